@@ -1,0 +1,75 @@
+#pragma once
+// The base of every game and engine component.
+#include <memory>
+#include <string_view>
+
+#include "platform/core/reflect.h"
+
+namespace sky {
+
+class Object;
+class Scene;
+struct Services;
+class Random;
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = default;  // copies the fields; the owner is set by the engine
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    // Engine calls, in the order of a component's life.
+    virtual void awake() {}        // once, when the component first comes to life
+    virtual void on_enable() {}    // each time it becomes active in hierarchy
+    virtual void start() {}        // once, before its first fixed step or frame step
+    virtual void fixed_update() {}  // every fixed step while active
+    virtual void update() {}        // every frame while active
+    virtual void on_disable() {}   // each time it stops being active in hierarchy
+    virtual void on_destroy() {}   // when its object is destroyed or its scene unloaded
+
+    virtual const ClassInfo& info() const = 0;
+    virtual std::unique_ptr<Component> clone() const = 0;
+    virtual bool has_update() const { return true; }
+    virtual bool has_fixed_update() const { return true; }
+
+    Object& object() const { return *object_; }
+    Scene& scene() const;
+    bool started() const { return started_; }
+
+protected:
+    // Engine services for the component's own use.
+    float frame_time() const;    // scaled seconds of this frame (the fixed step inside one)
+    float fixed_step() const;    // seconds of one fixed step
+    float time_scale() const;
+    void set_time_scale(float s) const;
+    Random& random() const;
+    Services& services() const;
+    void destroy(Object& o) const;
+
+private:
+    friend class Object;
+    friend class Scene;
+    Object* object_ = nullptr;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  // on_enable called and not yet followed by on_disable
+};
+
+// Base for concrete components: copying and reflection from the class's own tables.
+template <class T>
+class Behaviour : public Component {
+public:
+    const ClassInfo& info() const override { return class_info<T>(); }
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<T>(static_cast<const T&>(*this));
+    }
+    bool has_update() const override {
+        return !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+    }
+    bool has_fixed_update() const override {
+        return !std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>;
+    }
+};
+
+}  // namespace sky

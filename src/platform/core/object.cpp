@@ -1,0 +1,198 @@
+#include "platform/core/object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "platform/core/scene.h"
+
+namespace sky {
+
+Object::Object(Scene& scene, std::string n) : name(std::move(n)), scene_(&scene) {}
+Object::~Object() = default;
+
+bool Object::active_in_hierarchy() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+void Object::set_active(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    refresh_live();
+}
+
+void Object::refresh_live() {
+    if (scene_->loading_) return;
+    bool live = active_in_hierarchy();
+    for (auto& c : components_) {
+        if (!c->awoken_ || c->live_ == live) continue;
+        c->live_ = live;
+        if (live)
+            c->on_enable();
+        else
+            c->on_disable();
+    }
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refresh_live();
+}
+
+Object* Object::child(int i) const {
+    if (i < 0 || i >= int(children_.size())) return nullptr;
+    return children_[size_t(i)].get();
+}
+
+int Object::sibling_index() const {
+    const auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return int(i);
+    return -1;
+}
+
+bool Object::is_descendant_of(const Object& other) const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (o == &other) return true;
+    return false;
+}
+
+std::string Object::path() const {
+    std::string p;
+    for (const Object* o = this; o; o = o->parent_) p = "/" + o->name + p;
+    return p;
+}
+
+void Object::set_parent(Object* parent, bool keep_world) {
+    if (parent == parent_ || (parent && parent->is_descendant_of(*this))) return;
+    glm::vec3 world_pos = position();
+    glm::quat world_rot = rotation();
+    glm::vec3 lossy = glm::vec3(glm::length(glm::vec3(world_matrix()[0])),
+                                glm::length(glm::vec3(world_matrix()[1])),
+                                glm::length(glm::vec3(world_matrix()[2])));
+
+    auto& from = parent_ ? parent_->children_ : scene_->roots_;
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == this; });
+    std::unique_ptr<Object> self = std::move(*it);
+    from.erase(it);
+    parent_ = parent;
+    (parent ? parent->children_ : scene_->roots_).push_back(std::move(self));
+
+    if (keep_world) {
+        set_position(world_pos);
+        set_rotation(world_rot);
+        glm::vec3 ps = parent ? glm::vec3(glm::length(glm::vec3(parent->world_matrix()[0])),
+                                          glm::length(glm::vec3(parent->world_matrix()[1])),
+                                          glm::length(glm::vec3(parent->world_matrix()[2])))
+                              : glm::vec3(1.0f);
+        local_scale = lossy / ps;
+    }
+    refresh_live();
+}
+
+glm::mat4 Object::local_matrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position);
+    m *= glm::toMat4(local_rotation);
+    return glm::scale(m, local_scale);
+}
+
+glm::mat4 Object::world_matrix() const {
+    return parent_ ? parent_->world_matrix() * local_matrix() : local_matrix();
+}
+
+glm::vec3 Object::position() const {
+    return parent_ ? glm::vec3(parent_->world_matrix() * glm::vec4(local_position, 1.0f))
+                   : local_position;
+}
+
+void Object::set_position(glm::vec3 p) {
+    local_position =
+        parent_ ? glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(p, 1.0f)) : p;
+}
+
+glm::quat Object::rotation() const {
+    return parent_ ? parent_->rotation() * local_rotation : local_rotation;
+}
+
+void Object::set_rotation(glm::quat r) {
+    local_rotation = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+}
+
+glm::vec3 Object::forward() const { return rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
+
+void Object::look_at(glm::vec3 point) {
+    glm::vec3 dir = point - position();
+    if (glm::length(dir) < 1e-6f) return;
+    dir = glm::normalize(dir);
+    glm::vec3 up(0.0f, 1.0f, 0.0f);
+    if (std::abs(glm::dot(dir, up)) > 0.9999f) up = glm::vec3(0.0f, 0.0f, 1.0f);
+    set_rotation(glm::quatLookAtLH(dir, up));
+}
+
+void Object::rotate(glm::vec3 euler_deg) {
+    local_rotation = glm::normalize(local_rotation * euler(euler_deg));
+}
+
+Component& Object::attach(std::unique_ptr<Component> c) {
+    c->object_ = this;
+    c->awoken_ = c->started_ = c->live_ = false;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    scene_->register_components(*this);
+    return ref;
+}
+
+Component* Object::component_named(std::string_view class_name) const {
+    for (auto& c : components_)
+        if (c->info().name == class_name) return c.get();
+    return nullptr;
+}
+
+glm::vec3 move_towards(glm::vec3 from, glm::vec3 to, float max_distance) {
+    glm::vec3 d = to - from;
+    float len = glm::length(d);
+    if (len <= max_distance || len == 0.0f) return to;
+    return from + d / len * max_distance;
+}
+
+float distance(glm::vec3 a, glm::vec3 b) { return glm::length(b - a); }
+
+float angle_between(glm::quat a, glm::quat b) {
+    float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
+    return glm::degrees(2.0f * std::acos(d));
+}
+
+glm::quat rotate_towards(glm::quat from, glm::quat to, float max_degrees) {
+    float angle = angle_between(from, to);
+    if (angle <= max_degrees || angle == 0.0f) return glm::normalize(to);
+    return glm::normalize(glm::slerp(from, to, max_degrees / angle));
+}
+
+glm::quat euler(glm::vec3 d) {
+    glm::vec3 r = glm::radians(d);
+    glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+glm::vec3 euler_angles(glm::quat q) {
+    // Inverse of euler(): q = qy * qx * qz.
+    glm::mat3 m = glm::toMat3(glm::normalize(q));
+    float sx = -m[2][1];
+    sx = std::clamp(sx, -1.0f, 1.0f);
+    float x = std::asin(sx), y, z;
+    if (std::abs(sx) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0;
+    }
+    auto wrap = [](float deg) {
+        deg = std::fmod(deg, 360.0f);
+        return deg < 0 ? deg + 360.0f : deg;
+    };
+    return {wrap(glm::degrees(x)), wrap(glm::degrees(y)), wrap(glm::degrees(z))};
+}
+
+}  // namespace sky

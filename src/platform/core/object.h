@@ -1,0 +1,99 @@
+#pragma once
+// A scene object: name, tag, activation, a place in the hierarchy, a transform and components.
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+
+namespace sky {
+
+class Scene;
+
+class Object {
+public:
+    Object(Scene& scene, std::string name);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    std::string name;
+    std::string tag;
+
+    Scene& scene() const { return *scene_; }
+
+    // Activation.
+    bool active_self() const { return active_; }
+    bool active_in_hierarchy() const;
+    void set_active(bool active);
+
+    // Hierarchy.
+    Object* parent() const { return parent_; }
+    int child_count() const { return int(children_.size()); }
+    Object* child(int i) const;  // nullptr outside 0..child_count()-1
+    int sibling_index() const;
+    // Moves under `parent` (nullptr: the top level) as its last child. With keep_world the world
+    // position and rotation stay as they were.
+    void set_parent(Object* parent, bool keep_world = true);
+    bool is_descendant_of(const Object& other) const;
+    std::string path() const;  // "/Root/Child/..."
+
+    // Transform. Y is up; an object's forward axis is its local +Z.
+    glm::vec3 local_position{0.0f};
+    glm::quat local_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 local_scale{1.0f};
+
+    glm::mat4 local_matrix() const;
+    glm::mat4 world_matrix() const;
+    glm::vec3 position() const;
+    void set_position(glm::vec3 p);
+    glm::quat rotation() const;
+    void set_rotation(glm::quat r);
+    glm::vec3 forward() const;
+    void look_at(glm::vec3 point);       // forward towards the point, up as near world up as can be
+    void rotate(glm::vec3 euler_deg);    // about the object's own axes
+
+    // Components.
+    template <class T>
+    T* get() const {
+        for (auto& c : components_)
+            if (auto t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T, class... Args>
+    T& add(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    Component& attach(std::unique_ptr<Component> c);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    Component* component_named(std::string_view class_name) const;
+
+    bool destroy_pending() const { return destroy_pending_; }
+
+private:
+    friend class Scene;
+    void refresh_live();  // runs on_enable / on_disable where the hierarchy's activity changed
+
+    Scene* scene_;
+    Object* parent_ = nullptr;
+    bool active_ = true;
+    bool destroy_pending_ = false;
+    std::vector<std::unique_ptr<Object>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+// Vector helpers with the usual engine semantics.
+glm::vec3 move_towards(glm::vec3 from, glm::vec3 to, float max_distance);  // never past `to`
+float distance(glm::vec3 a, glm::vec3 b);
+glm::quat rotate_towards(glm::quat from, glm::quat to, float max_degrees);
+glm::quat euler(glm::vec3 degrees);  // about Z, then X, then Y
+glm::vec3 euler_angles(glm::quat q);  // degrees, each in [0, 360)
+float angle_between(glm::quat a, glm::quat b);  // degrees
+
+}  // namespace sky

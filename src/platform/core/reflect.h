@@ -1,0 +1,285 @@
+#pragma once
+// Reflection: each component class lists its fields and button methods in one short table.
+//
+//   static constexpr auto fields = reflect(&remove_time::time, "time", ...);
+//   static constexpr auto methods = reflect(&main::button_start, "button_start", ...);
+//
+// Supported field types: bool, int, float, double, std::string, glm::vec3, Texture, Object*,
+// pointers to component classes, and std::vector of any of these.
+#include <functional>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/value.h"
+
+namespace sky {
+
+class Object;
+class Component;
+
+// A named texture asset; the renderer resolves the name.
+struct Texture {
+    std::string name;
+    bool operator==(const Texture&) const = default;
+};
+
+template <class C, class M>
+struct member_decl {
+    M C::*ptr;
+    const char* name;
+};
+
+constexpr auto reflect() { return std::tuple<>{}; }
+template <class C, class M, class... Rest>
+constexpr auto reflect(M C::*ptr, const char* name, Rest... rest) {
+    return std::tuple_cat(std::tuple{member_decl<C, M>{ptr, name}}, reflect(rest...));
+}
+
+// Maps object and component references, for copying templates (into the copy) and for
+// destroying objects (to null).
+struct RefMapper {
+    virtual ~RefMapper() = default;
+    virtual Object* map(Object* o) const = 0;
+    virtual Component* map(Component* c) const = 0;
+};
+
+class Field {
+public:
+    explicit Field(std::string_view name) : name(name) {}
+    virtual ~Field() = default;
+    std::string_view name;
+
+    virtual Value get(const Component& c) const = 0;
+    // Returns an empty string on success, else why the value does not fit.
+    virtual std::string set(Component& c, const Value& v) const = 0;
+    virtual bool is_array() const { return false; }
+    virtual int size(const Component&) const { return 0; }
+    virtual Value get_at(const Component& c, int i) const;
+    virtual std::string set_at(Component& c, int i, const Value& v) const;
+    virtual void remap(Component&, const RefMapper&) const {}
+};
+
+struct Method {
+    std::string_view name;
+    bool takes_int = false;
+    std::function<void(Component&, int)> call;
+};
+
+struct ClassInfo {
+    std::string name;
+    std::vector<std::unique_ptr<Field>> fields;
+    std::vector<Method> methods;
+
+    const Field* field(std::string_view n) const;
+    const Method* method(std::string_view n) const;
+};
+
+namespace detail {
+
+template <class T>
+constexpr std::string_view type_name() {
+    std::string_view s = __PRETTY_FUNCTION__;
+    auto b = s.find("T = ") + 4;
+    auto e = s.find_first_of(";]", b);
+    s = s.substr(b, e - b);
+    auto colon = s.rfind("::");
+    return colon == std::string_view::npos ? s : s.substr(colon + 2);
+}
+
+// Conversion of one scalar field type to and from Value.
+template <class M>
+struct scalar;
+
+template <>
+struct scalar<bool> {
+    static Value get(bool b) { return b; }
+    static std::string set(bool& m, const Value& v) {
+        if (auto b = v.as<bool>()) return m = *b, "";
+        return "expects true or false";
+    }
+};
+template <>
+struct scalar<int> {
+    static Value get(int i) { return i; }
+    static std::string set(int& m, const Value& v) {
+        auto i = v.as<int64_t>();
+        if (!i) return "expects an integer";
+        if (*i < INT32_MIN || *i > INT32_MAX) return "integer out of 32-bit range";
+        return m = static_cast<int>(*i), "";
+    }
+};
+template <class F>
+    requires std::is_floating_point_v<F>
+struct scalar<F> {
+    static Value get(F f) { return static_cast<double>(f); }
+    static std::string set(F& m, const Value& v) {
+        if (!v.is_number()) return "expects a number";
+        return m = static_cast<F>(v.number()), "";
+    }
+};
+template <>
+struct scalar<std::string> {
+    static Value get(const std::string& s) { return s; }
+    static std::string set(std::string& m, const Value& v) {
+        if (auto s = v.as<std::string>()) return m = *s, "";
+        return "expects a string";
+    }
+};
+template <>
+struct scalar<Texture> {
+    static Value get(const Texture& t) { return t.name; }
+    static std::string set(Texture& m, const Value& v) {
+        if (auto s = v.as<std::string>()) return m.name = *s, "";
+        return "expects a texture name";
+    }
+};
+template <>
+struct scalar<glm::vec3> {
+    static Value get(const glm::vec3& p) {
+        return Value::List{double{p.x}, double{p.y}, double{p.z}};
+    }
+    static std::string set(glm::vec3& m, const Value& v) {
+        auto l = v.as<Value::List>();
+        if (!l || l->size() != 3 || !(*l)[0].is_number() || !(*l)[1].is_number() ||
+            !(*l)[2].is_number())
+            return "expects [x, y, z]";
+        m = {(*l)[0].number(), (*l)[1].number(), (*l)[2].number()};
+        return "";
+    }
+};
+template <>
+struct scalar<Object*> {
+    static Value get(Object* o) { return o ? Value(o) : Value(); }
+    static std::string set(Object*& m, const Value& v) {
+        if (v.is_null()) return m = nullptr, "";
+        if (auto o = v.as<Object*>()) return m = *o, "";
+        return "expects an object";
+    }
+    static void remap(Object*& m, const RefMapper& r) { m = r.map(m); }
+};
+template <class T>
+    requires std::is_base_of_v<Component, T>
+struct scalar<T*> {
+    static Value get(T* c) { return c ? Value(static_cast<Component*>(c)) : Value(); }
+    static std::string set(T*& m, const Value& v) {
+        if (v.is_null()) return m = nullptr, "";
+        if (auto c = v.as<Component*>()) {
+            if (auto t = dynamic_cast<T*>(*c)) return m = t, "";
+            return "expects a component of class " + std::string(type_name<T>());
+        }
+        return "expects a component";
+    }
+    static void remap(T*& m, const RefMapper& r) {
+        m = m ? dynamic_cast<T*>(r.map(static_cast<Component*>(m))) : nullptr;
+    }
+};
+
+template <class M>
+concept remappable = requires(M& m, const RefMapper& r) { scalar<M>::remap(m, r); };
+
+template <class C, class M>
+class ScalarField final : public Field {
+public:
+    ScalarField(M C::*p, std::string_view n) : Field(n), ptr_(p) {}
+    Value get(const Component& c) const override {
+        return scalar<M>::get(static_cast<const C&>(c).*ptr_);
+    }
+    std::string set(Component& c, const Value& v) const override {
+        return scalar<M>::set(static_cast<C&>(c).*ptr_, v);
+    }
+    void remap(Component& c, const RefMapper& r) const override {
+        if constexpr (remappable<M>) scalar<M>::remap(static_cast<C&>(c).*ptr_, r);
+    }
+
+private:
+    M C::*ptr_;
+};
+
+template <class C, class E>
+class ArrayField final : public Field {
+public:
+    ArrayField(std::vector<E> C::*p, std::string_view n) : Field(n), ptr_(p) {}
+    bool is_array() const override { return true; }
+    int size(const Component& c) const override { return int(vec(c).size()); }
+    Value get(const Component& c) const override {
+        Value::List out;
+        for (const E& e : vec(c)) out.push_back(scalar<E>::get(e));
+        return out;
+    }
+    std::string set(Component& c, const Value& v) const override {
+        auto l = v.as<Value::List>();
+        if (!l) return "expects a list";
+        std::vector<E> next(l->size());
+        for (size_t i = 0; i < l->size(); ++i) {
+            std::string err = scalar<E>::set(next[i], (*l)[i]);
+            if (!err.empty()) return "element " + std::to_string(i) + " " + err;
+        }
+        vec(c) = std::move(next);
+        return "";
+    }
+    Value get_at(const Component& c, int i) const override {
+        return scalar<E>::get(vec(c)[size_t(i)]);
+    }
+    std::string set_at(Component& c, int i, const Value& v) const override {
+        E e = vec(c)[size_t(i)];
+        std::string err = scalar<E>::set(e, v);
+        if (err.empty()) vec(c)[size_t(i)] = std::move(e);
+        return err;
+    }
+    void remap(Component& c, const RefMapper& r) const override {
+        if constexpr (remappable<E>)
+            for (E& e : vec(c)) scalar<E>::remap(e, r);
+    }
+
+private:
+    std::vector<E>& vec(Component& c) const { return static_cast<C&>(c).*ptr_; }
+    const std::vector<E>& vec(const Component& c) const {
+        return static_cast<const C&>(c).*ptr_;
+    }
+    std::vector<E> C::*ptr_;
+};
+
+template <class T, class C, class M>
+void add_member(ClassInfo& info, const member_decl<C, M>& d) {
+    if constexpr (std::is_member_function_pointer_v<M C::*>) {
+        auto fn = d.ptr;
+        if constexpr (std::is_invocable_v<decltype(fn), T&, int>)
+            info.methods.push_back(
+                {d.name, true, [fn](Component& c, int arg) { (static_cast<T&>(c).*fn)(arg); }});
+        else
+            info.methods.push_back(
+                {d.name, false, [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }});
+    } else if constexpr (requires { typename M::value_type; } &&
+                         std::is_same_v<M, std::vector<typename M::value_type>>) {
+        info.fields.push_back(std::make_unique<ArrayField<C, typename M::value_type>>(d.ptr, d.name));
+    } else {
+        info.fields.push_back(std::make_unique<ScalarField<C, M>>(d.ptr, d.name));
+    }
+}
+
+template <class T>
+ClassInfo build_class_info() {
+    ClassInfo info;
+    info.name = std::string(type_name<T>());
+    auto add_all = [&](const auto& table) {
+        std::apply([&](const auto&... d) { (add_member<T>(info, d), ...); }, table);
+    };
+    if constexpr (requires { T::fields; }) add_all(T::fields);
+    if constexpr (requires { T::methods; }) add_all(T::methods);
+    return info;
+}
+
+}  // namespace detail
+
+template <class T>
+const ClassInfo& class_info() {
+    static const ClassInfo info = detail::build_class_info<T>();
+    return info;
+}
+
+}  // namespace sky

@@ -1,0 +1,93 @@
+#include "platform/core/runtime.h"
+
+#include "platform/ui/widgets.h"
+
+namespace sky {
+
+Runtime::Runtime(Services services, const SceneRegistry& registry)
+    : services_(services), registry_(&registry) {}
+
+Runtime::~Runtime() {
+    scene_.reset();
+    if (services_.prefs) services_.prefs->flush();
+}
+
+bool Runtime::build(const SceneRegistry::Entry& entry) {
+    if (scene_) scene_->unload();
+    scene_.reset();
+    auto next = std::make_unique<Scene>(*this, entry.name, entry.build_index);
+    std::string error = entry.build(*next);
+    if (!error.empty()) {
+        services_.log->error("scene \"" + entry.name + "\" refused: " + error);
+        next.reset();
+        const SceneRegistry::Entry* menu = registry_->find(0);
+        if (menu && menu != &entry) build(*menu);
+        return false;
+    }
+    scene_ = std::move(next);
+    scene_->finish_loading();
+    return true;
+}
+
+bool Runtime::load(int build_index) {
+    const SceneRegistry::Entry* e = registry_->find(build_index);
+    if (!e) {
+        services_.log->error("no scene with build index " + std::to_string(build_index));
+        return false;
+    }
+    return build(*e);
+}
+
+bool Runtime::load(std::string_view name) {
+    const SceneRegistry::Entry* e = registry_->find(name);
+    if (!e) {
+        services_.log->error("no scene named \"" + std::string(name) + "\"");
+        return false;
+    }
+    return build(*e);
+}
+
+void Runtime::poll_services() {
+    if (services_.network_time) services_.network_time->poll();
+    if (services_.analytics) services_.analytics->poll();
+    if (services_.adverts) services_.adverts->poll();
+    if (services_.notifications) services_.notifications->poll();
+}
+
+void Runtime::frame(double dt) { frame_us(int64_t(dt * 1e6 + (dt >= 0 ? 0.5 : -0.5))); }
+
+void Runtime::frame_us(int64_t dt_us) {
+    poll_services();
+    int steps = time_.begin_frame(dt_us);
+    if (scene_) {
+        // 1. start() of components not yet started; 2. fixed steps; 3. frame steps.
+        scene_->run_starts();
+        for (int i = 0; i < steps; ++i) {
+            time_.set_in_fixed_step(true);
+            scene_->run_fixed_step();
+            time_.set_in_fixed_step(false);
+            input_.end_fixed_step();
+        }
+        scene_->run_updates();
+        // 4. deferred destroys.
+        scene_->flush_destroys();
+    } else {
+        for (int i = 0; i < steps; ++i) input_.end_fixed_step();
+    }
+    // 5. a pending scene load.
+    auto pending = std::move(pending_load_);
+    pending_load_ = std::monostate{};
+    if (auto i = std::get_if<int>(&pending)) load(*i);
+    if (auto n = std::get_if<std::string>(&pending)) load(*n);
+    // 6. durable save of whatever changed in the profile.
+    if (services_.prefs) services_.prefs->flush();
+}
+
+bool Runtime::press(Object& button) {
+    if (!button.active_in_hierarchy()) return false;
+    auto* b = button.get<Button>();
+    if (!b || !b->interactable) return false;
+    return b->click();
+}
+
+}  // namespace sky

@@ -1,0 +1,66 @@
+#pragma once
+// The runtime: owns the loop's time, input and random generator and the current scene, and
+// steps frames. The same runtime serves the window, the web page and the headless tools.
+#include <glm/vec2.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "platform/core/input.h"
+#include "platform/core/random.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/services/services.h"
+
+namespace sky {
+
+class Runtime {
+public:
+    Runtime(Services services, const SceneRegistry& registry);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    Services& services() { return services_; }
+    Time& time() { return time_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    const SceneRegistry& registry() const { return *registry_; }
+    Scene* scene() { return scene_.get(); }
+
+    glm::vec2 screen_size{1280.0f, 720.0f};
+
+    // Builds a scene now (tools and tests). A missing scene is logged and changes nothing; a
+    // scene whose data is refused is logged and the menu is loaded in its place.
+    bool load(int build_index);
+    bool load(std::string_view name);
+    // What components ask for: the load happens at the end of the frame.
+    void request_load(int build_index) { pending_load_ = build_index; }
+    void request_load(std::string name) { pending_load_ = std::move(name); }
+
+    // One frame of `dt` seconds of unscaled time (at most 1/3 s counts).
+    void frame(double dt);
+    void frame_us(int64_t dt_us);
+
+    // A click on the UI button of `button`: runs its method only while the object is active in
+    // hierarchy and the button interactable. Returns whether the method ran.
+    bool press(Object& button);
+    // A pointer press at a screen point, seen by the next fixed step.
+    void pointer_press(glm::vec2 point) { input_.press(point); }
+
+private:
+    bool build(const SceneRegistry::Entry& entry);
+    void poll_services();
+
+    Services services_;
+    const SceneRegistry* registry_;
+    Time time_;
+    Input input_;
+    Random random_;
+    std::unique_ptr<Scene> scene_;
+    std::variant<std::monostate, int, std::string> pending_load_;
+};
+
+}  // namespace sky

@@ -1,0 +1,347 @@
+#include "platform/core/scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/core/runtime.h"
+#include "platform/ui/widgets.h"
+
+namespace sky {
+
+const std::string& RaycastHit::tag() const {
+    static const std::string none;
+    return object ? object->tag : none;
+}
+
+Scene::Scene(Runtime& runtime, std::string name, int build_index)
+    : runtime_(&runtime), name_(std::move(name)), build_index_(build_index) {
+    templates_ = std::make_unique<Object>(*this, "(templates)");
+    templates_->active_ = false;
+}
+
+Scene::~Scene() { unload(); }
+
+void Scene::unload() {
+    if (!runtime_) return;
+    for (Component* c : components_)
+        if (c->awoken_) c->on_destroy();
+    components_.clear();
+    pending_destroy_.clear();
+    roots_.clear();
+    templates_.reset();
+    runtime_ = nullptr;
+}
+
+Services& Scene::services() const { return runtime_->services(); }
+Time& Scene::time() const { return runtime_->time(); }
+Input& Scene::input() const { return runtime_->input(); }
+Random& Scene::random() const { return runtime_->random(); }
+void Scene::load_scene(int build_index) { runtime_->request_load(build_index); }
+void Scene::load_scene(std::string_view name) { runtime_->request_load(std::string(name)); }
+
+Object& Scene::create(std::string name, Object* parent) {
+    auto o = std::make_unique<Object>(*this, std::move(name));
+    Object& ref = *o;
+    ref.parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(std::move(o));
+    return ref;
+}
+
+Object& Scene::create_template(std::string name) { return create(std::move(name), templates_.get()); }
+
+static bool in_templates(const Object& o, const Object* holder) {
+    return holder && o.is_descendant_of(*holder);
+}
+
+void Scene::register_components(Object& o) {
+    if (in_templates(o, templates_.get())) return;
+    for (auto& c : o.components_)
+        if (std::find(components_.begin(), components_.end(), c.get()) == components_.end()) {
+            components_.push_back(c.get());
+            if (!loading_ && !c->awoken_) {
+                c->awoken_ = true;
+                c->awake();
+            }
+        }
+    if (!loading_) o.refresh_live();
+}
+
+void Scene::bring_to_life(Object& root) {
+    // Awake everything first, then enable, as a freshly loaded hierarchy does.
+    std::vector<Component*> fresh;
+    std::function<void(Object&)> collect = [&](Object& o) {
+        for (auto& c : o.components_)
+            if (!c->awoken_) fresh.push_back(c.get());
+        for (auto& ch : o.children_) collect(*ch);
+    };
+    collect(root);
+    for (Component* c : fresh) {
+        c->awoken_ = true;
+        c->awake();
+    }
+    root.refresh_live();
+}
+
+void Scene::finish_loading() {
+    loading_ = false;
+    for (size_t i = 0; i < roots_.size(); ++i) bring_to_life(*roots_[i]);
+}
+
+Object* Scene::find_with_tag(std::string_view tag) const {
+    Object* found = nullptr;
+    std::function<bool(Object&)> walk = [&](Object& o) {
+        if (!o.active_self()) return false;
+        if (o.tag == tag) return found = &o, true;
+        for (auto& c : o.children_)
+            if (walk(*c)) return true;
+        return false;
+    };
+    for (auto& r : roots_)
+        if (walk(*r)) break;
+    return found;
+}
+
+Object* Scene::find_path(std::string_view path) const {
+    const std::vector<std::unique_ptr<Object>>* level = &roots_;
+    Object* at = nullptr;
+    size_t pos = 0;
+    if (!path.empty() && path[0] == '/') pos = 1;
+    while (pos <= path.size()) {
+        size_t next = path.find('/', pos);
+        if (next == std::string_view::npos) next = path.size();
+        std::string_view part = path.substr(pos, next - pos);
+        auto it = std::find_if(level->begin(), level->end(),
+                               [&](auto& o) { return o->name == part; });
+        if (it == level->end()) return nullptr;
+        at = it->get();
+        level = &at->children_;
+        pos = next + 1;
+    }
+    return at;
+}
+
+void Scene::for_each_object(const std::function<void(Object&)>& fn) const {
+    std::function<void(Object&)> walk = [&](Object& o) {
+        fn(o);
+        for (size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+    };
+    for (size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+}
+
+namespace detail {
+
+struct CopyMapper final : RefMapper {
+    std::unordered_map<const Object*, Object*> objects;
+    std::unordered_map<const Component*, Component*> components;
+    Object* map(Object* o) const override {
+        auto it = objects.find(o);
+        return it == objects.end() ? o : it->second;
+    }
+    Component* map(Component* c) const override {
+        auto it = components.find(c);
+        return it == components.end() ? c : it->second;
+    }
+};
+
+}  // namespace detail
+
+namespace {
+
+struct NullMapper final : RefMapper {
+    std::unordered_set<const Object*> dying;
+    Object* map(Object* o) const override { return dying.count(o) ? nullptr : o; }
+    Component* map(Component* c) const override {
+        return c && dying.count(&c->object()) ? nullptr : c;
+    }
+};
+
+}  // namespace
+
+// Builds the copy outside the hierarchy, so nothing in it comes to life before its references
+// point into the copy.
+std::unique_ptr<Object> Scene::copy_tree(const Object& src, detail::CopyMapper& map) {
+    auto o = std::make_unique<Object>(*this, src.name);
+    o->tag = src.tag;
+    o->active_ = src.active_;
+    o->local_position = src.local_position;
+    o->local_rotation = src.local_rotation;
+    o->local_scale = src.local_scale;
+    map.objects[&src] = o.get();
+    for (auto& c : src.components_) {
+        auto copy = c->clone();
+        copy->object_ = o.get();
+        copy->awoken_ = copy->started_ = copy->live_ = false;
+        map.components[c.get()] = copy.get();
+        o->components_.push_back(std::move(copy));
+    }
+    for (auto& child : src.children_) {
+        auto c = copy_tree(*child, map);
+        c->parent_ = o.get();
+        o->children_.push_back(std::move(c));
+    }
+    return o;
+}
+
+Object& Scene::spawn(const Object& original, Object* parent, const glm::vec3* position,
+                     const glm::quat* rotation) {
+    detail::CopyMapper map;
+    std::unique_ptr<Object> copy = copy_tree(original, map);
+    Object& o = *copy;
+    o.parent_ = parent;
+    if (position) o.local_position = *position;
+    if (rotation) o.local_rotation = *rotation;
+    (parent ? parent->children_ : roots_).push_back(std::move(copy));
+    std::function<void(Object&)> fix = [&](Object& x) {
+        for (auto& c : x.components_) {
+            for (auto& f : c->info().fields) f->remap(*c, map);
+            components_.push_back(c.get());
+        }
+        for (auto& ch : x.children_) fix(*ch);
+    };
+    fix(o);
+    if (!loading_) bring_to_life(o);
+    return o;
+}
+
+Object& Scene::instantiate(const Object& original) {
+    glm::vec3 p = original.position();
+    glm::quat r = original.rotation();
+    return spawn(original, nullptr, &p, &r);
+}
+
+Object& Scene::instantiate(const Object& original, glm::vec3 position, glm::quat rotation) {
+    return spawn(original, nullptr, &position, &rotation);
+}
+
+Object& Scene::instantiate(const Object& original, Object& parent) {
+    return spawn(original, &parent, nullptr, nullptr);
+}
+
+void Scene::destroy(Object& o) {
+    if (o.destroy_pending_) return;
+    o.destroy_pending_ = true;
+    pending_destroy_.push_back(&o);
+}
+
+void Scene::flush_destroys() {
+    while (!pending_destroy_.empty()) {
+        std::vector<Object*> batch;
+        batch.swap(pending_destroy_);
+        // A destroyed object takes its subtree with it; skip objects inside another doomed one.
+        std::vector<Object*> tops;
+        for (Object* o : batch) {
+            bool inside = false;
+            for (Object* p = o->parent_; p; p = p->parent_)
+                if (p->destroy_pending_) inside = true;
+            if (!inside) tops.push_back(o);
+        }
+        NullMapper dying;
+        for (Object* top : tops) {
+            std::function<void(Object&)> mark = [&](Object& x) {
+                dying.dying.insert(&x);
+                for (auto& ch : x.children_) mark(*ch);
+            };
+            mark(*top);
+        }
+        for (Object* top : tops) {
+            std::function<void(Object&)> end = [&](Object& x) {
+                for (auto& c : x.components_) {
+                    if (c->live_) {
+                        c->live_ = false;
+                        c->on_disable();
+                    }
+                    if (c->awoken_) c->on_destroy();
+                }
+                for (auto& ch : x.children_) end(*ch);
+            };
+            end(*top);
+        }
+        std::erase_if(components_, [&](Component* c) { return dying.dying.count(&c->object()); });
+        // Nobody keeps a reference to a destroyed object: such references read as none.
+        for (Component* c : components_)
+            for (auto& f : c->info().fields) f->remap(*c, dying);
+        for (Object* top : tops) {
+            auto& list = top->parent_ ? top->parent_->children_ : roots_;
+            std::erase_if(list, [&](auto& p) { return p.get() == top; });
+        }
+    }
+}
+
+template <class Fn>
+void Scene::each_live(bool (Component::*has)() const, Fn fn) {
+    // A snapshot: components added during the pass wait for the next one.
+    std::vector<Component*> snapshot;
+    snapshot.reserve(components_.size());
+    for (Component* c : components_)
+        if ((c->*has)()) snapshot.push_back(c);
+    for (Component* c : snapshot) {
+        if (!c->live_ || c->object_->destroy_pending_) continue;
+        if (!c->started_) {
+            c->started_ = true;
+            c->start();
+            if (!c->live_) continue;
+        }
+        fn(*c);
+    }
+}
+
+void Scene::run_starts() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->live_ && !c->started_) {
+            c->started_ = true;
+            c->start();
+        }
+    }
+}
+
+void Scene::run_fixed_step() {
+    each_live(&Component::has_fixed_update, [](Component& c) { c.fixed_update(); });
+}
+
+void Scene::run_updates() {
+    each_live(&Component::has_update, [](Component& c) { c.update(); });
+}
+
+RaycastHit Scene::raycast(const Ray& ray, float max_distance) const {
+    RaycastHit best;
+    float best_t = max_distance;
+    for (Component* c : components_) {
+        auto* box = dynamic_cast<BoxCollider*>(c);
+        if (!box || !c->live_) continue;
+        // Slab test in the collider's own space, which handles rotation and scale.
+        glm::mat4 inv = glm::inverse(c->object().world_matrix());
+        glm::vec3 o = glm::vec3(inv * glm::vec4(ray.origin, 1.0f)) - box->center;
+        glm::vec3 d = glm::vec3(inv * glm::vec4(ray.direction, 0.0f));
+        glm::vec3 half = box->size * 0.5f;
+        float t0 = 0, t1 = 1e30f;
+        bool miss = false;
+        for (int k = 0; k < 3 && !miss; ++k) {
+            if (std::abs(d[k]) < 1e-12f) {
+                if (o[k] < -half[k] || o[k] > half[k]) miss = true;
+                continue;
+            }
+            float a = (-half[k] - o[k]) / d[k], b = (half[k] - o[k]) / d[k];
+            if (a > b) std::swap(a, b);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
+            if (t0 > t1) miss = true;
+        }
+        if (miss) continue;
+        // Distances are in world units: the local parameter maps back through the scale.
+        glm::vec3 hit_local = o + d * t0 + box->center;
+        float world_t = glm::length(glm::vec3(c->object().world_matrix() * glm::vec4(hit_local, 1.0f)) -
+                                    ray.origin);
+        if (world_t <= best_t) {
+            best_t = world_t;
+            best.object = &c->object();
+            best.distance = world_t;
+        }
+    }
+    return best;
+}
+
+}  // namespace sky

@@ -1,0 +1,104 @@
+#pragma once
+// A scene: its objects, the templates it copies from, and the frame's deferred work.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/object.h"
+
+namespace sky {
+
+class Runtime;
+class Time;
+class Input;
+class Random;
+struct Services;
+namespace detail {
+struct CopyMapper;
+}
+
+struct Ray {
+    glm::vec3 origin{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
+};
+
+struct RaycastHit {
+    Object* object = nullptr;
+    float distance = 0;
+    const std::string& tag() const;
+    explicit operator bool() const { return object != nullptr; }
+};
+
+class Scene {
+public:
+    Scene(Runtime& runtime, std::string name, int build_index);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    int build_index() const { return build_index_; }  // -1 for scenes loaded by name only
+
+    // Building.
+    Object& create(std::string name, Object* parent = nullptr);
+    // A template lives outside the scene's hierarchy: never active, never found, only copied.
+    Object& create_template(std::string name);
+
+    // Queries.
+    const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
+    Object* find_with_tag(std::string_view tag) const;  // first active object, depth-first
+    Object* find_path(std::string_view path) const;     // "/Root/Child name/..."
+    void for_each_object(const std::function<void(Object&)>& fn) const;  // depth-first
+
+    // Spawning. Copies keep the template's activation flag; references inside the copied
+    // subtree are redirected into the copy.
+    Object& instantiate(const Object& original);
+    Object& instantiate(const Object& original, Object& parent);
+    Object& instantiate(const Object& original, glm::vec3 position, glm::quat rotation);
+    void destroy(Object& o);  // at the end of the frame
+
+    // Physics: the nearest box collider on an active object hit within max_distance.
+    RaycastHit raycast(const Ray& ray, float max_distance) const;
+
+    // What the components reach through their scene.
+    Runtime& runtime() const { return *runtime_; }
+    Services& services() const;
+    Time& time() const;
+    Input& input() const;
+    Random& random() const;
+    void load_scene(int build_index);
+    void load_scene(std::string_view name);
+
+    // The loop's side.
+    void finish_loading();  // brings every object built so far to life
+    void run_starts();
+    void run_fixed_step();
+    void run_updates();
+    void flush_destroys();
+    void unload();
+
+private:
+    friend class Object;
+    void register_components(Object& o);
+    void bring_to_life(Object& o);
+    void null_references_to(const std::vector<Object*>& dying);
+    template <class Fn>
+    void each_live(bool (Component::*has)() const, Fn fn);
+    std::unique_ptr<Object> copy_tree(const Object& src, detail::CopyMapper& map);
+    Object& spawn(const Object& original, Object* parent, const glm::vec3* position,
+                  const glm::quat* rotation);
+
+    Runtime* runtime_;
+    std::string name_;
+    int build_index_;
+    bool loading_ = true;
+    std::vector<std::unique_ptr<Object>> roots_;
+    std::unique_ptr<Object> templates_;
+    std::vector<Component*> components_;  // every component of the hierarchy, in creation order
+    std::vector<Object*> pending_destroy_;
+};
+
+}  // namespace sky

@@ -1,0 +1,46 @@
+#include "platform/ui/widgets.h"
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/runtime.h"
+
+namespace sky {
+
+bool Button::click() {
+    if (!target) return false;
+    const Method* m = target->info().method(method);
+    if (!m) return false;
+    m->call(*target, argument);
+    return true;
+}
+
+glm::vec2 Camera::screen_size() const { return scene().runtime().screen_size; }
+
+Ray Camera::screen_point_to_ray(glm::vec2 point) const {
+    glm::vec2 size = screen_size();
+    float aspect = size.x / size.y;
+    float t = std::tan(glm::radians(field_of_view) * 0.5f);
+    float nx = point.x / size.x * 2.0f - 1.0f;
+    float ny = 1.0f - point.y / size.y * 2.0f;
+    glm::vec3 local(nx * t * aspect, ny * t, 1.0f);
+    const Object& o = object();
+    Ray r;
+    r.origin = o.position();
+    r.direction = glm::normalize(o.rotation() * local);
+    return r;
+}
+
+glm::vec3 Camera::world_to_screen(glm::vec3 world) const {
+    glm::vec2 size = screen_size();
+    float aspect = size.x / size.y;
+    float t = std::tan(glm::radians(field_of_view) * 0.5f);
+    const Object& o = object();
+    glm::vec3 local = glm::inverse(o.rotation()) * (world - o.position());
+    if (std::abs(local.z) < 1e-6f) local.z = 1e-6f;
+    float nx = local.x / local.z / (t * aspect);
+    float ny = local.y / local.z / t;
+    return {(nx + 1.0f) * 0.5f * size.x, (1.0f - ny) * 0.5f * size.y, local.z};
+}
+
+}  // namespace sky

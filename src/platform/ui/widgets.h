@@ -1,0 +1,136 @@
+#pragma once
+// The engine's own components: UI widgets, animation parameters, audio sources, colliders,
+// cameras and mesh renderers. They hold the model; backends draw and play it.
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <map>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/scene.h"
+
+namespace sky {
+
+// A UI text. Keeps <color=#rrggbbaa> markup exactly as given.
+class Text final : public Behaviour<Text> {
+public:
+    std::string text;
+    float font_size = 32;
+
+    static constexpr auto fields = reflect(&Text::text, "text", &Text::font_size, "font_size");
+};
+
+// A text drawn in the world, facing where its object faces.
+class Text3D final : public Behaviour<Text3D> {
+public:
+    std::string text;
+    float font_size = 1;
+
+    static constexpr auto fields =
+        reflect(&Text3D::text, "text", &Text3D::font_size, "font_size");
+};
+
+class Slider final : public Behaviour<Slider> {
+public:
+    float value = 0;  // 0 to 1
+
+    static constexpr auto fields = reflect(&Slider::value, "value");
+};
+
+class Image final : public Behaviour<Image> {
+public:
+    std::string sprite;
+
+    static constexpr auto fields = reflect(&Image::sprite, "sprite");
+};
+
+// A UI button bound to a button method of a component, with or without an int argument.
+class Button final : public Behaviour<Button> {
+public:
+    Component* target = nullptr;
+    std::string method;
+    bool has_argument = false;
+    int argument = 0;
+    bool interactable = true;
+
+    // Calls the bound method; false when the binding does not resolve.
+    bool click();
+
+    static constexpr auto fields =
+        reflect(&Button::target, "target", &Button::method, "method", &Button::has_argument,
+                "has_argument", &Button::argument, "argument", &Button::interactable,
+                "interactable");
+};
+
+// Animation parameters by name: booleans and triggers (counted each time they fire).
+class Animator final : public Behaviour<Animator> {
+public:
+    void set_bool(const std::string& name, bool v) { bools_[name] = v; }
+    bool get_bool(const std::string& name) const {
+        auto it = bools_.find(name);
+        return it != bools_.end() && it->second;
+    }
+    void set_trigger(const std::string& name) { ++triggers_[name]; }
+    int trigger_count(const std::string& name) const {
+        auto it = triggers_.find(name);
+        return it == triggers_.end() ? 0 : it->second;
+    }
+    bool has_bool(const std::string& name) const { return bools_.count(name) != 0; }
+
+private:
+    std::map<std::string, bool> bools_;
+    std::map<std::string, int> triggers_;
+};
+
+class AudioSource final : public Behaviour<AudioSource> {
+public:
+    std::string clip;
+    float volume = 1;
+    bool loop = false;
+    bool play_on_awake = true;
+
+    static constexpr auto fields =
+        reflect(&AudioSource::clip, "clip", &AudioSource::volume, "volume", &AudioSource::loop,
+                "loop", &AudioSource::play_on_awake, "play_on_awake");
+};
+
+// An axis-aligned box in the object's own space.
+class BoxCollider final : public Behaviour<BoxCollider> {
+public:
+    glm::vec3 center{0.0f};
+    glm::vec3 size{1.0f};
+
+    static constexpr auto fields =
+        reflect(&BoxCollider::center, "center", &BoxCollider::size, "size");
+};
+
+// A perspective camera looking along its object's +Z. Screen points are pixels from the top-left
+// corner of a screen of the runtime's size.
+class Camera final : public Behaviour<Camera> {
+public:
+    float field_of_view = 60;  // vertical, degrees
+    float near_plane = 0.3f;
+    float far_plane = 1000;
+
+    Ray screen_point_to_ray(glm::vec2 point) const;
+    // Screen point of a world position; z is the depth along the view (negative: behind).
+    glm::vec3 world_to_screen(glm::vec3 world) const;
+    glm::vec2 screen_size() const;
+
+    static constexpr auto fields = reflect(&Camera::field_of_view, "field_of_view",
+                                           &Camera::near_plane, "near_plane", &Camera::far_plane,
+                                           "far_plane");
+};
+
+// What the renderer draws for an object: a named mesh with a colour and a main texture.
+class MeshRenderer final : public Behaviour<MeshRenderer> {
+public:
+    std::string mesh;
+    glm::vec3 color{1.0f};
+    Texture texture;
+
+    static constexpr auto fields = reflect(&MeshRenderer::mesh, "mesh", &MeshRenderer::color,
+                                           "color", &MeshRenderer::texture, "texture");
+};
+
+}  // namespace sky

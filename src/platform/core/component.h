@@ -20,13 +20,13 @@ public:
     virtual ~Component() = default;
 
     // Engine calls, in the order of a component's life.
-    virtual void awake() {}        // once, when the component first comes to life
-    virtual void on_enable() {}    // each time it becomes active in hierarchy
-    virtual void start() {}        // once, before its first fixed step or frame step
+    virtual void awake() {}         // once, when the component first comes to life
+    virtual void on_enable() {}     // each time it becomes active in hierarchy
+    virtual void start() {}         // once, before its first fixed step or frame step
     virtual void fixed_update() {}  // every fixed step while active
     virtual void update() {}        // every frame while active
-    virtual void on_disable() {}   // each time it stops being active in hierarchy
-    virtual void on_destroy() {}   // when its object is destroyed or its scene unloaded
+    virtual void on_disable() {}    // each time it stops being active in hierarchy
+    virtual void on_destroy() {}    // when its object is destroyed or its scene unloaded
 
     virtual const ClassInfo& info() const = 0;
     virtual std::unique_ptr<Component> clone() const = 0;
@@ -39,8 +39,8 @@ public:
 
 protected:
     // Engine services for the component's own use.
-    float frame_time() const;    // scaled seconds of this frame (the fixed step inside one)
-    float fixed_step() const;    // seconds of one fixed step
+    float frame_time() const;  // scaled seconds of this frame (the fixed step inside one)
+    float fixed_step() const;  // seconds of one fixed step
     float time_scale() const;
     void set_time_scale(float s) const;
     Random& random() const;

@@ -53,8 +53,8 @@ public:
     glm::quat rotation() const;
     void set_rotation(glm::quat r);
     glm::vec3 forward() const;
-    void look_at(glm::vec3 point);       // forward towards the point, up as near world up as can be
-    void rotate(glm::vec3 euler_deg);    // about the object's own axes
+    void look_at(glm::vec3 point);     // forward towards the point, up as near world up as can be
+    void rotate(glm::vec3 euler_deg);  // about the object's own axes
 
     // Components.
     template <class T>
@@ -92,8 +92,8 @@ private:
 glm::vec3 move_towards(glm::vec3 from, glm::vec3 to, float max_distance);  // never past `to`
 float distance(glm::vec3 a, glm::vec3 b);
 glm::quat rotate_towards(glm::quat from, glm::quat to, float max_degrees);
-glm::quat euler(glm::vec3 degrees);  // about Z, then X, then Y
-glm::vec3 euler_angles(glm::quat q);  // degrees, each in [0, 360)
+glm::quat euler(glm::vec3 degrees);             // about Z, then X, then Y
+glm::vec3 euler_angles(glm::quat q);            // degrees, each in [0, 360)
 float angle_between(glm::quat a, glm::quat b);  // degrees
 
 }  // namespace sky

@@ -114,7 +114,7 @@ struct scalar<int> {
     }
 };
 template <class F>
-    requires std::is_floating_point_v<F>
+requires std::is_floating_point_v<F>
 struct scalar<F> {
     static Value get(F f) { return static_cast<double>(f); }
     static std::string set(F& m, const Value& v) {
@@ -163,7 +163,7 @@ struct scalar<Object*> {
     static void remap(Object*& m, const RefMapper& r) { m = r.map(m); }
 };
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct scalar<T*> {
     static Value get(T* c) { return c ? Value(static_cast<Component*>(c)) : Value(); }
     static std::string set(T*& m, const Value& v) {
@@ -180,7 +180,9 @@ struct scalar<T*> {
 };
 
 template <class M>
-concept remappable = requires(M& m, const RefMapper& r) { scalar<M>::remap(m, r); };
+concept remappable = requires(M& m, const RefMapper& r) {
+    scalar<M>::remap(m, r);
+};
 
 template <class C, class M>
 class ScalarField final : public Field {
@@ -238,11 +240,14 @@ public:
 
 private:
     std::vector<E>& vec(Component& c) const { return static_cast<C&>(c).*ptr_; }
-    const std::vector<E>& vec(const Component& c) const {
-        return static_cast<const C&>(c).*ptr_;
-    }
+    const std::vector<E>& vec(const Component& c) const { return static_cast<const C&>(c).*ptr_; }
     std::vector<E> C::*ptr_;
 };
+
+template <class M>
+struct is_vector : std::false_type {};
+template <class E>
+struct is_vector<std::vector<E>> : std::true_type {};
 
 template <class T, class C, class M>
 void add_member(ClassInfo& info, const member_decl<C, M>& d) {
@@ -254,9 +259,9 @@ void add_member(ClassInfo& info, const member_decl<C, M>& d) {
         else
             info.methods.push_back(
                 {d.name, false, [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }});
-    } else if constexpr (requires { typename M::value_type; } &&
-                         std::is_same_v<M, std::vector<typename M::value_type>>) {
-        info.fields.push_back(std::make_unique<ArrayField<C, typename M::value_type>>(d.ptr, d.name));
+    } else if constexpr (is_vector<M>::value) {
+        info.fields.push_back(
+            std::make_unique<ArrayField<C, typename M::value_type>>(d.ptr, d.name));
     } else {
         info.fields.push_back(std::make_unique<ScalarField<C, M>>(d.ptr, d.name));
     }

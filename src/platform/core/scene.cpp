@@ -50,7 +50,9 @@ Object& Scene::create(std::string name, Object* parent) {
     return ref;
 }
 
-Object& Scene::create_template(std::string name) { return create(std::move(name), templates_.get()); }
+Object& Scene::create_template(std::string name) {
+    return create(std::move(name), templates_.get());
+}
 
 static bool in_templates(const Object& o, const Object* holder) {
     return holder && o.is_descendant_of(*holder);
@@ -69,7 +71,7 @@ void Scene::register_components(Object& o) {
     if (!loading_) o.refresh_live();
 }
 
-void Scene::bring_to_life(Object& root) {
+void Scene::bring_to_life(const std::vector<Object*>& tops) {
     // Awake everything first, then enable, as a freshly loaded hierarchy does.
     std::vector<Component*> fresh;
     std::function<void(Object&)> collect = [&](Object& o) {
@@ -77,17 +79,19 @@ void Scene::bring_to_life(Object& root) {
             if (!c->awoken_) fresh.push_back(c.get());
         for (auto& ch : o.children_) collect(*ch);
     };
-    collect(root);
+    for (Object* top : tops) collect(*top);
     for (Component* c : fresh) {
         c->awoken_ = true;
         c->awake();
     }
-    root.refresh_live();
+    for (Object* top : tops) top->refresh_live();
 }
 
 void Scene::finish_loading() {
     loading_ = false;
-    for (size_t i = 0; i < roots_.size(); ++i) bring_to_life(*roots_[i]);
+    std::vector<Object*> tops;
+    for (auto& r : roots_) tops.push_back(r.get());
+    bring_to_life(tops);
 }
 
 Object* Scene::find_with_tag(std::string_view tag) const {
@@ -113,8 +117,8 @@ Object* Scene::find_path(std::string_view path) const {
         size_t next = path.find('/', pos);
         if (next == std::string_view::npos) next = path.size();
         std::string_view part = path.substr(pos, next - pos);
-        auto it = std::find_if(level->begin(), level->end(),
-                               [&](auto& o) { return o->name == part; });
+        auto it =
+            std::find_if(level->begin(), level->end(), [&](auto& o) { return o->name == part; });
         if (it == level->end()) return nullptr;
         at = it->get();
         level = &at->children_;
@@ -202,7 +206,7 @@ Object& Scene::spawn(const Object& original, Object* parent, const glm::vec3* po
         for (auto& ch : x.children_) fix(*ch);
     };
     fix(o);
-    if (!loading_) bring_to_life(o);
+    if (!loading_) bring_to_life({&o});
     return o;
 }
 
@@ -333,8 +337,8 @@ RaycastHit Scene::raycast(const Ray& ray, float max_distance) const {
         if (miss) continue;
         // Distances are in world units: the local parameter maps back through the scale.
         glm::vec3 hit_local = o + d * t0 + box->center;
-        float world_t = glm::length(glm::vec3(c->object().world_matrix() * glm::vec4(hit_local, 1.0f)) -
-                                    ray.origin);
+        float world_t = glm::length(
+            glm::vec3(c->object().world_matrix() * glm::vec4(hit_local, 1.0f)) - ray.origin);
         if (world_t <= best_t) {
             best_t = world_t;
             best.object = &c->object();

@@ -83,7 +83,7 @@ public:
 private:
     friend class Object;
     void register_components(Object& o);
-    void bring_to_life(Object& o);
+    void bring_to_life(const std::vector<Object*>& tops);
     void null_references_to(const std::vector<Object*>& dying);
     template <class Fn>
     void each_live(bool (Component::*has)() const, Fn fn);

@@ -4,7 +4,9 @@
 
 namespace sky {
 
-bool MemoryProfileStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool MemoryProfileStore::has(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 int32_t MemoryProfileStore::get_int(std::string_view key) const {
     auto it = values_.find(key);
@@ -78,7 +80,9 @@ void ScriptedNetworkTime::poll() {
 void MemoryLog::write(Level level, std::string_view line) {
     lines.push_back({level, std::string(line)});
     if (echo) {
-        const char* tag = level == Level::debug ? "debug" : level == Level::warning ? "warning" : "error";
+        const char* tag = level == Level::debug     ? "debug"
+                          : level == Level::warning ? "warning"
+                                                    : "error";
         std::fprintf(stderr, "[%s] %.*s\n", tag, int(line.size()), line.data());
     }
 }

@@ -116,9 +116,9 @@ public:
     void poll() override;
 
     // Test side.
-    void report_now(bool ok);             // ends a request at once with this outcome
+    void report_now(bool ok);  // ends a request at once with this outcome
     void set_trusted_utc_ms(int64_t ms) { offset_ms_ = ms - clock_->utc_ms(); }
-    bool succeed = true;                  // outcome of the requests start() begins
+    bool succeed = true;  // outcome of the requests start() begins
     int starts = 0;
     size_t subscribers() const { return handlers_.size(); }
 
@@ -159,8 +159,8 @@ struct HeadlessServices {
     MemoryLog log;
 
     Services view() {
-        return {&prefs, &analytics, &adverts, &notifications, &network_time, &browser, &clock,
-                &log};
+        return {&prefs,        &analytics, &adverts, &notifications,
+                &network_time, &browser,   &clock,   &log};
     }
 };
 

@@ -20,8 +20,8 @@ public:
     virtual void set_int(std::string_view key, int32_t value) = 0;
     virtual void set_string(std::string_view key, std::string_view value) = 0;
     virtual std::vector<std::string> keys() const = 0;  // sorted
-    virtual void clear() = 0;        // tools and tests only: the game never deletes a key
-    virtual bool flush() = 0;        // true when everything written so far is durable
+    virtual void clear() = 0;  // tools and tests only: the game never deletes a key
+    virtual bool flush() = 0;  // true when everything written so far is durable
 };
 
 // Analytics: event names only.
@@ -88,9 +88,9 @@ public:
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual int64_t utc_ms() const = 0;             // the device's own idea of now
-    virtual int local_offset_minutes() const = 0;   // local time = UTC + offset
-    virtual int64_t monotonic_us() const = 0;       // never goes back
+    virtual int64_t utc_ms() const = 0;            // the device's own idea of now
+    virtual int local_offset_minutes() const = 0;  // local time = UTC + offset
+    virtual int64_t monotonic_us() const = 0;      // never goes back
 };
 
 class Log {

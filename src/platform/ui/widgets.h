@@ -26,8 +26,7 @@ public:
     std::string text;
     float font_size = 1;
 
-    static constexpr auto fields =
-        reflect(&Text3D::text, "text", &Text3D::font_size, "font_size");
+    static constexpr auto fields = reflect(&Text3D::text, "text", &Text3D::font_size, "font_size");
 };
 
 class Slider final : public Behaviour<Slider> {
@@ -56,10 +55,9 @@ public:
     // Calls the bound method; false when the binding does not resolve.
     bool click();
 
-    static constexpr auto fields =
-        reflect(&Button::target, "target", &Button::method, "method", &Button::has_argument,
-                "has_argument", &Button::argument, "argument", &Button::interactable,
-                "interactable");
+    static constexpr auto fields = reflect(&Button::target, "target", &Button::method, "method",
+                                           &Button::has_argument, "has_argument", &Button::argument,
+                                           "argument", &Button::interactable, "interactable");
 };
 
 // Animation parameters by name: booleans and triggers (counted each time they fire).
@@ -117,9 +115,9 @@ public:
     glm::vec3 world_to_screen(glm::vec3 world) const;
     glm::vec2 screen_size() const;
 
-    static constexpr auto fields = reflect(&Camera::field_of_view, "field_of_view",
-                                           &Camera::near_plane, "near_plane", &Camera::far_plane,
-                                           "far_plane");
+    static constexpr auto fields =
+        reflect(&Camera::field_of_view, "field_of_view", &Camera::near_plane, "near_plane",
+                &Camera::far_plane, "far_plane");
 };
 
 // What the renderer draws for an object: a named mesh with a colour and a main texture.

@@ -1,0 +1,327 @@
+#include "platform/desktop/profile_file.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace sky {
+
+namespace profile_format {
+
+namespace {
+
+constexpr std::string_view magic = "SKYP";
+constexpr size_t header_bytes = 12, trailer_bytes = 8;
+constexpr uint8_t kind_int = 1, kind_string = 2;
+
+void put_u32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+
+void put_u64(std::string& out, uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+
+uint64_t get_le(std::string_view b, size_t at, int bytes) {
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= uint64_t(uint8_t(b[at + i])) << (8 * i);
+    return v;
+}
+
+// Hands out the body's bytes and refuses any length that runs past its end.
+class Reader {
+public:
+    explicit Reader(std::string_view body) : body_(body) {}
+    bool take(size_t n, std::string_view& out) {
+        if (n > body_.size() - pos_) return false;
+        out = body_.substr(pos_, n);
+        pos_ += n;
+        return true;
+    }
+    bool number(int bytes, uint64_t& out) {
+        std::string_view b;
+        if (!take(bytes, b)) return false;
+        out = get_le(b, 0, bytes);
+        return true;
+    }
+    bool at_end() const { return pos_ == body_.size(); }
+
+private:
+    std::string_view body_;
+    size_t pos_ = 0;
+};
+
+}  // namespace
+
+uint64_t checksum(std::string_view bytes) {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : bytes) h = (h ^ uint8_t(c)) * 1099511628211ull;
+    return h;
+}
+
+std::string encode(const Values& values) {
+    std::string out(magic);
+    put_u32(out, version);
+    put_u32(out, uint32_t(values.size()));
+    for (auto& [key, value] : values) {
+        auto* i = std::get_if<int32_t>(&value);
+        out.push_back(char(i ? kind_int : kind_string));
+        put_u32(out, uint32_t(key.size()));
+        out += key;
+        if (i) {
+            put_u32(out, uint32_t(*i));
+        } else {
+            auto& s = std::get<std::string>(value);
+            put_u32(out, uint32_t(s.size()));
+            out += s;
+        }
+    }
+    put_u64(out, checksum(out));
+    return out;
+}
+
+std::string decode(std::string_view bytes, Values& out) {
+    out.clear();
+    if (bytes.empty()) return "empty file";
+    if (bytes.size() < header_bytes + trailer_bytes)
+        return "truncated (" + std::to_string(bytes.size()) + " bytes)";
+    if (bytes.substr(0, magic.size()) != magic) return "not a profile file";
+    if (auto v = get_le(bytes, 4, 4); v != version)
+        return "unsupported version " + std::to_string(v);
+    size_t body_end = bytes.size() - trailer_bytes;
+    if (checksum(bytes.substr(0, body_end)) != get_le(bytes, body_end, 8))
+        return "checksum mismatch (damaged or truncated)";
+
+    uint64_t count = get_le(bytes, 8, 4);
+    Reader r(bytes.substr(header_bytes, body_end - header_bytes));
+    std::string why;
+    for (uint64_t n = 0; n < count && why.empty(); ++n) {
+        std::string_view key, text;
+        uint64_t kind = 0, length = 0, number = 0;
+        if (!r.number(1, kind) || !r.number(4, length) || !r.take(length, key)) {
+            why = "entry " + std::to_string(n) + " runs past the end";
+        } else if (kind == kind_int) {
+            if (!r.number(4, number))
+                why = "entry " + std::to_string(n) + " runs past the end";
+            else if (!out.emplace(key, int32_t(uint32_t(number))).second)
+                why = "duplicate key";
+        } else if (kind == kind_string) {
+            if (!r.number(4, length) || !r.take(length, text))
+                why = "entry " + std::to_string(n) + " runs past the end";
+            else if (!out.emplace(key, std::string(text)).second)
+                why = "duplicate key";
+        } else {
+            why = "entry " + std::to_string(n) + " has unknown kind " + std::to_string(kind);
+        }
+    }
+    if (why.empty() && !r.at_end()) why = "bytes after the last entry";
+    if (!why.empty()) out.clear();
+    return why;
+}
+
+}  // namespace profile_format
+
+namespace {
+
+std::string join(const std::string& folder, const char* name) {
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+std::string failed(const std::string& what, const std::string& path, int error) {
+    return what + " " + path + ": " + std::strerror(error);
+}
+
+}  // namespace
+
+FileProfileStore::FileProfileStore(std::string folder, Log* log, FileOps& ops)
+    : folder_(std::move(folder)),
+      main_(join(folder_, "profile.dat")),
+      prev_(join(folder_, "profile.prev")),
+      tmp_(join(folder_, "profile.tmp")),
+      damaged_(join(folder_, "profile.damaged")),
+      log_(log),
+      ops_(&ops) {
+    load();
+}
+
+bool FileProfileStore::has(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+int32_t FileProfileStore::get_int(std::string_view key) const {
+    auto it = values_.find(key);
+    auto* i = it == values_.end() ? nullptr : std::get_if<int32_t>(&it->second);
+    return i ? *i : 0;
+}
+
+std::string FileProfileStore::get_string(std::string_view key) const {
+    auto it = values_.find(key);
+    auto* s = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+    return s ? *s : std::string();
+}
+
+void FileProfileStore::set_int(std::string_view key, int32_t value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), value);
+    } else {
+        auto* i = std::get_if<int32_t>(&it->second);
+        if (i && *i == value) return;  // the menu rewrites every key on each save
+        it->second = value;
+    }
+    dirty_ = true;
+}
+
+void FileProfileStore::set_string(std::string_view key, std::string_view value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::string(value));
+    } else {
+        auto* s = std::get_if<std::string>(&it->second);
+        if (s && *s == value) return;
+        it->second = std::string(value);
+    }
+    dirty_ = true;
+}
+
+std::vector<std::string> FileProfileStore::keys() const {
+    std::vector<std::string> out;
+    out.reserve(values_.size());
+    for (auto& entry : values_) out.push_back(entry.first);
+    return out;
+}
+
+void FileProfileStore::clear() {
+    if (values_.empty()) return;
+    values_.clear();
+    dirty_ = true;
+}
+
+bool FileProfileStore::flush() {
+    if (!dirty_) return true;
+    std::string why = save();
+    if (!why.empty()) {
+        if (failed_flushes_++ == 0)
+            log(Log::Level::warning, "profile: could not save " + main_ + " (" + why +
+                                         "); the changes are kept in memory and retried");
+        return false;
+    }
+    if (failed_flushes_ > 0)
+        log(Log::Level::debug,
+            "profile: saved after " + std::to_string(failed_flushes_) + " failed attempts");
+    failed_flushes_ = 0;
+    dirty_ = false;
+    if (after_durable_write) after_durable_write();
+    return true;
+}
+
+// The main file is the newest save and prev the one before. Rotating main into prev and then
+// renaming the finished temporary file over main means a crash leaves one of: main whole and
+// prev whole; main missing and prev the newest save; main the new save. Each loads a whole save.
+std::string FileProfileStore::save() {
+    if (auto why = write_file(tmp_, profile_format::encode(values_)); !why.empty()) {
+        ops_->unlink(tmp_);  // a full disk wants its space back
+        return why;
+    }
+    if (main_is_save_) {
+        if (ops_->rename(main_, prev_) != 0 && errno != ENOENT) {
+            auto why = failed("rename", main_, errno);
+            ops_->unlink(tmp_);
+            return why;
+        }
+        main_is_save_ = false;
+    }
+    if (ops_->rename(tmp_, main_) != 0) {
+        auto why = failed("rename", tmp_, errno);
+        ops_->unlink(tmp_);
+        return why;
+    }
+    main_is_save_ = true;
+    return sync_folder();
+}
+
+std::string FileProfileStore::write_file(const std::string& path, std::string_view bytes) {
+    int fd = ops_->open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return failed("open", path, errno);
+    std::string why;
+    while (!bytes.empty() && why.empty()) {
+        ssize_t n = ops_->write(fd, bytes.data(), bytes.size());
+        if (n > 0)
+            bytes.remove_prefix(size_t(n));
+        else if (n == 0)
+            why = failed("write", path, ENOSPC);
+        else if (errno != EINTR)
+            why = failed("write", path, errno);
+    }
+    if (why.empty() && ops_->fsync(fd) != 0) why = failed("fsync", path, errno);
+    // close can report a write the device refused late.
+    if (ops_->close(fd) != 0 && why.empty()) why = failed("close", path, errno);
+    return why;
+}
+
+std::string FileProfileStore::sync_folder() {
+    const std::string& folder = folder_.empty() ? "." : folder_;
+    int fd = ops_->open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return failed("open", folder, errno);
+    std::string why;
+    if (ops_->fsync(fd) != 0) why = failed("fsync", folder, errno);
+    ops_->close(fd);
+    return why;
+}
+
+void FileProfileStore::load() {
+    bool main_missing = false, prev_missing = false;
+    std::string main_why = read_file(main_, values_, main_missing);
+    if (main_why.empty()) {
+        main_is_save_ = true;
+        return;
+    }
+    std::string prev_why = read_file(prev_, values_, prev_missing);
+    // Keep a damaged main file for whoever wants to rescue it; the next save replaces main.
+    std::string kept;
+    if (!main_missing && ops_->rename(main_, damaged_) == 0) kept = "; it is kept as " + damaged_;
+
+    if (prev_why.empty()) {
+        if (main_missing)
+            log(Log::Level::debug,
+                "profile: " + main_ + " is missing; loaded the previous save " + prev_);
+        else
+            log(Log::Level::warning, "profile: " + main_ + " is unusable (" + main_why +
+                                         "); loaded the previous save " + prev_ + kept);
+    } else if (!(main_missing && prev_missing)) {
+        log(Log::Level::warning, "profile: " + main_ + " is unusable (" + main_why +
+                                     ") and so is the previous save " + prev_ + " (" + prev_why +
+                                     "); starting with an empty profile" + kept);
+    }
+}
+
+std::string FileProfileStore::read_file(const std::string& path, profile_format::Values& out,
+                                        bool& missing) {
+    out.clear();
+    int fd = ops_->open(path, O_RDONLY | O_CLOEXEC, 0);
+    missing = fd < 0 && errno == ENOENT;
+    if (missing) return "missing";
+    if (fd < 0) return failed("open", path, errno);
+    std::string bytes, why;
+    char chunk[16384];
+    while (why.empty()) {
+        ssize_t n = ops_->read(fd, chunk, sizeof chunk);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0)
+            why = failed("read", path, errno);
+        else if (bytes.size() + size_t(n) > profile_format::max_file_bytes)
+            why = "file too large";
+        else
+            bytes.append(chunk, size_t(n));
+    }
+    ops_->close(fd);
+    return why.empty() ? profile_format::decode(bytes, out) : why;
+}
+
+void FileProfileStore::log(Log::Level level, const std::string& line) const {
+    if (log_) log_->write(level, line);
+}
+
+}  // namespace sky

@@ -11,11 +11,26 @@
 
 namespace sky {
 
+// Where a UI element sits on screen: anchors are fractions of the parent's rectangle (0,0 top left,
+// 1,1 bottom right), offsets are pixels of a 1080x1920 portrait reference added to the anchored
+// corners. Objects without a UiRect are world objects. A rectangle that blocks the pointer takes
+// presses meant for anything drawn behind it (modal panels).
+class UiRect final : public Behaviour<UiRect> {
+public:
+    glm::vec2 anchor_min{0.5f};
+    glm::vec2 anchor_max{0.5f};
+    glm::vec2 offset_min{-50.0f};
+    glm::vec2 offset_max{50.0f};
+    glm::vec4 color{0.0f};  // background fill; alpha 0 draws none
+    bool blocks_pointer = false;
+};
+
 // A UI text. Keeps <color=#rrggbbaa> markup exactly as given.
 class Text final : public Behaviour<Text> {
 public:
     std::string text;
     float font_size = 32;
+    glm::vec4 color{1.0f};
 
     static constexpr auto fields = reflect(&Text::text, "text", &Text::font_size, "font_size");
 };

@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/core/object.h"
+
+namespace sky {
+
+// Closes the panel it sits on; the panel's close button calls it.
+class button_close final : public Behaviour<button_close> {
+public:
+    void button_close_() { object().set_active(false); }
+
+    static constexpr auto methods = reflect(&button_close::button_close_, "button_close_");
+};
+
+}  // namespace sky

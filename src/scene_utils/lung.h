@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+#include "platform/services/services.h"
+#include "platform/ui/widgets.h"
+
+namespace sky {
+
+// A label that follows the chosen language, re-read every frame.
+class lung final : public Behaviour<lung> {
+public:
+    std::string rus;  // the Russian text
+    std::string eng;  // the English text
+
+    void update() override {
+        std::string language = services().prefs->get_string("lunguage");
+        const std::string* chosen = language == "rus" ? &rus : language == "usa" ? &eng : nullptr;
+        if (!chosen) return;  // unknown or no language: the scene's own text stays
+        if (auto* t = object().get<Text>())
+            t->text = *chosen;
+        else if (auto* t3 = object().get<Text3D>())
+            t3->text = *chosen;
+    }
+
+    static constexpr auto fields = reflect(&lung::rus, "rus", &lung::eng, "eng");
+};
+
+}  // namespace sky

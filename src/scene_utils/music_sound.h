@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/services/services.h"
+#include "platform/ui/widgets.h"
+
+namespace sky {
+
+// Mutes its audio source while the profile's music switch is off ("music" = 1).
+class music_sound final : public Behaviour<music_sound> {
+    AudioSource* jj = nullptr;  // the audio source on the same object
+
+public:
+    void start() override { jj = object().get<AudioSource>(); }
+    void update() override {
+        if (jj) jj->volume = services().prefs->get_int("music") == 1 ? 0.0f : 1.0f;
+    }
+
+    static constexpr auto fields = reflect(&music_sound::jj, "jj");
+};
+
+}  // namespace sky

@@ -361,6 +361,43 @@ TEST_F(EngineTest, SceneLoadsAreDeferredAndUnknownScenesChangeNothing) {
     EXPECT_EQ(runtime->scene()->build_index(), 0);  // a refused scene falls back to the menu
 }
 
+// The end of a frame: destroys, then a pending load, then the durable save of what changed.
+TEST_F(EngineTest, FrameEndsWithDestroysThenLoadThenSave) {
+    struct journal_store final : MemoryProfileStore {
+        std::vector<std::string>* journal = nullptr;
+        bool flush() override {
+            journal->push_back("flush " + std::to_string(get_int("frames")));
+            return true;
+        }
+    } store;
+    store.journal = &journal;
+    Services view = services.view();
+    view.prefs = &store;
+    registry.add(5, "next", [this](Scene& s) {
+        journal.push_back("build next");
+        s.create("next");
+        return std::string();
+    });
+    Runtime rt(view, registry);
+    content = [&](Scene& s) {
+        auto& p = add_probe(s.create("p"), "p");
+        (void)p;
+    };
+    rt.load(0);
+    struct writer final : Behaviour<writer> {
+        void update() override {
+            services().prefs->set_int("frames", services().prefs->get_int("frames") + 1);
+            destroy(object());
+            scene().load_scene(5);
+        }
+    };
+    rt.scene()->find_path("/p")->add<writer>();
+    journal.clear();
+    rt.frame(0.02);
+    EXPECT_EQ(journal, (std::vector<std::string>{"p.start", "p.fixed", "p.update", "p.disable",
+                                                 "p.destroy", "build next", "flush 1"}));
+}
+
 TEST(RandomTest, SeededDrawsAreStableAndInBounds) {
     Random a(42), b(42);
     std::vector<int> first;

@@ -32,6 +32,11 @@ void MemoryProfileStore::set_string(std::string_view key, std::string_view value
     values_.insert_or_assign(std::string(key), std::string(value));
 }
 
+const MemoryProfileStore::Stored* MemoryProfileStore::find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
 std::vector<std::string> MemoryProfileStore::keys() const {
     std::vector<std::string> out;
     for (auto& [k, v] : values_) out.push_back(k);

@@ -11,6 +11,7 @@ namespace sky {
 
 class MemoryProfileStore : public ProfileStore {
 public:
+    using Stored = std::variant<int32_t, std::string>;
     bool has(std::string_view key) const override;
     int32_t get_int(std::string_view key) const override;
     std::string get_string(std::string_view key) const override;
@@ -20,10 +21,14 @@ public:
     void clear() override { values_.clear(); }
     bool flush() override { return true; }
 
+    // The stored value with its kind, or nullptr for a missing key (tools that must tell an
+    // int 0 from a string "").
+    const Stored* find(std::string_view key) const;
+
     int writes = 0;  // how many set_int / set_string calls were made
 
 protected:
-    std::map<std::string, std::variant<int32_t, std::string>, std::less<>> values_;
+    std::map<std::string, Stored, std::less<>> values_;
 };
 
 class RecordingAnalytics final : public Analytics {

@@ -25,6 +25,7 @@ bool Runtime::build(const SceneRegistry::Entry& entry) {
         return false;
     }
     scene_ = std::move(next);
+    ++scene_loads_;
     scene_->finish_loading();
     return true;
 }

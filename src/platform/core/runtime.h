@@ -29,6 +29,9 @@ public:
     Random& random() { return random_; }
     const SceneRegistry& registry() const { return *registry_; }
     Scene* scene() { return scene_.get(); }
+    // Counts the scenes built so far: backends that keep state per component (sound voices)
+    // start afresh when it changes, since a new scene may reuse the old one's addresses.
+    int64_t scene_loads() const { return scene_loads_; }
 
     glm::vec2 screen_size{1280.0f, 720.0f};
 
@@ -60,6 +63,7 @@ private:
     Input input_;
     Random random_;
     std::unique_ptr<Scene> scene_;
+    int64_t scene_loads_ = 0;
     std::variant<std::monostate, int, std::string> pending_load_;
 };
 

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/desktop/notifier.h"
+#include "platform/headless/doubles.h"
+
+namespace sky {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the stand-in desktop does, shared with the test after the service is handed over.
+struct Desktop {
+    bool has_service = true;
+    std::vector<std::string> shown;              // titles, in order
+    std::map<std::string, ShowResult> outcomes;  // by title; shown when absent
+};
+
+class FakeService final : public NotificationService {
+public:
+    explicit FakeService(Desktop* d) : d_(d) {}
+    bool open(const std::string&, std::string& why) override {
+        why = "no daemon";
+        return d_->has_service;
+    }
+    ShowResult show(const Notification& n, std::string& why) override {
+        auto it = d_->outcomes.find(n.title);
+        ShowResult r = it == d_->outcomes.end() ? ShowResult::shown : it->second;
+        if (r == ShowResult::shown) d_->shown.push_back(n.title);
+        why = "refused";
+        return r;
+    }
+
+private:
+    Desktop* d_;
+};
+
+struct NotifierTest : ::testing::Test {
+    fs::path dir;
+    ManualClock clock;
+    MemoryLog log;
+    Desktop desktop;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("skyloop-notify-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        clock.offset_minutes = 180;  // local time runs 3 h ahead of UTC
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::unique_ptr<DesktopNotifications> open() {
+        auto n = std::make_unique<DesktopNotifications>(dir.string(), &clock, &log,
+                                                        std::make_unique<FakeService>(&desktop));
+        n->initialize({{"deily_not", "Deily Notifications", "You can give your deily bonius!"}});
+        return n;
+    }
+    int64_t local_now() const { return clock.utc_ms() + clock.offset_minutes * 60000; }
+    Notification reminder(const std::string& title, int64_t in_ms) const {
+        return {title, "body", "icon_0", "", local_now() + in_ms};
+    }
+    size_t warnings() const {
+        size_t n = 0;
+        for (auto& l : log.lines) n += l.level == Log::Level::warning;
+        return n;
+    }
+};
+
+TEST_F(NotifierTest, QueueSurvivesReopenAndEachReminderShowsOnceAtItsLocalTime) {
+    {
+        auto n = open();
+        EXPECT_TRUE(n->available());
+        EXPECT_TRUE(n->schedule(reminder("one", 3600000)));
+        EXPECT_TRUE(n->schedule(reminder("two", 7200000)));
+    }
+    auto n = open();
+    EXPECT_EQ(n->queued(), 2u);
+    clock.advance_ms(3599000);
+    n->poll();
+    EXPECT_TRUE(desktop.shown.empty()) << "a second early, by local time";
+    clock.advance_ms(1000);
+    n->poll();
+    n->poll();
+    EXPECT_EQ(desktop.shown, std::vector<std::string>{"one"});
+
+    n = open();
+    EXPECT_EQ(n->queued(), 1u) << "a shown reminder is gone from the file too";
+    clock.advance_ms(3600000);
+    n->poll();
+    EXPECT_EQ(desktop.shown, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(open()->queued(), 0u);
+}
+
+TEST_F(NotifierTest, ReminderDueWhileClosedShowsAtStartInItsChannel) {
+    open()->schedule(reminder("daily", 86400000));
+    {
+        std::ifstream in(dir / "reminders.json");
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(text.find("\"deily_not\""), std::string::npos) << "the first channel";
+    }
+    clock.advance_ms(3 * 86400000);
+    auto n = open();
+    n->poll();
+    EXPECT_EQ(desktop.shown, std::vector<std::string>{"daily"});
+    EXPECT_EQ(n->queued(), 0u);
+}
+
+TEST_F(NotifierTest, FailedShowingKeepsThatReminderAndShowsTheOthers) {
+    auto n = open();
+    n->schedule(reminder("stuck", 0));
+    n->schedule(reminder("fine", 0));
+    desktop.outcomes["stuck"] = ShowResult::failed;
+    n->poll();
+    EXPECT_EQ(desktop.shown, std::vector<std::string>{"fine"});
+    EXPECT_EQ(n->queued(), 1u);
+    EXPECT_EQ(warnings(), 1u);
+
+    n->poll();  // not retried at every frame
+    EXPECT_EQ(warnings(), 1u);
+    desktop.outcomes.clear();
+    clock.advance_ms(NotificationSettings{}.retry_after_ms);
+    n->poll();
+    EXPECT_EQ(desktop.shown, (std::vector<std::string>{"fine", "stuck"}));
+    EXPECT_EQ(open()->queued(), 0u);
+}
+
+TEST_F(NotifierTest, WithoutAServiceNothingIsOfferedAndTheQueueWaits) {
+    open()->schedule(reminder("queued earlier", 0));
+    desktop.has_service = false;
+    {
+        auto n = open();
+        EXPECT_FALSE(n->available());
+        EXPECT_EQ(warnings(), 1u);
+        EXPECT_FALSE(n->schedule(reminder("new", 0)));
+        n->poll();
+        EXPECT_TRUE(desktop.shown.empty());
+    }
+
+    // The daemon goes away while running: one line, and the reminder stays for the next run.
+    desktop.has_service = true;
+    desktop.outcomes["queued earlier"] = ShowResult::no_service;
+    auto n = open();
+    n->poll();
+    n->poll();
+    EXPECT_FALSE(n->available());
+    EXPECT_EQ(warnings(), 2u);
+    desktop.outcomes.clear();
+    n = open();
+    n->poll();
+    EXPECT_EQ(desktop.shown, std::vector<std::string>{"queued earlier"});
+}
+
+TEST_F(NotifierTest, DamagedOrUnwritableQueueDoesNotStopTheGame) {
+    std::ofstream(dir / "reminders.json") << "{\"reminders\": [ {\"title\": ";
+    auto n = open();
+    EXPECT_EQ(n->queued(), 0u);
+    EXPECT_EQ(warnings(), 1u);
+    EXPECT_TRUE(n->schedule(reminder("after damage", 0)));
+    EXPECT_EQ(open()->queued(), 1u);
+
+    std::ofstream(dir / "plain-file") << "x";
+    DesktopNotifications nowhere((dir / "plain-file" / "data").string(), &clock, &log,
+                                 std::make_unique<FakeService>(&desktop));
+    EXPECT_FALSE(nowhere.schedule(reminder("lost", 0))) << "not durable, so not promised";
+    EXPECT_EQ(nowhere.queued(), 0u);
+    nowhere.poll();
+}
+
+// The real libnotify path where nobody listens: reported as no notifications, nothing breaks.
+TEST(LibnotifyService, NoSessionBusMeansNoNotifications) {
+    const char* saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    std::string keep = saved ? saved : "";
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/skyloop-bus", 1);
+    auto service = make_libnotify_service();
+    std::string why;
+    bool opened = service->open("Skyloop test", why);
+    if (saved) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", keep.c_str(), 1);
+    } else {
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(why.empty());
+}
+
+bool on_path(const std::string& program) {
+    std::string command = "command -v " + program + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// Runs itself again inside a private X display and session bus with dunst serving
+// notifications; the inner run shows a reminder and dunst must then be displaying it.
+TEST(LibnotifyService, ShowsThroughARealDaemon) {
+    if (std::getenv("SKYLOOP_NOTIFY_INNER")) {
+        fs::path dir = fs::temp_directory_path() / ("skyloop-dunst-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        ManualClock clock;
+        MemoryLog log;
+        log.echo = true;
+        DesktopNotifications n(dir.string(), &clock, &log);
+        ASSERT_TRUE(n.available());
+        ASSERT_TRUE(n.schedule({"Daily Reward", "The daily reward is now available to you again!",
+                                "icon_0", "deily_not", 0}));
+        n.poll();
+        EXPECT_EQ(n.queued(), 0u);
+        EXPECT_TRUE(log.lines.empty());
+        fs::remove_all(dir);
+        return;
+    }
+    for (auto program : {"dunst", "dunstctl", "dbus-run-session", "xvfb-run"}) {
+        if (!on_path(program)) GTEST_SKIP() << program << " is not installed";
+    }
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string command =
+        "xvfb-run -a dbus-run-session -- sh -c '"
+        "dunst >/dev/null 2>&1 & d=$!; sleep 1; "
+        "SKYLOOP_NOTIFY_INNER=1 \"$0\" --gtest_filter=LibnotifyService.ShowsThroughARealDaemon "
+        ">&2; rc=$?; dunstctl count displayed; kill $d; exit $rc' " +
+        self;
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string said;
+    char buf[256];
+    while (size_t n = fread(buf, 1, sizeof buf, out)) said.append(buf, n);
+    int status = pclose(out);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the inner run failed";
+    EXPECT_EQ(said, "1\n") << "dunst should be displaying the reminder";
+}
+
+}  // namespace
+}  // namespace sky

@@ -4,9 +4,15 @@
 #include <array>
 #include <glm/vec3.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sky {
+
+inline constexpr int level_count = 30;  // levels are build indices 1 to level_count
+// The looks a board may ask for; the scene maps each to its terrain and sky.
+inline constexpr std::array<std::string_view, 6> level_themes{"meadow", "desert", "ocean",
+                                                              "snow",   "night",  "lava"};
 
 struct PawnStart {
     int tile = 0;  // the destination tile the pawn stands on
@@ -29,12 +35,12 @@ struct LevelData {
     std::array<int, 3> opponent_ids{1, 2, 3};
     int who_go = 0;
     std::array<int, 4> money{};
-    std::array<float, 4> hp{};      // the human's entry is replaced by the profile outside the tutorial
+    std::array<float, 4> hp{};  // the human's entry is replaced by the profile outside the tutorial
     std::array<int, 4> damage{};
     std::array<float, 4> armour{};
     std::array<PawnStart, 4> pawns{};  // by player index
-    float speed = 0.1f;         // `_speed` of every pawn
-    float speed_rotate = 0;     // `_speed_rotate` of every pawn
+    float speed = 0.1f;                // `_speed` of every pawn
+    float speed_rotate = 0;            // `_speed_rotate` of every pawn
     int kolvo = 1;
     int step = 0;
     // Tutorial only: the scripted dice, the human's starting values and boosts.

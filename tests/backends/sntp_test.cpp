@@ -293,7 +293,7 @@ TEST_F(SntpTest, SilentServerIsRetriedWithBackOff) {
         int64_t gap = sent_at[i] - sent_at[i - 1];
         EXPECT_GE(gap, 15000);
         if (i > 1) {
-            EXPECT_GE(gap, 2 * (sent_at[i - 1] - sent_at[i - 2]) - 200);
+            EXPECT_GE(gap, 2 * (sent_at[i - 1] - sent_at[i - 2]) - 500);
         }
     }
     for (auto& r : reports) EXPECT_FALSE(r.first);

@@ -54,6 +54,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;  // on_enable called and not yet followed by on_disable
+    bool tracked_ = false;
 };
 
 // Base for concrete components: copying and reflection from the class's own tables.

@@ -134,7 +134,7 @@ void Object::rotate(glm::vec3 euler_deg) {
 
 Component& Object::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
-    c->awoken_ = c->started_ = c->live_ = false;
+    c->awoken_ = c->started_ = c->live_ = c->tracked_ = false;
     Component& ref = *c;
     components_.push_back(std::move(c));
     scene_->register_components(*this);

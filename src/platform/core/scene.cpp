@@ -29,6 +29,8 @@ void Scene::unload() {
     for (Component* c : components_)
         if (c->awoken_) c->on_destroy();
     components_.clear();
+    updaters_.clear();
+    fixed_updaters_.clear();
     pending_destroy_.clear();
     roots_.clear();
     templates_.reset();
@@ -61,8 +63,8 @@ static bool in_templates(const Object& o, const Object* holder) {
 void Scene::register_components(Object& o) {
     if (in_templates(o, templates_.get())) return;
     for (auto& c : o.components_)
-        if (std::find(components_.begin(), components_.end(), c.get()) == components_.end()) {
-            components_.push_back(c.get());
+        if (!c->tracked_) {
+            track(c.get());
             if (!loading_ && !c->awoken_) {
                 c->awoken_ = true;
                 c->awake();
@@ -177,7 +179,7 @@ std::unique_ptr<Object> Scene::copy_tree(const Object& src, detail::CopyMapper& 
     for (auto& c : src.components_) {
         auto copy = c->clone();
         copy->object_ = o.get();
-        copy->awoken_ = copy->started_ = copy->live_ = false;
+        copy->awoken_ = copy->started_ = copy->live_ = copy->tracked_ = false;
         map.components[c.get()] = copy.get();
         o->components_.push_back(std::move(copy));
     }
@@ -201,7 +203,7 @@ Object& Scene::spawn(const Object& original, Object* parent, const glm::vec3* po
     std::function<void(Object&)> fix = [&](Object& x) {
         for (auto& c : x.components_) {
             for (auto& f : c->info().fields) f->remap(*c, map);
-            components_.push_back(c.get());
+            track(c.get());
         }
         for (auto& ch : x.children_) fix(*ch);
     };
@@ -263,7 +265,10 @@ void Scene::flush_destroys() {
             };
             end(*top);
         }
-        std::erase_if(components_, [&](Component* c) { return dying.dying.count(&c->object()); });
+        auto doomed = [&](Component* c) { return dying.dying.count(&c->object()) != 0; };
+        std::erase_if(components_, doomed);
+        std::erase_if(updaters_, doomed);
+        std::erase_if(fixed_updaters_, doomed);
         // Nobody keeps a reference to a destroyed object: such references read as none.
         for (Component* c : components_)
             for (auto& f : c->info().fields) f->remap(*c, dying);
@@ -274,14 +279,18 @@ void Scene::flush_destroys() {
     }
 }
 
+void Scene::track(Component* c) {
+    c->tracked_ = true;
+    components_.push_back(c);
+    if (c->has_update()) updaters_.push_back(c);
+    if (c->has_fixed_update()) fixed_updaters_.push_back(c);
+}
+
 template <class Fn>
-void Scene::each_live(bool (Component::*has)() const, Fn fn) {
+void Scene::each_live(const std::vector<Component*>& list, Fn fn) {
     // A snapshot: components added during the pass wait for the next one.
-    std::vector<Component*> snapshot;
-    snapshot.reserve(components_.size());
-    for (Component* c : components_)
-        if ((c->*has)()) snapshot.push_back(c);
-    for (Component* c : snapshot) {
+    snapshot_.assign(list.begin(), list.end());
+    for (Component* c : snapshot_) {
         if (!c->live_ || c->object_->destroy_pending_) continue;
         if (!c->started_) {
             c->started_ = true;
@@ -303,11 +312,11 @@ void Scene::run_starts() {
 }
 
 void Scene::run_fixed_step() {
-    each_live(&Component::has_fixed_update, [](Component& c) { c.fixed_update(); });
+    each_live(fixed_updaters_, [](Component& c) { c.fixed_update(); });
 }
 
 void Scene::run_updates() {
-    each_live(&Component::has_update, [](Component& c) { c.update(); });
+    each_live(updaters_, [](Component& c) { c.update(); });
 }
 
 RaycastHit Scene::raycast(const Ray& ray, float max_distance) const {

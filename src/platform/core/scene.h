@@ -85,8 +85,9 @@ private:
     void register_components(Object& o);
     void bring_to_life(const std::vector<Object*>& tops);
     void null_references_to(const std::vector<Object*>& dying);
+    void track(Component* c);
     template <class Fn>
-    void each_live(bool (Component::*has)() const, Fn fn);
+    void each_live(const std::vector<Component*>& list, Fn fn);
     std::unique_ptr<Object> copy_tree(const Object& src, detail::CopyMapper& map);
     Object& spawn(const Object& original, Object* parent, const glm::vec3* position,
                   const glm::quat* rotation);
@@ -97,7 +98,10 @@ private:
     bool loading_ = true;
     std::vector<std::unique_ptr<Object>> roots_;
     std::unique_ptr<Object> templates_;
-    std::vector<Component*> components_;  // every component of the hierarchy, in creation order
+    std::vector<Component*> components_;      // every component of the hierarchy, in creation order
+    std::vector<Component*> updaters_;        // those with a frame step
+    std::vector<Component*> fixed_updaters_;  // those with a fixed step
+    std::vector<Component*> snapshot_;
     std::vector<Object*> pending_destroy_;
 };
 

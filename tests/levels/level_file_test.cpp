@@ -1,0 +1,448 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <glm/geometric.hpp>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "content/level_file.h"
+
+namespace sky {
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+const std::string levels_dir = std::string(SKYLOOP_ASSETS) + "/levels/";
+
+std::string level_path(int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level_%02d.json", n);
+    return levels_dir + name;
+}
+
+// A fresh folder per test program run, removed at the end.
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "skyloop-levels-XXXXXX").string();
+        path = mkdtemp(tmpl.data());
+    }
+    ~TempDir() { fs::remove_all(path); }
+    std::string write(const std::string& name, const std::string& text) const {
+        std::ofstream(path / name, std::ios::binary) << text;
+        return (path / name).string();
+    }
+};
+
+json pawns_on(int tile) {
+    json p = json::array();
+    for (int i = 0; i < 4; ++i) {
+        p.push_back({{"tile", tile},
+                     {"number", tile},
+                     {"number_moment", tile},
+                     {"krug", 0},
+                     {"krug_moment", 0}});
+    }
+    return p;
+}
+
+// The smallest sound level: ten tiles one unit apart around a 3 by 2 rectangle.
+json small_level() {
+    json tiles = json::array();
+    for (int i = 0; i < 3; ++i) tiles.push_back({i, 0, 0});
+    for (int i = 0; i < 2; ++i) tiles.push_back({3, 0, i});
+    for (int i = 3; i > 0; --i) tiles.push_back({i, 0, 2});
+    for (int i = 2; i > 0; --i) tiles.push_back({0, 0, i});
+    return {{"theme", "meadow"},
+            {"tiles", tiles},
+            {"id_pers", 0},
+            {"opponent_ids", {1, 2, 3}},
+            {"who_go", 0},
+            {"money", {100, 30, 30, 30}},
+            {"hp", {65, 40, 40, 40}},
+            {"damage", {17, 6, 6, 6}},
+            {"armour", {5, 0, 0, 0}},
+            {"pawns", pawns_on(0)},
+            {"_speed", 0.08},
+            {"_speed_rotate", 0},
+            {"kolvo", 9},
+            {"step", 0}};
+}
+
+json small_lessons() {
+    json j = small_level();
+    j["lossons"] = true;
+    j["id_LVL"] = 0;
+    j["hod"] = {3, 2, 4, 1, 2, 3, 5, 2, 1, 4};
+    j["boosts"] = {2, 2, 2};
+    return j;
+}
+
+struct Broken {
+    const char* name;
+    std::function<json()> base;  // null: the text below is the whole file
+    std::function<void(json&)> spoil;
+    const char* expected;  // what follows "<file>: "
+    std::string text = "";
+    std::string file = "level_07.json";
+};
+
+TEST(LevelFile, RefusesEachFaultNamingTheFileAndTheField) {
+    const std::vector<Broken> cases = {
+        {"bad json", nullptr, nullptr, "the file: not JSON (line 2, column 14)",
+         "{\"theme\": \"meadow\",\n \"tiles\": [1,,2]}"},
+        {"empty file", nullptr, nullptr, "the file: not JSON (line 1, column 1)", ""},
+        {"bad utf-8", nullptr, nullptr, "the file: not JSON", "{\"theme\": \"\xff\"}"},
+        {"not an object", nullptr, nullptr, "the file: one JSON object expected, found an array",
+         "[1, 2]"},
+        {"unknown field", small_level, [](json& j) { j["_sped"] = 1; }, "_sped: unknown field"},
+        {"unprintable key", small_level, [](json& j) { j["a\x01"] = 1; }, "a?: unknown field"},
+        {"missing", small_level, [](json& j) { j.erase("kolvo"); }, "kolvo: missing"},
+        {"string for int", small_level, [](json& j) { j["kolvo"] = "9"; },
+         "kolvo: a whole number expected, found a string"},
+        {"fraction for int", small_level, [](json& j) { j["who_go"] = 1.5; },
+         "who_go: a whole number expected, found a fraction"},
+        {"int out of range", small_level, [](json& j) { j["step"] = 10000000000LL; },
+         "step: out of range"},
+        {"huge unsigned", small_level, [](json& j) { j["money"][1] = 18446744073709551615ULL; },
+         "money[1]: out of range"},
+        {"float out of range", small_level, [](json& j) { j["hp"][1] = 1e300; },
+         "hp[1]: out of range"},
+        {"null", small_level, [](json& j) { j["_speed"] = nullptr; },
+         "_speed: a number expected, found null"},
+        {"theme type", small_level, [](json& j) { j["theme"] = 5; },
+         "theme: a string expected, found a number"},
+        {"theme unknown", small_level, [](json& j) { j["theme"] = "jungle"; },
+         "theme: not one of meadow, desert, ocean, snow, night, lava"},
+        {"too few tiles", small_level,
+         [](json& j) {
+             j["tiles"] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+         },
+         "tiles: 3 tiles, at least 8 needed"},
+        {"tile of two", small_level,
+         [](json& j) {
+             j["tiles"][2] = {1, 2};
+         },
+         "tiles[2]: 2 entries, 3 expected"},
+        {"tile coordinate", small_level, [](json& j) { j["tiles"][2][1] = "up"; },
+         "tiles[2][1]: a number expected, found a string"},
+        {"tiles object", small_level, [](json& j) { j["tiles"] = json::object(); },
+         "tiles: an array expected, found an object"},
+        {"short per-player", small_level,
+         [](json& j) {
+             j["money"] = {1, 2, 3};
+         },
+         "money: 3 entries, 4 expected"},
+        {"long per-player", small_level,
+         [](json& j) {
+             j["armour"] = {0, 0, 0, 0, 0};
+         },
+         "armour: 5 entries, 4 expected"},
+        {"owners short", small_level,
+         [](json& j) {
+             j["owners"] = {0, 1, 2, 3, 4};
+         },
+         "owners: 5 entries for 10 tiles"},
+        {"owner code", small_level, [](json& j) { j["owners"] = {0, 0, 0, 5, 0, 0, 0, 0, 0, 0}; },
+         "owners[3]: 5, owner codes run 0 (free) to 4"},
+        {"level range", small_level,
+         [](json& j) {
+             j["owners"] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+             j["levels"] = {0, 0, 4, 0, 0, 0, 0, 0, 0, 0};
+         },
+         "levels[2]: 4, levels run 0 to 3"},
+        {"level on free tile", small_level,
+         [](json& j) { j["levels"] = {0, 2, 0, 0, 0, 0, 0, 0, 0, 0}; },
+         "levels[1]: level 2 on a free tile"},
+        {"levels long", small_level,
+         [](json& j) { j["levels"] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}; },
+         "levels: 11 entries for 10 tiles"},
+        {"id_pers", small_level, [](json& j) { j["id_pers"] = 4; },
+         "id_pers: 4, player indices run 0 to 3"},
+        {"ids repeat", small_level,
+         [](json& j) {
+             j["opponent_ids"] = {1, 1, 2};
+         },
+         "opponent_ids: with id_pers they must give each of 0 to 3 once"},
+        {"ids include human", small_level,
+         [](json& j) {
+             j["id_pers"] = 2;
+             j["opponent_ids"] = {0, 1, 2};
+         },
+         "opponent_ids: with id_pers they must give each of 0 to 3 once"},
+        {"who_go high", small_level, [](json& j) { j["who_go"] = 4; },
+         "who_go: 4, player indices run 0 to 3"},
+        {"who_go negative", small_level, [](json& j) { j["who_go"] = -1; },
+         "who_go: -1, player indices run 0 to 3"},
+        {"hp zero", small_level, [](json& j) { j["hp"][2] = 0; }, "hp[2]: must be above 0"},
+        {"hp negative", small_level, [](json& j) { j["hp"][3] = -5; }, "hp[3]: must be above 0"},
+        {"armour negative", small_level, [](json& j) { j["armour"][1] = -0.5; },
+         "armour[1]: negative"},
+        {"damage negative", small_level, [](json& j) { j["damage"][3] = -1; },
+         "damage[3]: negative"},
+        {"money negative", small_level, [](json& j) { j["money"][0] = -1; }, "money[0]: negative"},
+        {"pawn tile", small_level, [](json& j) { j["pawns"][0] = pawns_on(10)[0]; },
+         "pawns[0].tile: 10, the board has tiles 0 to 9"},
+        {"pawn number", small_level, [](json& j) { j["pawns"][1]["number"] = 3; },
+         "pawns[1].number: 3 for a pawn on tile 0"},
+        {"pawn number_moment", small_level, [](json& j) { j["pawns"][2]["number_moment"] = -1; },
+         "pawns[2].number_moment: -1 for a pawn on tile 0"},
+        {"pawn laps", small_level, [](json& j) { j["pawns"][3]["krug"] = 1; },
+         "pawns[3].krug_moment: 0 with krug 1"},
+        {"pawn missing field", small_level, [](json& j) { j["pawns"][1].erase("krug"); },
+         "pawns[1].krug: missing"},
+        {"pawn extra field", small_level, [](json& j) { j["pawns"][1]["speed"] = 1; },
+         "pawns[1].speed: unknown field"},
+        {"pawn not object", small_level, [](json& j) { j["pawns"][2] = 0; },
+         "pawns[2]: an object expected, found a number"},
+        {"three pawns", small_level, [](json& j) { j["pawns"].erase(3); },
+         "pawns: 3 entries, 4 expected"},
+        {"speed negative", small_level, [](json& j) { j["_speed"] = -0.1; },
+         "_speed: must be above 0"},
+        {"speed zero", small_level, [](json& j) { j["_speed"] = 0; }, "_speed: must be above 0"},
+        {"kolvo zero", small_level, [](json& j) { j["kolvo"] = 0; },
+         "kolvo: 0, chests go on tiles 1 to 9"},
+        {"kolvo past board", small_level, [](json& j) { j["kolvo"] = 10; },
+         "kolvo: 10, chests go on tiles 1 to 9"},
+        {"step", small_level, [](json& j) { j["step"] = 2; }, "step: 2, only 0"},
+        {"id_LVL against name", small_level, [](json& j) { j["id_LVL"] = 8; },
+         "id_LVL: 8 in the file of level 7"},
+        {"id_LVL range", small_level, [](json& j) { j["id_LVL"] = 31; },
+         "id_LVL: 31, build indices run 0 to 30", "", "board.json"},
+        {"id_LVL needed", small_level, nullptr, "id_LVL: missing", "", "board.json"},
+        {"lossons type", small_lessons, [](json& j) { j["lossons"] = "yes"; },
+         "lossons: true or false expected, found a string", "", "lessons.json"},
+        {"script outside tutorial", small_level,
+         [](json& j) {
+             j["hod"] = {1, 2};
+         },
+         "hod: scripted rolls belong to the tutorial only"},
+        {"boosts outside tutorial", small_level,
+         [](json& j) {
+             j["boosts"] = {1, 0, 0};
+         },
+         "boosts: boost stocks belong to the tutorial only"},
+        {"tutorial without script", small_lessons, [](json& j) { j.erase("hod"); }, "hod: missing",
+         "", "lessons.json"},
+        {"tutorial short script", small_lessons,
+         [](json& j) {
+             j["hod"] = {1, 2, 3, 4, 5};
+         },
+         "hod: 5 rolls, at least 10 needed", "", "lessons.json"},
+        {"tutorial roll", small_lessons, [](json& j) { j["hod"][3] = 7; },
+         "hod[3]: 7, a die shows 1 to 6", "", "lessons.json"},
+        {"tutorial without boosts", small_lessons, [](json& j) { j.erase("boosts"); },
+         "boosts: missing", "", "lessons.json"},
+        {"tutorial boosts", small_lessons, [](json& j) { j["boosts"][1] = -1; },
+         "boosts[1]: negative", "", "lessons.json"},
+    };
+    TempDir dir;
+    for (const Broken& c : cases) {
+        std::string text = c.text;
+        if (c.base) {
+            json j = c.base();
+            if (c.spoil) c.spoil(j);
+            text = j.dump();
+        }
+        const std::string path = dir.write(c.file, text);
+        LevelData level;
+        std::string error;
+        EXPECT_FALSE(read_level(path, level, error)) << c.name;
+        EXPECT_EQ(error.rfind(path + ": " + c.expected, 0), 0u)
+            << c.name << ": " << error << "\n  expected: " << c.expected;
+    }
+}
+
+TEST(LevelFile, RefusesWhatIsNotAReadableFileOfSensibleSize) {
+    TempDir dir;
+    LevelData level;
+    std::string error;
+    const std::string missing = (dir.path / "level_03.json").string();
+    EXPECT_FALSE(read_level(missing, level, error));
+    EXPECT_EQ(error, missing + ": the file: cannot be read");
+
+    EXPECT_FALSE(read_level(dir.path.string(), level, error));
+    EXPECT_EQ(error, dir.path.string() + ": the file: cannot be read");
+
+    // Valid JSON padded past the limit is refused unread.
+    const std::string big =
+        dir.write("level_04.json", small_level().dump() + std::string(1 << 20, ' '));
+    EXPECT_FALSE(read_level(big, level, error));
+    EXPECT_EQ(error, big + ": the file: larger than 1048576 bytes");
+}
+
+TEST(LevelFile, ReadsTheSmallLevelAndTheSmallLessons) {
+    TempDir dir;
+    LevelData level;
+    std::string error;
+    json j = small_level();
+    j["owners"] = {0, 1, 2, 3, 4, 0, 0, 0, 0, 0};
+    j["levels"] = {0, 3, 0, 1, 2, 0, 0, 0, 0, 0};
+    j["pawns"][2] = pawns_on(5)[0];
+    j["pawns"][2]["krug"] = j["pawns"][2]["krug_moment"] = 2;
+    ASSERT_TRUE(read_level(dir.write("level_07.json", j.dump()), level, error)) << error;
+    EXPECT_EQ(level.id_LVL, 7);
+    EXPECT_FALSE(level.lossons);
+    EXPECT_EQ(level.theme, "meadow");
+    ASSERT_EQ(level.tiles.size(), 10u);
+    EXPECT_EQ(level.tiles[4], glm::vec3(3, 0, 1));
+    EXPECT_EQ(level.owners, (std::vector<int>{0, 1, 2, 3, 4, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(level.levels[1], 3);
+    EXPECT_EQ(level.money, (std::array<int, 4>{100, 30, 30, 30}));
+    EXPECT_EQ(level.hp[1], 40.f);
+    EXPECT_EQ(level.armour[0], 5.f);
+    EXPECT_EQ(level.pawns[2].tile, 5);
+    EXPECT_EQ(level.pawns[2].krug_moment, 2);
+    EXPECT_FLOAT_EQ(level.speed, 0.08f);
+    EXPECT_EQ(level.kolvo, 9);
+    EXPECT_TRUE(level.hod.empty());
+
+    ASSERT_TRUE(read_level(dir.write("lessons.json", small_lessons().dump()), level, error))
+        << error;
+    EXPECT_TRUE(level.lossons);
+    EXPECT_EQ(level.id_LVL, 0);
+    EXPECT_EQ(level.hod.size(), 10u);
+    EXPECT_EQ(level.boosts, (std::array<int, 3>{2, 2, 2}));
+}
+
+// Every cut of a real file is refused with a message, never a crash or a half-read board.
+TEST(LevelFile, EveryTruncationOfAShippedFileIsRefused) {
+    std::ifstream in(level_path(1), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(text.size(), 100u);
+    TempDir dir;
+    const std::string path = (dir.path / "level_01.json").string();
+    for (std::size_t cut = 0; cut + 2 < text.size(); cut += 3) {
+        dir.write("level_01.json", text.substr(0, cut));
+        LevelData level;
+        std::string error;
+        ASSERT_FALSE(read_level(path, level, error)) << cut;
+        ASSERT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+    }
+}
+
+TEST(LevelFile, CheckRefusesBoardsBuiltInCodeWithNonFiniteValues) {
+    LevelData level;
+    level.file = "qa";
+    level.theme = "meadow";
+    level.id_LVL = 1;
+    for (int i = 0; i < 20; ++i) level.tiles.push_back({float(i), 0, 0});
+    level.money = {100, 100, 100, 100};
+    level.hp = {65, 100, 100, 100};
+    level.damage = {17, 10, 10, 10};
+    level.armour = {5, 0, 0, 0};
+    level.speed = 0.5f;
+    level.kolvo = 10;
+    std::string error;
+    ASSERT_TRUE(check_level(level, error)) << error;
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::pair<std::function<void(LevelData&)>, std::string>> cases = {
+        {[&](LevelData& l) { l.tiles[3].y = nan; }, "qa: tiles[3]: not a finite position"},
+        {[&](LevelData& l) { l.hp[1] = nan; }, "qa: hp[1]: must be above 0"},
+        {[&](LevelData& l) { l.hp[1] = inf; }, "qa: hp[1]: must be above 0"},
+        {[&](LevelData& l) { l.armour[2] = nan; }, "qa: armour[2]: negative"},
+        {[&](LevelData& l) { l.speed = nan; }, "qa: _speed: must be above 0"},
+        {[&](LevelData& l) { l.speed_rotate = inf; }, "qa: _speed_rotate: not finite"},
+        {[&](LevelData& l) { l.file.clear(), l.kolvo = 0; }, "level: kolvo: 0, chests go"},
+    };
+    for (const auto& [spoil, expected] : cases) {
+        LevelData broken = level;
+        spoil(broken);
+        EXPECT_FALSE(check_level(broken, error));
+        EXPECT_EQ(error.rfind(expected, 0), 0u) << error;
+    }
+}
+
+// --- the shipped files ---------------------------------------------------------------------------
+
+std::vector<LevelData> shipped_levels() {
+    std::vector<LevelData> levels(level_count);
+    for (int n = 1; n <= level_count; ++n) {
+        std::string error;
+        EXPECT_TRUE(read_level(level_path(n), levels[n - 1], error)) << error;
+    }
+    return levels;
+}
+
+TEST(ShippedLevels, EveryFileReadsAndChecks) {
+    const auto levels = shipped_levels();
+    for (int n = 1; n <= level_count; ++n) {
+        EXPECT_EQ(levels[n - 1].id_LVL, n);
+        EXPECT_FALSE(levels[n - 1].lossons);
+    }
+    LevelData lessons;
+    std::string error;
+    ASSERT_TRUE(read_level(levels_dir + "lessons.json", lessons, error)) << error;
+    EXPECT_TRUE(lessons.lossons);
+    EXPECT_EQ(lessons.id_LVL, 0);  // its next-level exit leads to level 1
+    EXPECT_LT(lessons.tiles.size(), levels[0].tiles.size());
+}
+
+TEST(ShippedLevels, BoardsAreDistinctLoopsWithEvenSpacing) {
+    const auto levels = shipped_levels();
+    std::set<std::vector<std::array<float, 3>>> boards;
+    int with_heights = 0;
+    for (const LevelData& l : levels) {
+        const std::size_t n = l.tiles.size();
+        EXPECT_GE(n, 16u) << l.file;
+        EXPECT_LE(n, 40u) << l.file;
+        std::vector<std::array<float, 3>> key;
+        bool hilly = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const glm::vec3 t = l.tiles[i];
+            key.push_back({t.x, t.y, t.z});
+            hilly |= t.y != 0;
+            // Neighbours, the closing pair (last tile to tile 0) included.
+            const float gap = glm::distance(t, l.tiles[(i + 1) % n]);
+            EXPECT_GE(gap, 0.999f) << l.file << " tile " << i;
+            EXPECT_LE(gap, 1.501f) << l.file << " tile " << i;
+            for (std::size_t j = i + 2; j < n; ++j) {
+                if (i == 0 && j == n - 1) continue;
+                EXPECT_GE(glm::distance(t, l.tiles[j]), 0.999f)
+                    << l.file << " tiles " << i << " and " << j << " overlap";
+            }
+        }
+        with_heights += hilly;
+        boards.insert(key);
+        EXPECT_GE(l.speed, 0.05f) << l.file;
+        EXPECT_LE(l.speed, 0.1f) << l.file;
+        EXPECT_EQ(l.speed_rotate, 0.f) << l.file;
+    }
+    EXPECT_EQ(boards.size(), levels.size());
+    EXPECT_GE(with_heights, 10);
+}
+
+// The opponents grow stronger level by level and level 1 is within a new player's reach.
+TEST(ShippedLevels, DifficultyRisesFromANewPlayersReach) {
+    const auto levels = shipped_levels();
+    const LevelData& first = levels[0];
+    for (int op : first.opponent_ids) {
+        EXPECT_LT(first.hp[op], 65.f);
+        EXPECT_LT(first.damage[op], 17);
+        EXPECT_LT(first.armour[op], 5.f);  // below the new player's armour, let alone his damage
+        EXPECT_LT(first.money[op], first.money[first.id_pers]);
+    }
+    for (int n = 1; n < level_count; ++n) {
+        const LevelData &a = levels[n - 1], &b = levels[n];
+        for (int k = 0; k < 3; ++k) {
+            const int pa = a.opponent_ids[k], pb = b.opponent_ids[k];
+            EXPECT_LT(a.hp[pa], b.hp[pb]) << "level " << n + 1;
+            EXPECT_LE(a.damage[pa], b.damage[pb]) << "level " << n + 1;
+            EXPECT_LE(a.armour[pa], b.armour[pb]) << "level " << n + 1;
+            EXPECT_LE(a.money[pa], b.money[pb]) << "level " << n + 1;
+        }
+    }
+    const LevelData& last = levels.back();
+    EXPECT_GT(last.hp[last.opponent_ids[0]], 5 * first.hp[first.opponent_ids[0]]);
+}
+
+}  // namespace
+}  // namespace sky

@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/services/services.h"
+#include "platform/ui/widgets.h"
+#include "services/subscriptions.h"
+
+namespace sky {
+
+// One free case per 24 hours, measured against trusted network time, and an optional reminder
+// when the next one is due.
+class NotManager final : public Behaviour<NotManager> {
+public:
+    Object* notificationsManager = nullptr;  // the scene's scheduler object; reminders go through
+                                             // the notification service
+    double hour = 26;  // hours since the last claim, as last computed; 26 reads as available
+
+private:
+    double _hour_time = 24;  // length of the reward period in hours
+
+public:
+    std::vector<Object*> icon_deily = std::vector<Object*>(4);  // entry k shows case kind k + 1
+    Text* hours_text = nullptr;                                 // countdown label
+    Object* panel_notif = nullptr;                              // reminder permission panel
+    bool time_norm = false;      // the last report of the trusted time source was a success
+    Object* deily_UI = nullptr;  // the daily panel
+
+    void start() override;
+    void update() override;
+    void on_destroy() override;
+
+    void OnTimeReceive(bool isSucceed, uint64_t time);
+    void InitializeNotifications();
+    // `time`: delivery in the device's local time, milliseconds since 1970-01-01 00:00.
+    void CreateNotification(const std::string& title, const std::string& body, int64_t time);
+
+    void button_daily_rew();
+    void button_cancel();
+    void button_confirm();
+
+    static constexpr const char* channel_id = "deily_not";
+    static constexpr int64_t reminder_delay_ms = 24 * 3600 * 1000;  // fixed, not `_hour_time`
+
+    static constexpr auto fields = reflect(
+        &NotManager::notificationsManager, "notificationsManager", &NotManager::hour, "hour",
+        &NotManager::_hour_time, "_hour_time", &NotManager::icon_deily, "icon_deily",
+        &NotManager::hours_text, "hours_text", &NotManager::panel_notif, "panel_notif",
+        &NotManager::time_norm, "time_norm", &NotManager::deily_UI, "deily_UI");
+    static constexpr auto methods =
+        reflect(&NotManager::button_daily_rew, "button_daily_rew", &NotManager::button_cancel,
+                "button_cancel", &NotManager::button_confirm, "button_confirm");
+
+private:
+    // Start sequence.
+    void subscribe_to_time();
+    void create_first_offer();
+    void show_first_offer();
+    void check_period_with_device_clock();
+    // Frame step.
+    void show_daily_panel();
+    void check_period_with_trusted_time();
+    void write_label();
+    // Shared.
+    void check_period(int64_t now_utc_ms);
+    void show_offered_icon();
+    void schedule_reminder();
+
+    SubscriptionHandles time_received_;  // one per subscription made; all dropped at the end
+    bool warned_unreadable_ = false;     // an unreadable "last_time" is reported once
+};
+
+}  // namespace sky

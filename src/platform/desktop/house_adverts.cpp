@@ -1,0 +1,74 @@
+#include "platform/desktop/house_adverts.h"
+
+#include <array>
+
+namespace sky {
+
+namespace {
+
+const std::array<HouseCard, 3> cards = {{
+    {{"Open a case!", "Откройте кейс!"},
+     {"Four kinds of cases hide new skins and weapons. Get them in the store for diamonds.",
+      "В кейсах четырёх видов прячутся новые скины и оружие. Ищите их в магазине за алмазы."}},
+    {{"Summon the tornado!", "Призовите торнадо!"},
+     {"One lap around the board, and every rival in its way takes a hit.",
+      "Один круг по полю — и каждый соперник на его пути получит удар."}},
+    {{"Come back every day", "Возвращайтесь каждый день"},
+     {"A free case waits for you every 24 hours.", "Каждые 24 часа вас ждёт бесплатный кейс."}},
+}};
+
+}  // namespace
+
+HouseAdverts::HouseAdverts(const Clock& clock, HouseAdvertSettings settings)
+    : clock_(&clock), settings_(settings) {}
+
+void HouseAdverts::initialize() {
+    initialized_ = true;
+    ready_at_us_ = clock_->monotonic_us();
+}
+
+void HouseAdverts::show_rewarded() {
+    if (!ready_) return;
+    ready_ = false;
+    card_ = &cards[next_card_];
+    next_card_ = (next_card_ + 1) % cards.size();
+    shown_at_us_ = clock_->monotonic_us();
+}
+
+int HouseAdverts::seconds_left() const {
+    if (!card_) return 0;
+    int64_t left = shown_at_us_ + settings_.countdown_us - clock_->monotonic_us();
+    return left <= 0 ? 0 : int((left + 999'999) / 1'000'000);
+}
+
+void HouseAdverts::close() {
+    if (!card_) return;
+    if (seconds_left() == 0) ++completions_;
+    card_ = nullptr;
+    ready_at_us_ = clock_->monotonic_us() + settings_.pause_us;
+}
+
+int HouseAdverts::subscribe_completed(std::function<void()> handler) {
+    handlers_[next_handle_] = std::move(handler);
+    return next_handle_++;
+}
+
+void HouseAdverts::unsubscribe_completed(int handle) { handlers_.erase(handle); }
+
+void HouseAdverts::poll() {
+    for (; completions_ > 0; --completions_) {
+        auto handlers = handlers_;  // a handler may unsubscribe
+        for (auto& [handle, h] : handlers)
+            if (handlers_.count(handle)) h();
+    }
+    ready_ = initialized_ && !card_ && clock_->monotonic_us() >= ready_at_us_;
+}
+
+HouseText HouseAdverts::close_label() { return {"Close", "Закрыть"}; }
+
+HouseText HouseAdverts::countdown_label(int seconds) {
+    std::string n = std::to_string(seconds);
+    return {"Reward in " + n + " s", "Награда через " + n + " с"};
+}
+
+}  // namespace sky

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include "daily/daily_panel.h"
+#include "platform/core/runtime.h"
+#include "platform/desktop/house_adverts.h"
+#include "platform/headless/doubles.h"
+
+namespace sky {
+namespace {
+
+const char* const reward_line = "Rewarded ad has completed. The user should be rewarded now.";
+
+// The advert scene objects, with the advert service the test chooses.
+struct AdvertScene {
+    HeadlessServices hs;
+    std::unique_ptr<Adverts> custom;  // outlives the runtime, whose scene unsubscribes from it
+    Adverts* adverts = &hs.adverts;
+    SceneRegistry registry;
+    DailyPanel panel;
+    std::unique_ptr<Runtime> rt;
+
+    void open() {
+        if (registry.entries().empty()) {
+            registry.add(0, "menu", [this](Scene& s) {
+                panel = build_daily_panel(s, nullptr);
+                return std::string();
+            });
+            registry.add(SceneRegistry::no_index, "empty", [](Scene&) { return std::string(); });
+        }
+        if (!rt) {
+            Services v = hs.view();
+            v.adverts = adverts;
+            rt = std::make_unique<Runtime>(v, registry);
+        }
+        rt->load(0);
+        frame();
+    }
+    template <class A, class... Args>
+    A& use(Args&&... args) {
+        custom = std::make_unique<A>(std::forward<Args>(args)...);
+        adverts = custom.get();
+        return static_cast<A&>(*custom);
+    }
+    void frame() { rt->frame(1.0 / 60); }
+    Object& holder() { return panel.ads->object(); }
+    Object& button() { return *panel.ads->but; }
+    int reward_lines() {
+        int n = 0;
+        for (auto& l : hs.log.lines) n += l.text == reward_line && l.level == Log::Level::debug;
+        return n;
+    }
+};
+
+struct Adverts_ : ::testing::Test, AdvertScene {};
+
+TEST_F(Adverts_, EachCompletedAdvertPaysTenDiamondsIntoTheStore) {
+    hs.prefs.set_int("almaz", 7);
+    open();
+    hs.adverts.complete();
+    hs.adverts.complete();
+    EXPECT_EQ(hs.prefs.get_int("almaz"), 27);
+    EXPECT_EQ(reward_lines(), 2);
+}
+
+TEST_F(Adverts_, NothingIsPaidWhileInactiveOrForAnEarlyClose) {
+    open();
+    hs.adverts.ready = true;
+    frame();
+    ASSERT_TRUE(rt->press(button()));
+    hs.adverts.close_early();
+    frame();
+    EXPECT_EQ(hs.prefs.get_int("almaz"), 0);
+    EXPECT_EQ(reward_lines(), 0);
+
+    holder().set_active(false);
+    EXPECT_EQ(hs.adverts.subscribers(), 0u);
+    hs.adverts.complete();
+    EXPECT_EQ(hs.prefs.get_int("almaz"), 0);
+    EXPECT_EQ(reward_lines(), 0);
+    holder().set_active(true);
+    hs.adverts.complete();
+    EXPECT_EQ(hs.prefs.get_int("almaz"), 10);
+    EXPECT_EQ(hs.adverts.subscribers(), 1u);
+}
+
+TEST_F(Adverts_, TheButtonFollowsTheReadyStateInTheNextFrame) {
+    open();
+    EXPECT_FALSE(button().active_self());
+    for (bool ready : {true, false, true}) {
+        hs.adverts.ready = ready;
+        frame();
+        EXPECT_EQ(button().active_self(), ready);
+    }
+}
+
+TEST_F(Adverts_, APressLogsBeforeShowingAndOnlyWhileAnAdvertIsReady) {
+    open();
+    panel.ads->button_play_ads();  // a press that arrives while none is ready
+    EXPECT_EQ(hs.adverts.shows, 0);
+    EXPECT_TRUE(hs.analytics.events.empty());
+
+    hs.adverts.ready = true;
+    frame();
+    ASSERT_TRUE(rt->press(button()));
+    EXPECT_EQ(hs.adverts.shows, 1);
+    EXPECT_EQ(hs.analytics.events, std::vector<std::string>{"ADS_rewarded"});
+}
+
+// Records what analytics had seen when the advert was shown.
+class OrderAdverts final : public Adverts {
+public:
+    explicit OrderAdverts(const RecordingAnalytics& a) : analytics_(&a) {}
+    bool is_initialized() const override { return true; }
+    void initialize() override {}
+    bool rewarded_ready() const override { return true; }
+    void show_rewarded() override { events_at_show = analytics_->events; }
+    int subscribe_completed(std::function<void()>) override { return 1; }
+    void unsubscribe_completed(int) override {}
+    std::vector<std::string> events_at_show;
+
+private:
+    const RecordingAnalytics* analytics_;
+};
+
+TEST(AdvertOrder, TheEventIsLoggedBeforeTheAdvertShows) {
+    AdvertScene scene;
+    auto& order = scene.use<OrderAdverts>(scene.hs.analytics);
+    scene.open();
+    scene.frame();
+    ASSERT_TRUE(scene.rt->press(scene.button()));
+    EXPECT_EQ(order.events_at_show, std::vector<std::string>{"ADS_rewarded"});
+}
+
+TEST_F(Adverts_, TheServiceIsInitialisedOnceAndNoHandlerOutlivesItsBehaviour) {
+    open();
+    open();
+    EXPECT_EQ(hs.adverts.initialize_calls, 1);
+    EXPECT_EQ(hs.adverts.subscribers(), 1u);
+
+    // A copy of the live manager under an inactive parent, then destroyed: the original stays
+    // subscribed.
+    Scene& s = *rt->scene();
+    Object& off = s.create("off");
+    off.set_active(false);
+    Object& copy = s.instantiate(holder(), off);
+    s.destroy(copy);
+    frame();
+    EXPECT_EQ(hs.adverts.subscribers(), 1u);
+    hs.adverts.complete();
+    EXPECT_EQ(hs.prefs.get_int("almaz"), 10);
+
+    rt->load("empty");  // an unloading scene does not disable its components first
+    EXPECT_EQ(hs.adverts.subscribers(), 0u);
+    hs.adverts.complete();
+    EXPECT_EQ(hs.prefs.get_int("almaz"), 10);
+}
+
+// The house provider: readiness, the card's countdown and what closing it pays.
+struct House : ::testing::Test {
+    ManualClock clock;
+    HouseAdverts house{clock};
+    int completed = 0;
+
+    House() {
+        house.subscribe_completed([this] { ++completed; });
+    }
+    void pass(double seconds) {
+        clock.advance_ms(int64_t(seconds * 1000));
+        house.poll();
+    }
+};
+
+TEST_F(House, ReadyOnlyOnceInitialisedAndNotWhileACardIsUp) {
+    house.poll();
+    EXPECT_FALSE(house.rewarded_ready());
+    house.show_rewarded();
+    EXPECT_EQ(house.card(), nullptr) << "shown while not ready";
+    house.initialize();
+    EXPECT_TRUE(house.is_initialized());
+    house.poll();
+    ASSERT_TRUE(house.rewarded_ready());
+    house.show_rewarded();
+    ASSERT_NE(house.card(), nullptr);
+    EXPECT_FALSE(house.card()->title.eng.empty());
+    EXPECT_FALSE(house.card()->title.rus.empty());
+    EXPECT_FALSE(house.rewarded_ready());
+    pass(100);
+    EXPECT_FALSE(house.rewarded_ready());
+}
+
+TEST_F(House, CountdownThenCloseCompletesOnceAtTheNextPoll) {
+    house.initialize();
+    house.poll();
+    house.show_rewarded();
+    EXPECT_EQ(house.seconds_left(), 5);
+    pass(0.5);
+    EXPECT_EQ(house.seconds_left(), 5);
+    pass(3.6);
+    EXPECT_EQ(house.seconds_left(), 1);
+    pass(0.9);
+    EXPECT_EQ(house.seconds_left(), 0);
+    house.close();
+    EXPECT_EQ(house.card(), nullptr);
+    EXPECT_EQ(completed, 0) << "handlers run from the frame loop";
+    house.poll();
+    house.poll();
+    EXPECT_EQ(completed, 1);
+}
+
+TEST_F(House, EarlyClosePaysNothingAndEveryCloseStartsTheThirtySecondPause) {
+    house.initialize();
+    house.poll();
+    for (bool watched : {false, true}) {
+        SCOPED_TRACE(watched);
+        int before = completed;
+        house.show_rewarded();
+        pass(watched ? 5 : 4.9);
+        house.close();
+        pass(29.9);
+        EXPECT_EQ(completed, before + (watched ? 1 : 0));
+        EXPECT_FALSE(house.rewarded_ready());
+        pass(0.1);
+        EXPECT_TRUE(house.rewarded_ready());
+    }
+}
+
+TEST_F(House, ThroughTheGameAWatchedCardPaysAndAnEarlyOneDoesNot) {
+    AdvertScene scene;
+    auto& game_house = scene.use<HouseAdverts>(scene.hs.clock);
+    scene.open();
+    scene.frame();
+    ASSERT_TRUE(game_house.is_initialized());
+    ASSERT_TRUE(scene.button().active_self());
+
+    ASSERT_TRUE(scene.rt->press(scene.button()));
+    scene.hs.clock.advance_ms(2000);
+    game_house.close();
+    scene.frame();
+    EXPECT_FALSE(scene.button().active_self());
+    EXPECT_EQ(scene.hs.prefs.get_int("almaz"), 0);
+    EXPECT_EQ(scene.reward_lines(), 0);
+
+    scene.hs.clock.advance_ms(30000);
+    scene.frame();
+    ASSERT_TRUE(scene.rt->press(scene.button()));
+    scene.hs.clock.advance_ms(5000);
+    game_house.close();
+    scene.frame();
+    EXPECT_EQ(scene.hs.prefs.get_int("almaz"), 10);
+    EXPECT_EQ(scene.reward_lines(), 1);
+    EXPECT_EQ(scene.hs.analytics.events,
+              (std::vector<std::string>{"ADS_rewarded", "ADS_rewarded"}));
+}
+
+}  // namespace
+}  // namespace sky

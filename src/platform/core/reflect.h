@@ -218,8 +218,10 @@ public:
         if (!l) return "expects a list";
         std::vector<E> next(l->size());
         for (size_t i = 0; i < l->size(); ++i) {
-            std::string err = scalar<E>::set(next[i], (*l)[i]);
+            E e{};  // through a value: std::vector<bool> has no element references
+            std::string err = scalar<E>::set(e, (*l)[i]);
             if (!err.empty()) return "element " + std::to_string(i) + " " + err;
+            next[i] = std::move(e);
         }
         vec(c) = std::move(next);
         return "";

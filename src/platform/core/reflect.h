@@ -13,6 +13,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/value.h"
@@ -28,16 +29,17 @@ struct Texture {
     bool operator==(const Texture&) const = default;
 };
 
-template <class C, class M>
-struct member_decl {
-    M C::*ptr;
-    const char* name;
+// The table as written: member pointers and names, alternating, kept flat so that long tables
+// stay cheap to compile.
+template <class... Args>
+struct reflection {
+    std::tuple<Args...> args;
 };
 
-constexpr auto reflect() { return std::tuple<>{}; }
-template <class C, class M, class... Rest>
-constexpr auto reflect(M C::*ptr, const char* name, Rest... rest) {
-    return std::tuple_cat(std::tuple{member_decl<C, M>{ptr, name}}, reflect(rest...));
+template <class... Args>
+constexpr auto reflect(Args... args) {
+    static_assert(sizeof...(Args) % 2 == 0, "reflect takes pairs of a member and its name");
+    return reflection<Args...>{std::tuple<Args...>(args...)};
 }
 
 // Maps object and component references, for copying templates (into the copy) and for
@@ -252,20 +254,19 @@ template <class E>
 struct is_vector<std::vector<E>> : std::true_type {};
 
 template <class T, class C, class M>
-void add_member(ClassInfo& info, const member_decl<C, M>& d) {
+void add_member(ClassInfo& info, M C::*ptr, const char* name) {
     if constexpr (std::is_member_function_pointer_v<M C::*>) {
-        auto fn = d.ptr;
+        auto fn = ptr;
         if constexpr (std::is_invocable_v<decltype(fn), T&, int>)
             info.methods.push_back(
-                {d.name, true, [fn](Component& c, int arg) { (static_cast<T&>(c).*fn)(arg); }});
+                {name, true, [fn](Component& c, int arg) { (static_cast<T&>(c).*fn)(arg); }});
         else
             info.methods.push_back(
-                {d.name, false, [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }});
+                {name, false, [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }});
     } else if constexpr (is_vector<M>::value) {
-        info.fields.push_back(
-            std::make_unique<ArrayField<C, typename M::value_type>>(d.ptr, d.name));
+        info.fields.push_back(std::make_unique<ArrayField<C, typename M::value_type>>(ptr, name));
     } else {
-        info.fields.push_back(std::make_unique<ScalarField<C, M>>(d.ptr, d.name));
+        info.fields.push_back(std::make_unique<ScalarField<C, M>>(ptr, name));
     }
 }
 
@@ -274,7 +275,12 @@ ClassInfo build_class_info() {
     ClassInfo info;
     info.name = std::string(type_name<T>());
     auto add_all = [&](const auto& table) {
-        std::apply([&](const auto&... d) { (add_member<T>(info, d), ...); }, table);
+        constexpr size_t pairs = std::tuple_size_v<decltype(table.args)> / 2;
+        [&]<size_t... I>(std::index_sequence<I...>) {
+            (add_member<T>(info, std::get<2 * I>(table.args), std::get<2 * I + 1>(table.args)),
+             ...);
+        }
+        (std::make_index_sequence<pairs>{});
     };
     if constexpr (requires { T::fields; }) add_all(T::fields);
     if constexpr (requires { T::methods; }) add_all(T::methods);

@@ -144,13 +144,15 @@ public:
     int rewards = 0;            // adverts watched to the end
     int time_reports = 0;       // network time answers received
     bool time_ok = false;       // the latest answer's outcome
+    double time_ms = 0;         // the latest answer's trusted time, ms since 1970 UTC
     int time_subscription = 0;  //
     int advert_subscription = 0;
 
     void on_enable() override {
-        time_subscription = services().network_time->subscribe([this](bool ok, uint64_t) {
+        time_subscription = services().network_time->subscribe([this](bool ok, uint64_t ms) {
             ++time_reports;
             time_ok = ok;
+            time_ms = double(ms);
         });
         advert_subscription = services().adverts->subscribe_completed([this] { ++rewards; });
     }
@@ -192,11 +194,12 @@ public:
     void button_ask_time() { services().network_time->start(); }
     void button_reload() { scene().load_scene("engine_test"); }
 
-    static constexpr auto fields = reflect(
-        &probe_services::coins, "coins", &probe_services::player, "player", &probe_services::url,
-        "url", &probe_services::rewards, "rewards", &probe_services::time_reports, "time_reports",
-        &probe_services::time_ok, "time_ok", &probe_services::time_subscription,
-        "time_subscription", &probe_services::advert_subscription, "advert_subscription");
+    static constexpr auto fields =
+        reflect(&probe_services::coins, "coins", &probe_services::player, "player",
+                &probe_services::url, "url", &probe_services::rewards, "rewards",
+                &probe_services::time_reports, "time_reports", &probe_services::time_ok, "time_ok",
+                &probe_services::time_ms, "time_ms", &probe_services::time_subscription,
+                "time_subscription", &probe_services::advert_subscription, "advert_subscription");
     static constexpr auto methods = reflect(
         &probe_services::button_save, "button_save", &probe_services::button_event, "button_event",
         &probe_services::button_level_event, "button_level_event", &probe_services::button_open_url,

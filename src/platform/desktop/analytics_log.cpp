@@ -123,7 +123,7 @@ bool EventLogAnalytics::open_file() {
     char last = '\n';
     if (::fstat(fd_, &st) == 0 && st.st_size > 0 && ::pread(fd_, &last, 1, st.st_size - 1) == 1 &&
         last != '\n') {
-        buffer_.insert(0, "\n");
+        buffer_ = '\n' + buffer_;
     }
     return true;
 }

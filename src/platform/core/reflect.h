@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -29,17 +28,23 @@ struct Texture {
     bool operator==(const Texture&) const = default;
 };
 
-// The table as written: member pointers and names, alternating, kept flat so that long tables
-// stay cheap to compile.
-template <class... Args>
-struct reflection {
-    std::tuple<Args...> args;
-};
+namespace detail {
+template <class F>
+constexpr void each_pair(F&) {}
+template <class F, class C, class M, class... Rest>
+constexpr void each_pair(F& f, M C::*ptr, const char* name, Rest... rest) {
+    f(ptr, name);
+    each_pair(f, rest...);
+}
+}  // namespace detail
 
+// The table as written: member pointers and names, alternating. It is kept as a function that
+// hands each pair on in order, with no tuple of its members: tuples of 150 elements cost GCC
+// seconds of instantiation per file that includes the class.
 template <class... Args>
 constexpr auto reflect(Args... args) {
     static_assert(sizeof...(Args) % 2 == 0, "reflect takes pairs of a member and its name");
-    return reflection<Args...>{std::tuple<Args...>(args...)};
+    return [=](auto&& f) { detail::each_pair(f, args...); };
 }
 
 // Maps object and component references, for copying templates (into the copy) and for
@@ -275,12 +280,7 @@ ClassInfo build_class_info() {
     ClassInfo info;
     info.name = std::string(type_name<T>());
     auto add_all = [&](const auto& table) {
-        constexpr size_t pairs = std::tuple_size_v<decltype(table.args)> / 2;
-        [&]<size_t... I>(std::index_sequence<I...>) {
-            (add_member<T>(info, std::get<2 * I>(table.args), std::get<2 * I + 1>(table.args)),
-             ...);
-        }
-        (std::make_index_sequence<pairs>{});
+        table([&](auto ptr, const char* name) { add_member<T>(info, ptr, name); });
     };
     if constexpr (requires { T::fields; }) add_all(T::fields);
     if constexpr (requires { T::methods; }) add_all(T::methods);

@@ -14,8 +14,9 @@ namespace sky {
 // when the next one is due.
 class NotManager final : public Behaviour<NotManager> {
 public:
-    Object* notificationsManager = nullptr;  // the scene's scheduler object; reminders go through
-                                             // the notification service
+    // The scene's scheduler object. Reminders reach the scheduler through the notification
+    // service, which every scene shares, so nothing reads this.
+    Object* notificationsManager = nullptr;
     double hour = 26;  // hours since the last claim, as last computed; 26 reads as available
 
 private:

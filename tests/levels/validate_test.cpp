@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+struct CliRun {
+    int code = -1;
+    std::string out;  // stdout and stderr together
+};
+
+// The paths passed are the test's own temporary files, free of shell characters.
+CliRun cli(const std::string& args) {
+    CliRun r;
+    std::FILE* p = popen((std::string(SKYLOOP_CLI) + " " + args + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(Validate, PassesEveryShippedFileWithALineEach) {
+    const CliRun r = cli("validate");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(count(r.out, ": ok, "), 31u) << r.out;
+    EXPECT_NE(r.out.find("level_01.json: ok, level 1, meadow, 16 tiles, opponents hp 40 damage 6"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("lessons.json: ok, tutorial (id_LVL 0)"), std::string::npos) << r.out;
+}
+
+TEST(Validate, NamesTheFaultAndExitsNonZero) {
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "skyloop-validate-XXXXXX").string();
+    const fs::path dir = mkdtemp(tmpl.data());
+    const std::string good = std::string(SKYLOOP_ASSETS) + "/levels/level_02.json";
+    nlohmann::json level = nlohmann::json::parse(std::ifstream(good));
+    level["tiles"] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    const std::string bad = (dir / "level_07.json").string();
+    std::ofstream(bad) << level.dump();
+
+    const CliRun r = cli("validate " + bad + " " + good);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find(bad + ": tiles: 3 tiles, at least 8 needed"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(good + ": ok, level 2"), std::string::npos) << r.out;
+    fs::remove_all(dir);
+}
+
+}  // namespace

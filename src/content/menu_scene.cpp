@@ -1,7 +1,455 @@
+// The menu scene: the main menu, its four panels, the case, upgrade, rating and language windows,
+// the clouds, and the models of every skin and weapon.
+#include <string>
+
+#include "content/menu_models.h"
+#include "menu/button_buy.h"
+#include "menu/load_lvl_but.h"
+#include "menu/menu.h"
+#include "menu/open_case.h"
+#include "menu/rating_panel.h"
+#include "menu/upgrade_pers.h"
+#include "menu/weapon_skin.h"
 #include "platform/core/registry.h"
+#include "scene_utils/button_close.h"
+#include "scene_utils/lung.h"
+#include "scene_utils/music_sound.h"
+#include "scene_utils/remove_time.h"
 
 namespace sky {
 
-void register_menu_scene(SceneRegistry&) {}
+namespace {
+
+// A rectangle by its centre, offset from the parent's centre (y down), and its size, in pixels
+// of the 1080x1920 reference.
+struct box {
+    float x, y, w, h;
+};
+
+constexpr glm::vec4 panel_color{0.08f, 0.10f, 0.18f, 0.96f};
+constexpr glm::vec4 button_color{0.22f, 0.47f, 0.88f, 1.0f};
+constexpr glm::vec4 buy_color{0.20f, 0.68f, 0.32f, 1.0f};
+constexpr glm::vec4 card_color{0.95f, 0.92f, 0.80f, 1.0f};
+
+UiRect& place(Object& o, box b, glm::vec4 color = glm::vec4(0.0f)) {
+    auto& r = o.add<UiRect>();
+    r.offset_min = {b.x - b.w / 2, b.y - b.h / 2};
+    r.offset_max = {b.x + b.w / 2, b.y + b.h / 2};
+    r.color = color;
+    return r;
+}
+
+UiRect& fill(Object& o, glm::vec4 color = glm::vec4(0.0f)) {
+    auto& r = o.add<UiRect>();
+    r.anchor_min = {0, 0};
+    r.anchor_max = {1, 1};
+    r.offset_min = r.offset_max = {0, 0};
+    r.color = color;
+    return r;
+}
+
+// A modal panel over the whole screen, hidden until opened.
+Object& panel(Scene& s, Object& parent, std::string name) {
+    Object& p = s.create(std::move(name), &parent);
+    fill(p, panel_color).blocks_pointer = true;
+    p.set_active(false);
+    return p;
+}
+
+// A text the player reads, in English and Russian.
+Object& label(Scene& s, Object& parent, std::string name, box b, const char* eng, const char* rus,
+              float size = 48) {
+    Object& o = s.create(std::move(name), &parent);
+    place(o, b);
+    auto& t = o.add<Text>();
+    t.text = eng;
+    t.font_size = size;
+    auto& l = o.add<lung>();
+    l.eng = eng;
+    l.rus = rus;
+    return o;
+}
+
+// A text the game writes (numbers and statistics).
+Text& value_text(Scene& s, Object& parent, std::string name, box b, float size = 48) {
+    Object& o = s.create(std::move(name), &parent);
+    place(o, b);
+    auto& t = o.add<Text>();
+    t.font_size = size;
+    return t;
+}
+
+Button& bind(Object& o, Component& target, const char* method) {
+    auto& b = o.add<Button>();
+    b.target = &target;
+    b.method = method;
+    return b;
+}
+
+Object& button(Scene& s, Object& parent, std::string name, box b, Component& target,
+               const char* method, const char* eng, const char* rus,
+               glm::vec4 color = button_color) {
+    Object& o = s.create(std::move(name), &parent);
+    place(o, b, color);
+    bind(o, target, method);
+    label(s, o, "label", {0, 0, b.w, b.h}, eng, rus, 44);
+    return o;
+}
+
+Object& image(Scene& s, Object& parent, std::string name, box b, const char* sprite) {
+    Object& o = s.create(std::move(name), &parent);
+    place(o, b);
+    o.add<Image>().sprite = sprite;
+    return o;
+}
+
+Object& sound_template(Scene& s, const char* name, const char* clip) {
+    Object& t = s.create_template(name);
+    t.add<AudioSource>().clip = clip;
+    auto& r = t.add<remove_time>();
+    r.remove_t = 1;
+    r.dest = true;
+    return t;
+}
+
+// A row of models, one per index, all hidden: the components show the one they point at.
+std::vector<Object*> models(Scene& s, Object& holder, int count, bool skins) {
+    std::vector<Object*> list;
+    for (int i = 0; i < count; ++i) {
+        Object& m = skins ? build_skin_model(s, i, &holder) : build_weapon_model(s, i, &holder);
+        m.set_active(false);
+        list.push_back(&m);
+    }
+    return list;
+}
+
+Object& model_holder(Scene& s, Object& parent, std::string name, glm::vec3 at) {
+    Object& h = s.create(std::move(name), &parent);
+    h.local_position = at;
+    return h;
+}
+
+struct labels {
+    const char *eng, *rus;
+};
+
+constexpr labels case_names[] = {{"WOODEN CASE", "ДЕРЕВЯННЫЙ КЕЙС"},
+                                 {"IRON CASE", "ЖЕЛЕЗНЫЙ КЕЙС"},
+                                 {"GOLDEN CASE", "ЗОЛОТОЙ КЕЙС"},
+                                 {"DIAMOND CASE", "АЛМАЗНЫЙ КЕЙС"}};
+constexpr labels boost_names[] = {
+    {"TORNADO", "ТОРНАДО"}, {"ICE STRIKE", "ЛЕДЯНОЙ УДАР"}, {"COIN BONUS", "БОНУС МОНЕТ"}};
+constexpr labels card_names[] = {{"SKIN SCORE", "ОЧКИ СКИНА"},    {"SKIN SCORE", "ОЧКИ СКИНА"},
+                                 {"SKIN SCORE", "ОЧКИ СКИНА"},    {"WEAPON SCORE", "ОЧКИ ОРУЖИЯ"},
+                                 {"WEAPON SCORE", "ОЧКИ ОРУЖИЯ"}, {"WEAPON SCORE", "ОЧКИ ОРУЖИЯ"},
+                                 {"DIAMONDS", "АЛМАЗЫ"},          {"TORNADO", "ТОРНАДО"},
+                                 {"ICE STRIKE", "ЛЕДЯНОЙ УДАР"},  {"COIN BONUS", "БОНУС МОНЕТ"}};
+constexpr const char* card_pictures[] = {
+    "card_skin",   "card_skin",    "card_skin",    "card_weapon", "card_weapon",
+    "card_weapon", "card_diamond", "card_tornado", "card_ice",    "card_coins"};
+
+void build_main_menu(Scene& s, Object& ui, menu& m) {
+    Object& p = s.create("main_menu", &ui);
+    fill(p);
+    m.main_menu = &p;
+    label(s, p, "title", {0, -700, 900, 160}, "SKYLOOP", "SKYLOOP", 110);
+    Object& hero = model_holder(s, p, "hero", {0, 0, 0});
+    m.skins_main = models(s, model_holder(s, hero, "skins", {0, 0, 0}), skin_models, true);
+    std::vector<Object*> held =
+        models(s, model_holder(s, hero, "weapons", {0.55f, 0.6f, 0}), weapon_models, false);
+    for (size_t i = 0; i < held.size(); ++i) m.weapon_main[i] = held[i];
+    button(s, p, "play", {0, 300, 600, 150}, m, "close_open_lvllist", "PLAY", "ИГРАТЬ", buy_color);
+    button(s, p, "inventory", {0, 480, 600, 130}, m, "close_open_inventory", "INVENTORY",
+           "ИНВЕНТАРЬ");
+    button(s, p, "store", {0, 640, 600, 130}, m, "close_open_store", "STORE", "МАГАЗИН");
+    button(s, p, "settings", {-150, 800, 290, 120}, m, "close_open_settings", "SETTINGS",
+           "НАСТРОЙКИ");
+    button(s, p, "quest", {150, 800, 290, 120}, m, "button_quest", "QUESTS", "ЗАДАНИЯ");
+}
+
+void build_top_bar(Scene& s, Object& ui, menu& m) {
+    Object& bar = s.create("top_bar", &ui);
+    auto& r = fill(bar);
+    r.anchor_max = {1, 0};
+    r.offset_max = {0, 120};
+    image(s, bar, "star_icon", {-420, 60, 80, 80}, "icon_star");
+    m.inf_UI[0] = &value_text(s, bar, "stars", {-270, 60, 200, 80});
+    image(s, bar, "diamond_icon", {180, 60, 80, 80}, "icon_diamond");
+    m.inf_UI[1] = &value_text(s, bar, "diamonds", {330, 60, 200, 80});
+}
+
+// One half of the inventory: the browsed skin or weapon with its texts and controls.
+void build_browser(Scene& s, Object& p, menu& m, bool skins, float y) {
+    int i = skins ? 0 : 1;
+    const char* side = skins ? "skin" : "weapon";
+    Object& sec = s.create(std::string(side) + "_browser", &p);
+    place(sec, {0, y, 1040, 640});
+    label(s, sec, "title", {0, -280, 600, 70}, skins ? "SKINS" : "WEAPONS",
+          skins ? "СКИНЫ" : "ОРУЖИЕ");
+    Object& holder = model_holder(s, sec, "models", {0, 0, 0});
+    if (skins)
+        m.skins_moment = models(s, holder, skin_models, true);
+    else {
+        std::vector<Object*> list = models(s, holder, weapon_models, false);
+        for (size_t k = 0; k < list.size(); ++k) m.weapon_moment[k] = list[k];
+    }
+    button(s, sec, "back", {-440, -40, 120, 120}, m, skins ? "skin_back" : "skin_back_weapon", "<",
+           "<");
+    button(s, sec, "next", {440, -40, 120, 120}, m, skins ? "skin_next" : "skin_next_weapon", ">",
+           ">");
+    m.page_UI[i] = &value_text(s, sec, "page", {0, -200, 200, 60}, 40);
+    label(s, sec, "level_caption", {-340, 140, 220, 60}, "LEVEL", "УРОВЕНЬ", 36);
+    m.lvl_UI[i] = &value_text(s, sec, "level", {-180, 140, 100, 60}, 36);
+    label(s, sec, "score_caption", {60, 140, 220, 60}, "SCORE", "ОЧКИ", 36);
+    m.score_UI[i] = &value_text(s, sec, "score", {240, 140, 160, 60}, 36);
+    if (skins)
+        for (int k = 0; k < 3; ++k)
+            m.stats_UI_skin[k] = &value_text(s, sec, "stat_" + std::to_string(k),
+                                             {-300 + 300.0f * float(k), 200, 300, 50}, 32);
+    else
+        m.stats_UI_gun[0] = &value_text(s, sec, "stat_0", {0, 200, 300, 50}, 32);
+    auto& controls = skins ? m.UI_button_skin : m.UI_button_weapon;
+    controls[0] = &label(s, sec, "not_owned", {0, 280, 420, 90}, "NOT OWNED", "НЕ ОТКРЫТО");
+    controls[1] = &button(s, sec, "choose", {0, 280, 420, 90}, m,
+                          skins ? "button_change_skin" : "button_change_weapon", "CHOOSE",
+                          "ВЫБРАТЬ", buy_color);
+    controls[2] = &label(s, sec, "chosen", {0, 280, 420, 90}, "CHOSEN", "ВЫБРАНО");
+}
+
+void build_inventory(Scene& s, Object& ui, menu& m) {
+    Object& p = panel(s, ui, "inventory");
+    m.inventory = &p;
+    label(s, p, "title", {0, -820, 800, 110}, "INVENTORY", "ИНВЕНТАРЬ", 80);
+    label(s, p, "character", {0, -720, 600, 60}, "CHARACTER", "ПЕРСОНАЖ", 40);
+    for (int k = 0; k < 3; ++k)
+        m.stats_UI[k] = &value_text(s, p, "stat_" + std::to_string(k),
+                                    {-330 + 330.0f * float(k), -650, 330, 60}, 36);
+    build_browser(s, p, m, true, -270);
+    build_browser(s, p, m, false, 390);
+    button(s, p, "close", {0, 860, 400, 110}, m, "close_open_inventory", "BACK", "НАЗАД");
+}
+
+void build_store(Scene& s, Object& ui, menu& m) {
+    Object& p = panel(s, ui, "store");
+    m.store = &p;
+    label(s, p, "title", {0, -820, 800, 110}, "STORE", "МАГАЗИН", 80);
+    static constexpr const char* buy_cases[] = {"buy_case_1", "buy_case_2", "buy_case_3",
+                                                "buy_case_4"};
+    static constexpr labels case_prices[] = {{"BUY 10", "КУПИТЬ 10"},
+                                             {"BUY 20", "КУПИТЬ 20"},
+                                             {"BUY 30", "КУПИТЬ 30"},
+                                             {"BUY 40", "КУПИТЬ 40"}};
+    for (int k = 0; k < 4; ++k) {
+        Object& row = s.create("case_" + std::to_string(k + 1), &p);
+        place(row, {0, -650 + 170.0f * float(k), 1040, 150}, {1, 1, 1, 0.06f});
+        image(s, row, "look", {-440, 0, 120, 120}, card_pictures[0]);
+        label(s, row, "name", {-200, -30, 340, 60}, case_names[k].eng, case_names[k].rus, 34);
+        m.luckyBOX_UI[k] = &value_text(s, row, "count", {-200, 35, 200, 60}, 40);
+        button(s, row, "buy", {130, 0, 260, 110}, m, buy_cases[k], case_prices[k].eng,
+               case_prices[k].rus, buy_color);
+        Object& open =
+            button(s, row, "open", {400, 0, 220, 110}, m, "button_case", "OPEN", "ОТКРЫТЬ");
+        auto& b = *open.get<Button>();
+        b.has_argument = true;
+        b.argument = k + 1;
+    }
+    static constexpr const char* buy_boosts[] = {"buy_boost_1", "buy_boost_2", "buy_boost_3"};
+    static constexpr labels boost_prices[] = {
+        {"BUY 20", "КУПИТЬ 20"}, {"BUY 15", "КУПИТЬ 15"}, {"BUY 15", "КУПИТЬ 15"}};
+    static constexpr const char* boost_icons[] = {"boost_tornado", "boost_ice", "boost_coins"};
+    for (int k = 0; k < 3; ++k) {
+        Object& row = s.create("boost_" + std::to_string(k + 1), &p);
+        place(row, {0, 60 + 170.0f * float(k), 1040, 150}, {1, 1, 1, 0.06f});
+        image(s, row, "look", {-440, 0, 120, 120}, boost_icons[k]);
+        label(s, row, "name", {-200, -30, 340, 60}, boost_names[k].eng, boost_names[k].rus, 34);
+        m.speedUP_UI[k] = &value_text(s, row, "count", {-200, 35, 200, 60}, 40);
+        button(s, row, "buy", {300, 0, 360, 110}, m, buy_boosts[k], boost_prices[k].eng,
+               boost_prices[k].rus, buy_color);
+    }
+    button(s, p, "close", {0, 860, 400, 110}, m, "close_open_store", "BACK", "НАЗАД");
+}
+
+void build_settings(Scene& s, Object& ui, menu& m) {
+    Object& p = panel(s, ui, "settings");
+    m.settings = &p;
+    label(s, p, "title", {0, -820, 800, 110}, "SETTINGS", "НАСТРОЙКИ", 80);
+    label(s, p, "language", {0, -560, 600, 70}, "LANGUAGE", "ЯЗЫК");
+    Object& eng =
+        button(s, p, "english", {-230, -440, 400, 110}, m, "but_eng2", "ENGLISH", "ENGLISH");
+    Object& rus =
+        button(s, p, "russian", {230, -440, 400, 110}, m, "but_rus2", "РУССКИЙ", "РУССКИЙ");
+    m.icon_language[0] = &image(s, eng, "chosen", {170, -40, 50, 50}, "icon_check");
+    m.icon_language[1] = &image(s, rus, "chosen", {170, -40, 50, 50}, "icon_check");
+    label(s, p, "music", {0, -260, 600, 70}, "MUSIC", "МУЗЫКА");
+    m.but_music[0] = &button(s, p, "music_off", {0, -140, 400, 110}, m, "but_music1", "MUSIC: OFF",
+                             "МУЗЫКА: ВЫКЛ");
+    m.but_music[1] =
+        &button(s, p, "music_on", {0, -140, 400, 110}, m, "but_music0", "MUSIC: ON", "МУЗЫКА: ВКЛ");
+    label(s, p, "follow", {0, 60, 700, 70}, "FOLLOW US", "МЫ В СЕТИ");
+    button(s, p, "vk", {-230, 180, 400, 110}, m, "but_vk", "VK", "ВКОНТАКТЕ");
+    button(s, p, "instagram", {230, 180, 400, 110}, m, "but_inst", "INSTAGRAM", "INSTAGRAM");
+    button(s, p, "close", {0, 860, 400, 110}, m, "close_open_settings", "BACK", "НАЗАД");
+}
+
+void build_level_list(Scene& s, Object& ui, menu& m, Object& cam) {
+    Object& p = panel(s, ui, "lvl_list");
+    m.lvl_list = &p;
+    label(s, p, "title", {0, -820, 800, 110}, "LEVELS", "УРОВНИ", 80);
+    m.lvl_icon.assign(menu::level_count + 1, nullptr);  // element 0 belongs to no level
+    for (int n = 1; n <= menu::level_count; ++n) {
+        int col = (n - 1) % 5, row = (n - 1) / 5;
+        Object& icon = s.create("level_" + std::to_string(n), &p);
+        place(icon, {-400 + 200.0f * float(col), -560 + 220.0f * float(row), 170, 170});
+        auto& lb = icon.add<load_lvl_but>();
+        lb.id_lvl = n;
+        lb.maincamera = &cam;
+        m.lvl_icon[size_t(n)] = &icon;
+        // Child 0 the lock, 1 the open look, 2 the won look with its three star marks. Only the
+        // open and won looks take presses, so a locked level cannot be started.
+        Object& lock = image(s, icon, "lock", {0, 0, 170, 170}, "level_locked");
+        Object& open = image(s, icon, "open", {0, 0, 170, 170}, "level_open");
+        Object& won = image(s, icon, "won", {0, 0, 170, 170}, "level_won");
+        for (Object* look : {&open, &won}) {
+            bind(*look, lb, "button_load_lvl");
+            auto& number = look->add<Text>();  // on the look itself: its children are the marks
+            number.text = std::to_string(n);
+            number.font_size = 56;
+        }
+        for (int k = 0; k < 3; ++k)
+            image(s, won, "star_" + std::to_string(k), {-50 + 50.0f * float(k), 60, 44, 44},
+                  "icon_star")
+                .set_active(false);
+        lock.set_active(n != 1);  // level 1 starts open, the others locked
+        open.set_active(n == 1);
+        won.set_active(false);
+    }
+    button(s, p, "close", {0, 860, 400, 110}, m, "close_open_lvllist", "BACK", "НАЗАД");
+}
+
+void build_case_panel(Scene& s, Object& ui, menu& m, Object& cam, Object& click) {
+    Object& p = panel(s, ui, "panel_case");
+    m.panel_case = &p;
+    auto& oc = p.add<open_case>();
+    oc.cam = &cam;
+    oc.button_audio = &click;
+    label(s, p, "title", {0, -820, 800, 110}, "OPENING A CASE", "ОТКРЫТИЕ КЕЙСА", 72);
+    static constexpr const char* looks[] = {"case_wood", "case_iron", "case_gold", "case_diamond"};
+    for (int k = 0; k < 4; ++k) {
+        Object& look = image(s, p, "case_" + std::to_string(k + 1), {0, -560, 360, 300}, looks[k]);
+        look.set_active(false);
+        oc.cases_UI[size_t(k)] = &look;
+    }
+    oc.cards.clear();
+    for (int a = 0; a < 10; ++a) {
+        Object& card = s.create("card_" + std::to_string(a), &p);
+        place(card, {0, -120, 420, 560});
+        Object& face = s.create("face", &card);
+        fill(face, card_color);
+        image(s, face, "picture", {0, -120, 260, 260}, card_pictures[a]);
+        label(s, face, "title", {0, 90, 400, 70}, card_names[a].eng, card_names[a].rus, 38);
+        value_text(s, face, "amount", {0, 190, 300, 90}, 72);
+        card.set_active(false);
+        oc.cards.push_back(&card);
+    }
+    oc.skins = models(s, model_holder(s, p, "skins", {-1.2f, -0.5f, 0}), skin_models, true);
+    oc.weapons = models(s, model_holder(s, p, "weapons", {1.2f, -0.5f, 0}), weapon_models, false);
+    button(s, p, "card_button", {0, 760, 700, 140}, oc, "button_cards", "TAP FOR A CARD",
+           "НАЖМИ ЗА КАРТОЙ", buy_color);
+}
+
+void build_upgrade_panel(Scene& s, Object& ui, Object& cam) {
+    Object& p = panel(s, ui, "upgrade");
+    auto& up = p.add<upgrade_pers>();
+    up.main_cam = &cam;
+    label(s, p, "title", {0, -820, 800, 110}, "UPGRADE +5", "УЛУЧШЕНИЕ +5", 80);
+    up.skins = models(s, model_holder(s, p, "skins", {-1.2f, 0, 0}), skin_models, true);
+    std::vector<Object*> list =
+        models(s, model_holder(s, p, "weapons", {1.2f, 0, 0}), weapon_models, false);
+    for (size_t k = 0; k < list.size(); ++k) up.weapons[k] = list[k];
+    button(s, p, "skin_left", {-480, -200, 100, 120}, up, "button_skin_left", "<", "<");
+    button(s, p, "skin_right", {-60, -200, 100, 120}, up, "button_skin_right", ">", ">");
+    button(s, p, "weapon_left", {60, -200, 100, 120}, up, "button_weapon_left", "<", "<");
+    button(s, p, "weapon_right", {480, -200, 100, 120}, up, "button_weapon_right", ">", ">");
+    label(s, p, "skin_level", {-300, 200, 400, 60}, "SKIN LEVEL", "УРОВЕНЬ СКИНА", 36);
+    up.lvl_skin = &value_text(s, p, "skin_level_value", {-300, 270, 200, 70});
+    label(s, p, "weapon_level", {300, 200, 400, 60}, "WEAPON LEVEL", "УРОВЕНЬ ОРУЖИЯ", 36);
+    up.lvl_weapon = &value_text(s, p, "weapon_level_value", {300, 270, 200, 70});
+    for (int k = 0; k < 3; ++k)
+        up.stats[size_t(k)] = &value_text(s, p, "stat_" + std::to_string(k),
+                                          {-330 + 330.0f * float(k), 420, 330, 60}, 36);
+    button(s, p, "close", {0, 760, 500, 130}, up, "button_close_", "TAKE", "ЗАБРАТЬ", buy_color);
+}
+
+void build_rating_panel(Scene& s, Object& ui, menu& m) {
+    Object& p = panel(s, ui, "rating_panel");
+    m.rating_panel = &p;
+    auto& rp = p.add<rating_panel>();
+    auto& closer = p.add<button_close>();
+    label(s, p, "title", {0, -300, 900, 110}, "RATE THE GAME", "ОЦЕНИТЕ ИГРУ", 72);
+    static constexpr const char* picks[] = {"but_stars_1", "but_stars_2", "but_stars_3",
+                                            "but_stars_4", "but_stars_5"};
+    for (int k = 0; k < 5; ++k) {
+        Object& star = image(s, p, "star_" + std::to_string(k + 1),
+                             {-360 + 180.0f * float(k), -80, 160, 160}, "star_empty");
+        bind(star, rp, picks[k]);
+        Object& lit = image(s, star, "lit", {0, 0, 160, 160}, "star_full");
+        lit.set_active(false);
+        rp.stars[size_t(k)] = &lit;
+    }
+    button(s, p, "confirm", {0, 160, 500, 130}, rp, "but_confirm", "RATE", "ОЦЕНИТЬ", buy_color);
+    button(s, p, "later", {0, 320, 500, 110}, closer, "button_close_", "LATER", "ПОЗЖЕ");
+}
+
+void build_language_window(Scene& s, Object& ui, menu& m) {
+    Object& p = panel(s, ui, "windows_language");
+    m.windows_language = &p;
+    label(s, p, "title", {0, -300, 900, 110}, "CHOOSE A LANGUAGE", "ВЫБЕРИТЕ ЯЗЫК", 64);
+    button(s, p, "english", {0, -60, 500, 140}, m, "but_eng", "ENGLISH", "ENGLISH");
+    button(s, p, "russian", {0, 120, 500, 140}, m, "but_rus", "РУССКИЙ", "РУССКИЙ");
+}
+
+std::string build_menu(Scene& s) {
+    Object& click = sound_template(s, "button_sound", "button");
+    Object& coin = sound_template(s, "buy_sound", "buy");
+
+    Object& cam = s.create("Main Camera");
+    cam.tag = "MainCamera";
+    cam.local_position = {0, 1.2f, -6};
+    cam.add<Camera>();
+    auto& m = cam.add<menu>();
+    m.button_audio = &click;
+    m.audio_buy = &coin;
+
+    Object& music = s.create("music");
+    auto& track = music.add<AudioSource>();
+    track.clip = "music_menu";
+    track.loop = true;
+    music.add<music_sound>();
+
+    s.create("level_ups").add<weapon_skin>().cam = &cam;
+
+    Object& ui = s.create("ui");
+    fill(ui);
+    build_main_menu(s, ui, m);
+    build_inventory(s, ui, m);
+    build_store(s, ui, m);
+    build_settings(s, ui, m);
+    build_level_list(s, ui, m, cam);
+    build_top_bar(s, ui, m);
+    build_case_panel(s, ui, m, cam, click);
+    build_upgrade_panel(s, ui, cam);
+    build_rating_panel(s, ui, m);
+    build_language_window(s, ui, m);
+
+    Object& clouds = s.create("clouds", &ui);
+    fill(clouds);
+    clouds.add<Image>().sprite = "clouds";
+    m.clouds_animator = &clouds.add<Animator>();
+    return "";
+}
+
+}  // namespace
+
+void register_menu_scene(SceneRegistry& r) { r.add(0, "menu", build_menu); }
 
 }  // namespace sky

@@ -1,0 +1,25 @@
+#pragma once
+#include "menu/menu.h"
+
+namespace sky {
+
+// A store button with its own price and item type (1-4 the cases, 5-7 the boosts). It buys the way
+// the menu's own buy operations do, saving at once, so the purchase outlives the next refresh.
+class button_buy final : public Behaviour<button_buy> {
+public:
+    int price = 0;
+    int type = 0;
+    Object* cam = nullptr;  // the object that carries the menu
+    menu* jj = nullptr;     // found at start
+
+    void start() override { jj = cam ? cam->get<menu>() : nullptr; }
+    void button_cost() {
+        if (jj) jj->buy(price, type);
+    }
+
+    static constexpr auto fields = reflect(&button_buy::price, "price", &button_buy::type, "type",
+                                           &button_buy::cam, "cam", &button_buy::jj, "jj");
+    static constexpr auto methods = reflect(&button_buy::button_cost, "button_cost");
+};
+
+}  // namespace sky

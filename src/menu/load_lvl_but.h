@@ -1,0 +1,32 @@
+#pragma once
+#include "menu/menu.h"
+
+namespace sky {
+
+// A level button: closes the clouds, then loads its level a second later.
+class load_lvl_but final : public Behaviour<load_lvl_but> {
+public:
+    int id_lvl = 0;                // build index of the level
+    Object* maincamera = nullptr;  // the object that carries the menu
+    menu* jj = nullptr;            // found at start
+    float sec = 0;
+    bool time_exit = false;
+
+    void start() override { jj = maincamera ? maincamera->get<menu>() : nullptr; }
+    void update() override {
+        if (!time_exit) return;
+        sec += frame_time();
+        if (sec >= 1) scene().load_scene(id_lvl);
+    }
+    void button_load_lvl() {
+        time_exit = true;
+        if (jj && jj->clouds_animator) jj->clouds_animator->set_bool("close", true);
+    }
+
+    static constexpr auto fields = reflect(
+        &load_lvl_but::id_lvl, "id_lvl", &load_lvl_but::maincamera, "maincamera", &load_lvl_but::jj,
+        "jj", &load_lvl_but::sec, "sec", &load_lvl_but::time_exit, "time_exit");
+    static constexpr auto methods = reflect(&load_lvl_but::button_load_lvl, "button_load_lvl");
+};
+
+}  // namespace sky

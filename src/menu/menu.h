@@ -1,0 +1,211 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/ui/widgets.h"
+
+namespace sky {
+
+// The menu controller, on the object tagged "MainCamera": the profile's working copy, the
+// inventory, the store and cases, and the menu shell around them.
+class menu final : public Behaviour<menu> {
+public:
+    static constexpr int skin_count = 60;      // skins in the profile and in the inventory
+    static constexpr int weapon_count = 16;    // weapons that can be browsed, chosen or won
+    static constexpr int stored_weapons = 20;  // weapons kept in the profile
+    static constexpr int level_count = 30;
+
+    // Profile working copy.
+    int tornado = 0;
+    int ice = 0;
+    int coins = 0;
+    int box_lvl1 = 0;
+    int box_lvl2 = 0;
+    int box_lvl3 = 0;
+    int box_lvl4 = 0;
+    int damage = 0;
+    int health = 0;
+    int defense = 0;
+    int skin = 0;     // as stored; lookups read anything outside the list as 0
+    int weapons = 0;  // as stored under "weapon"; lookups read anything outside 0-15 as 0
+    std::vector<int> skins_score = std::vector<int>(skin_count);
+    std::vector<int> weapon_score = std::vector<int>(stored_weapons);
+    std::vector<int> skins_lvl = std::vector<int>(skin_count);
+    std::vector<int> weapon_lvl = std::vector<int>(stored_weapons);
+    std::vector<int> level_stars = std::vector<int>(level_count + 1);  // by level number
+    int stars = 0;  // total of level_stars at scene start; never stored
+    int almaz = 0;
+
+    // Inventory.
+    int skin_this_monet = 0;    // browsed skin
+    int weapon_this_monet = 0;  // browsed weapon
+    std::vector<Text*> stats_UI = std::vector<Text*>(3);
+    std::vector<Text*> stats_UI_skin = std::vector<Text*>(3);
+    std::vector<Text*> stats_UI_gun = std::vector<Text*>(1);
+    std::vector<Text*> lvl_UI = std::vector<Text*>(2);
+    std::vector<Text*> score_UI = std::vector<Text*>(2);
+    std::vector<Text*> page_UI = std::vector<Text*>(2);
+    std::vector<Object*> skins_main = std::vector<Object*>(skin_count);
+    std::vector<Object*> weapon_main = std::vector<Object*>(stored_weapons);
+    std::vector<Object*> skins_moment = std::vector<Object*>(skin_count);
+    std::vector<Object*> weapon_moment = std::vector<Object*>(stored_weapons);
+    std::vector<Object*> UI_button_skin = std::vector<Object*>(3);
+    std::vector<Object*> UI_button_weapon = std::vector<Object*>(3);
+    Object* button_audio = nullptr;  // template: a copy plays the button sound
+
+    // Store and cases.
+    std::vector<Text*> speedUP_UI = std::vector<Text*>(3);
+    std::vector<Text*> luckyBOX_UI = std::vector<Text*>(4);
+    bool case_open = false;
+    int case_id = 0;  // kind 1-4 of the case being opened, 0 when none
+    Object* panel_case = nullptr;
+    Object* audio_buy = nullptr;  // template: a copy plays the buy sound
+
+    // Shell.
+    Object* main_menu = nullptr;
+    Object* inventory = nullptr;
+    Object* store = nullptr;
+    Object* settings = nullptr;
+    Object* lvl_list = nullptr;
+    Object* windows_language = nullptr;
+    Animator* clouds_animator = nullptr;  // boolean "close" starts the cloud transition
+    bool time_has = false;                // the transition to the tutorial is running
+    float time_sec = 0;
+    std::vector<Object*> icon_language = std::vector<Object*>(2);
+    std::vector<Object*> but_music = std::vector<Object*>(2);
+    std::vector<Object*> lvl_icon = std::vector<Object*>(20);  // by level number, at most 31
+    std::vector<Text*> inf_UI = std::vector<Text*>(2);
+    Object* rating_panel = nullptr;
+
+    void start() override;
+    void update() override;
+
+    void save_system();
+    void lvl_icon_update();
+
+    // Inventory buttons.
+    void skin_next();
+    void skin_back();
+    void skin_next_weapon();
+    void skin_back_weapon();
+    void button_change_skin();
+    void button_change_weapon();
+
+    // Store buttons.
+    void buy_case_1() { buy(10, 1); }
+    void buy_case_2() { buy(20, 2); }
+    void buy_case_3() { buy(30, 3); }
+    void buy_case_4() { buy(40, 4); }
+    void buy_boost_1() { buy(20, 5); }
+    void buy_boost_2() { buy(15, 6); }
+    void buy_boost_3() { buy(15, 7); }
+    // Takes `price` diamonds for one more of store item `type` (1-4 the cases, 5-7 the boosts),
+    // then saves, plays the buy sound and logs the item's event. Too few diamonds or an unknown
+    // type: nothing happens.
+    void buy(int price, int type);
+    void button_case(int number);
+
+    // Shell buttons.
+    void close_open_inventory();
+    void close_open_store();
+    void close_open_settings();
+    void close_open_lvllist();
+    void but_eng();
+    void but_rus();
+    void but_eng2();
+    void but_rus2();
+    void but_music1();
+    void but_music0();
+    void but_vk();
+    void but_inst();
+    void button_quest();
+
+    // The selection as every lookup reads it: a stored value outside the list counts as 0.
+    int chosen_skin() const { return skin >= 0 && skin < skin_count ? skin : 0; }
+    int chosen_weapon() const { return weapons >= 0 && weapons < weapon_count ? weapons : 0; }
+
+    static constexpr auto fields = reflect(
+        &menu::tornado, "tornado", &menu::ice, "ice", &menu::coins, "coins", &menu::box_lvl1,
+        "box_lvl1", &menu::box_lvl2, "box_lvl2", &menu::box_lvl3, "box_lvl3", &menu::box_lvl4,
+        "box_lvl4", &menu::damage, "damage", &menu::health, "health", &menu::defense, "defense",
+        &menu::skin, "skin", &menu::weapons, "weapons", &menu::skins_score, "skins_score",
+        &menu::weapon_score, "weapon_score", &menu::skins_lvl, "skins_lvl", &menu::weapon_lvl,
+        "weapon_lvl", &menu::level_stars, "level_stars", &menu::stars, "stars", &menu::almaz,
+        "almaz", &menu::skin_this_monet, "skin_this_monet", &menu::weapon_this_monet,
+        "weapon_this_monet", &menu::stats_UI, "stats_UI", &menu::stats_UI_skin, "stats_UI_skin",
+        &menu::stats_UI_gun, "stats_UI_gun", &menu::lvl_UI, "lvl_UI", &menu::score_UI, "score_UI",
+        &menu::page_UI, "page_UI", &menu::skins_main, "skins_main", &menu::weapon_main,
+        "weapon_main", &menu::skins_moment, "skins_moment", &menu::weapon_moment, "weapon_moment",
+        &menu::UI_button_skin, "UI_button_skin", &menu::UI_button_weapon, "UI_button_weapon",
+        &menu::button_audio, "button_audio", &menu::speedUP_UI, "speedUP_UI", &menu::luckyBOX_UI,
+        "luckyBOX_UI", &menu::case_open, "case_open", &menu::case_id, "case_id", &menu::panel_case,
+        "panel_case", &menu::audio_buy, "audio_buy", &menu::main_menu, "main_menu",
+        &menu::inventory, "inventory", &menu::store, "store", &menu::settings, "settings",
+        &menu::lvl_list, "lvl_list", &menu::windows_language, "windows_language",
+        &menu::clouds_animator, "clouds_animator", &menu::time_has, "time_has", &menu::time_sec,
+        "time_sec", &menu::icon_language, "icon_language", &menu::but_music, "but_music",
+        &menu::lvl_icon, "lvl_icon", &menu::inf_UI, "inf_UI", &menu::rating_panel, "rating_panel");
+    static constexpr auto methods = reflect(
+        &menu::save_system, "save_system", &menu::lvl_icon_update, "lvl_icon_update",
+        &menu::skin_next, "skin_next", &menu::skin_back, "skin_back", &menu::skin_next_weapon,
+        "skin_next_weapon", &menu::skin_back_weapon, "skin_back_weapon", &menu::button_change_skin,
+        "button_change_skin", &menu::button_change_weapon, "button_change_weapon",
+        &menu::buy_case_1, "buy_case_1", &menu::buy_case_2, "buy_case_2", &menu::buy_case_3,
+        "buy_case_3", &menu::buy_case_4, "buy_case_4", &menu::buy_boost_1, "buy_boost_1",
+        &menu::buy_boost_2, "buy_boost_2", &menu::buy_boost_3, "buy_boost_3", &menu::button_case,
+        "button_case", &menu::close_open_inventory, "close_open_inventory", &menu::close_open_store,
+        "close_open_store", &menu::close_open_settings, "close_open_settings",
+        &menu::close_open_lvllist, "close_open_lvllist", &menu::but_eng, "but_eng", &menu::but_rus,
+        "but_rus", &menu::but_eng2, "but_eng2", &menu::but_rus2, "but_rus2", &menu::but_music1,
+        "but_music1", &menu::but_music0, "but_music0", &menu::but_vk, "but_vk", &menu::but_inst,
+        "but_inst", &menu::button_quest, "button_quest");
+
+private:
+    // Scene start.
+    void first_run();
+    void load();
+    void show_language_window();
+
+    // Frame steps, in their order.
+    void show_music_buttons();
+    void force_rating_panel();
+    void refresh_counters();
+    void show_language_icons();
+    void run_tutorial_transition();
+    void write_star_and_diamond_texts();
+    void write_store_counters();
+    void compute_statistics();
+    void write_browsed_statistics();
+    void show_models();
+    void write_browsed_texts();
+    void show_controls();
+
+    void play(Object* sound_template);
+    void toggle(Object* panel);
+    void choose_language(const char* language, const char* event);
+};
+
+// Statistic texts: prefix, value, "</color>".
+inline constexpr std::string_view damage_prefix = "  DAMAGE <color=#00ffffff>";
+inline constexpr std::string_view health_prefix = "  HEALTH <color=#00ffffff>";
+inline constexpr std::string_view defense_prefix = "  DEFENSE <color=#00ffffff>";
+std::string stat_text(std::string_view prefix, int value);
+
+// Scene references may be missing; these do nothing for them.
+inline void set_shown(Object* o, bool shown) {
+    if (o) o->set_active(shown);
+}
+inline void set_text(Text* t, std::string s) {
+    if (t) t->text = std::move(s);
+}
+// Shows element i of a list exactly when i equals `chosen`.
+inline void show_only(const std::vector<Object*>& list, int chosen) {
+    for (size_t i = 0; i < list.size(); ++i) set_shown(list[i], int(i) == chosen);
+}
+// Wrapping steps through 0..last.
+inline int step_up(int i, int last) { return i < last ? i + 1 : 0; }
+inline int step_down(int i, int last) { return i <= 0 ? last : i - 1; }
+
+}  // namespace sky

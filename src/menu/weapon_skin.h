@@ -1,0 +1,32 @@
+#pragma once
+#include "menu/menu.h"
+
+namespace sky {
+
+// Turns collected score into levels: at most one level per item per frame, the rest carried over.
+class weapon_skin final : public Behaviour<weapon_skin> {
+public:
+    Object* cam = nullptr;  // the object that carries the menu
+    menu* jj = nullptr;     // found at start
+
+    void start() override { jj = cam ? cam->get<menu>() : nullptr; }
+    void update() override {
+        if (!jj) return;
+        level_up(jj->skins_score, jj->skins_lvl);
+        level_up(jj->weapon_score, jj->weapon_lvl);
+    }
+
+    static constexpr auto fields = reflect(&weapon_skin::cam, "cam", &weapon_skin::jj, "jj");
+
+private:
+    static void level_up(std::vector<int>& score, std::vector<int>& level) {
+        for (size_t i = 0; i < score.size() && i < level.size(); ++i) {
+            int threshold = level[i] * 10 + 10;
+            if (score[i] < threshold) continue;
+            score[i] -= threshold;
+            level[i] += 1;
+        }
+    }
+};
+
+}  // namespace sky

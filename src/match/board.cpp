@@ -1,0 +1,211 @@
+#include "match/board.h"
+
+#include "match/AI.h"
+#include "match/main.h"
+#include "match/stats.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/ui/widgets.h"
+
+namespace sky {
+
+int upgrade_price(int level) {
+    switch (level) {
+        case 0:
+            return 30;
+        case 1:
+            return 50;
+        case 2:
+            return 70;
+        default:
+            return 0;
+    }
+}
+
+int tile_income(int level) {
+    switch (level) {
+        case 0:
+            return 5;
+        case 1:
+            return 7;
+        case 2:
+            return 9;
+        case 3:
+            return 12;
+        default:
+            return 0;
+    }
+}
+
+Object* element(const std::vector<Object*>& obj, int t) {
+    return t >= 0 && t < int(obj.size()) ? obj[size_t(t)] : nullptr;
+}
+
+Object* tile_part_of(const std::vector<Object*>& obj, int t, int part) {
+    Object* tile = element(obj, t);
+    return tile ? tile->child(part) : nullptr;
+}
+
+bool is_destination(const std::vector<Object*>& obj, int t) {
+    return t >= 0 && t < int(obj.size()) - 1;
+}
+
+Object* animated_model(const Object& pawn) {
+    Object* body = pawn.child(pawn_part::body);
+    return body ? body->child(0) : nullptr;
+}
+
+void set_child_active(const Object* parent, int child, bool active) {
+    if (Object* c = parent ? parent->child(child) : nullptr) c->set_active(active);
+}
+
+void wrap_laps(int L, int& number, int& krug, int& number_moment, int& krug_moment) {
+    if (number >= L - 1) {
+        ++krug;
+        number -= L - 1;
+    }
+    if (number_moment >= L - 1) {
+        ++krug_moment;
+        number_moment -= L;
+    }
+}
+
+int draw_roll(main& m, Random& random) {
+    if (!m.lossons) return random.range(1, 6);
+    // A script that runs out goes on with the die rather than reading past its end.
+    int i = m.number_hodes++;
+    if (i >= 0 && i < int(m.hod.size())) return m.hod[size_t(i)];
+    return random.range(1, 6);
+}
+
+bool walking_step(Object& pawn, int number_moment, float speed, const std::vector<Object*>& obj,
+                  const stats& jj) {
+    int next = number_moment + 1;
+    Object* tile = element(obj, next);
+    if (!tile) return false;
+    // The closing element has no entry in the board arrays: no pawn ever stands on it.
+    int k = is_destination(obj, next) && next < int(jj.numbers_players.size())
+                ? jj.numbers_players[size_t(next)]
+                : 0;
+    Object* slots = tile->child(tile_part::slots);
+    Object* spot = slots ? slots->child(k) : nullptr;
+    glm::vec3 target = spot ? spot->position() : tile->position();
+
+    pawn.set_position(move_towards(pawn.position(), target, speed));
+    if (Object* body = pawn.child(pawn_part::body)) body->look_at(target);
+    if (auto* anim = animated_model(pawn) ? animated_model(pawn)->get<Animator>() : nullptr)
+        anim->set_bool("run", true);
+    return distance(pawn.position(), target) < 0.1f;
+}
+
+void attach_to_tile(Object& pawn, const std::vector<Object*>& obj, int t) {
+    Object* node = is_destination(obj, t) ? tile_part_of(obj, t, tile_part::occupants) : nullptr;
+    if (node && pawn.parent() != node) pawn.set_parent(node, true);
+}
+
+void spawn_sound(Scene& scene, const Object* tmpl) {
+    if (tmpl) scene.instantiate(*tmpl);
+}
+
+void floating_number(Scene& scene, const Object* tmpl, const Object& pawn,
+                     const std::string& text) {
+    Object* anchor = pawn.child(pawn_part::numbers);
+    if (!tmpl || !anchor) return;
+    Object& copy = scene.instantiate(*tmpl, *anchor);
+    if (auto* t = copy.get<Text3D>()) t->text = text;
+}
+
+void tile_effect(stats& jj, Object& pawn, int P, int t, const Object* audio_dmg,
+                 const Object* audio_health) {
+    static constexpr int penalty[4] = {10, 30, 50, 100};
+    static constexpr int heal[4] = {10, 20, 30, 50};
+    if (t < 0 || t >= int(jj.zahvat_type.size()) || t >= int(jj.zahvat_lvl.size())) return;
+    int o = jj.zahvat_type[size_t(t)];
+    int v = jj.zahvat_lvl[size_t(t)];
+    if (o == 0 || v < 0 || v > 3 || P < 0 || P >= int(jj.players_hp.size())) return;
+    Scene& scene = pawn.scene();
+    if (o == P + 1) {
+        jj.players_hp[size_t(P)] += float(heal[v]);
+        floating_number(scene, jj.prefab_plus, pawn, "+" + std::to_string(heal[v]));
+        spawn_sound(scene, audio_health);
+    } else {
+        jj.players_hp[size_t(P)] -= float(penalty[v]);
+        floating_number(scene, jj.prefab_minus, pawn, "-" + std::to_string(penalty[v]));
+        spawn_sound(scene, audio_dmg);
+        if (P == jj.id_pers) jj.damage_have += float(penalty[v]);
+    }
+}
+
+namespace {
+
+// Child b of the occupants, counting only the others: an attacker that is not the last to
+// arrive (a pawn came after it) never hits itself.
+Object* fight_target(const Object& node, const Object& attacker, int b) {
+    int self = attacker.parent() == &node ? attacker.sibling_index() : -1;
+    return node.child(self >= 0 && b >= self ? b + 1 : b);
+}
+
+void hit(stats& jj, Object& attacker, int attacker_index, Object& target,
+         const std::vector<Object*>& damage, Random& random) {
+    Scene& scene = attacker.scene();
+    if (Object* body = attacker.child(pawn_part::body)) body->look_at(target.position());
+    if (auto* anim = animated_model(attacker) ? animated_model(attacker)->get<Animator>() : nullptr)
+        anim->set_trigger("attack");
+    int i = random.range(0, 1);
+    spawn_sound(scene, i < int(damage.size()) ? damage[size_t(i)] : nullptr);
+
+    int target_index = jj.player_of(target);
+    float net =
+        float(jj.players_damage[size_t(attacker_index)]) - jj.players_armour[size_t(target_index)];
+    if (net > 0) {
+        jj.players_hp[size_t(target_index)] -= net;
+        if (target_index == jj.id_pers && attacker_index != jj.id_pers) jj.damage_have += net;
+    }
+    floating_number(scene, jj.prefab_minus, target, "-" + format_number(net > 0 ? net : 0.0));
+    if (auto* anim = animated_model(target) ? animated_model(target)->get<Animator>() : nullptr)
+        anim->set_trigger("damage");
+}
+
+void end_resolution(stats& jj, Resolution r) {
+    jj.hodit_mojet = true;
+    r.raschet_go = false;
+    r.b = 0;
+    r.time_t = 2;
+}
+
+}  // namespace
+
+void fight_check(stats& jj, Object& attacker, int attacker_index, int t,
+                 const std::vector<Object*>& obj, const std::vector<Object*>& damage, Resolution r,
+                 float step, Random& random) {
+    // Only a tile a pawn can stand on has occupants to fight.
+    if (!is_destination(obj, t) || t >= int(jj.numbers_players.size())) return;
+    Object* node = tile_part_of(obj, t, tile_part::occupants);
+    int count = jj.numbers_players[size_t(t)];
+    if (count > 1 && node && node->child_count() > 1 && r.raschet_go) {
+        r.a = count - 1;
+        r.time_t += step;
+        if (r.time_t >= 2 && r.b < r.a) {
+            if (Object* target = fight_target(*node, attacker, r.b))
+                hit(jj, attacker, attacker_index, *target, damage, random);
+            ++r.b;
+            r.time_t = 0;
+        }
+        if (r.b < r.a || r.time_t < 2) return;
+        end_resolution(jj, r);
+    } else if (r.raschet_go) {
+        end_resolution(jj, r);
+    }
+}
+
+void set_owner_texture(const std::vector<Object*>& obj, int t, const Texture& texture) {
+    Object* tile = element(obj, t);
+    if (auto* r = tile ? tile->get<MeshRenderer>() : nullptr) r->texture = texture;
+}
+
+void set_level_markers(const std::vector<Object*>& obj, int t, int v) {
+    Object* tile = element(obj, t);
+    for (int i = 1; i <= 3; ++i) set_child_active(tile, tile_part::level_marker_1 + i - 1, i == v);
+}
+
+}  // namespace sky

@@ -1,0 +1,86 @@
+#pragma once
+// What the pawn controllers share: the scene contract's child indices, the lap wrap, the walk,
+// the tile effect, the fight step, and the tile changes of captures and upgrades.
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+
+namespace sky {
+
+class stats;
+class main;
+class Random;
+struct Texture;
+
+// Children of a board tile.
+namespace tile_part {
+constexpr int level_marker_1 = 0;  // markers 1-3 are children 0-2
+constexpr int slots = 3;           // child k: where a pawn stands when k already stand there
+constexpr int occupants = 4;       // the standing pawns, in order of arrival
+constexpr int ice_hit = 5;
+constexpr int ice_target = 6;
+constexpr int destination = 7;
+}  // namespace tile_part
+
+// Children of a pawn.
+namespace pawn_part {
+constexpr int body = 0;  // its child 0 is the animated model
+constexpr int turn_marker = 2;
+constexpr int numbers = 3;  // floating numbers are spawned here
+constexpr int elimination = 4;
+}  // namespace pawn_part
+
+constexpr int capture_price = 15;
+int upgrade_price(int level);  // 30, 50, 70 from levels 0, 1, 2; 0: no further upgrade
+int tile_income(int level);    // 5, 7, 9, 12 for levels 0-3
+
+// The board's element t, or nullptr outside it.
+Object* element(const std::vector<Object*>& obj, int t);
+Object* tile_part_of(const std::vector<Object*>& obj, int t, int part);
+// Whether t is a tile a pawn can stand on: every element but the closing one.
+bool is_destination(const std::vector<Object*>& obj, int t);
+
+Object* animated_model(const Object& pawn);
+void set_child_active(const Object* parent, int child, bool active);
+
+// Destinations wrap onto the board one element earlier than walks, since the closing element
+// stands where element 0 stands and its passage is no step of the die.
+void wrap_laps(int L, int& number, int& krug, int& number_moment, int& krug_moment);
+
+// The next roll: the tutorial's scripted value while one is left, else a die.
+int draw_roll(main& m, Random& random);
+
+// One walking step of `pawn` towards its stand position on element number_moment + 1; returns
+// true when the pawn has come within reach of it.
+bool walking_step(Object& pawn, int number_moment, float speed, const std::vector<Object*>& obj,
+                  const stats& jj);
+
+// Attaches a standing pawn to the occupants of tile t, keeping its place if already there.
+void attach_to_tile(Object& pawn, const std::vector<Object*>& obj, int t);
+
+void spawn_sound(Scene& scene, const Object* tmpl);
+void floating_number(Scene& scene, const Object* tmpl, const Object& pawn, const std::string& text);
+
+// The tile effect of a landing on tile t by player P.
+void tile_effect(stats& jj, Object& pawn, int P, int t, const Object* audio_dmg,
+                 const Object* audio_health);
+
+// A landing resolution in progress: the controller's own private fields.
+struct Resolution {
+    int& a;
+    int& b;
+    float& time_t;
+    bool& raschet_go;
+};
+
+// The fight check of a pawn controller, every fixed step after its walk.
+void fight_check(stats& jj, Object& attacker, int attacker_index, int t,
+                 const std::vector<Object*>& obj, const std::vector<Object*>& damage, Resolution r,
+                 float step, Random& random);
+
+void set_owner_texture(const std::vector<Object*>& obj, int t, const Texture& texture);
+// For levels i = 1-3, marker i shows exactly when the tile is at level v.
+void set_level_markers(const std::vector<Object*>& obj, int t, int v);
+
+}  // namespace sky

@@ -1,0 +1,119 @@
+#pragma once
+// The human's pawn controller: the human's walk, the board tile list, the human's buttons, the
+// boosts and the tutorial.
+#include <string>
+#include <vector>
+
+#include "match/stats.h"
+#include "platform/core/object.h"
+#include "platform/ui/widgets.h"
+
+namespace sky {
+
+class main final : public Behaviour<main> {
+public:
+    bool lossons = false;                        // this match is the tutorial
+    std::vector<int> hod = std::vector<int>(1);  // the tutorial's scripted rolls
+    int number_hodes = 0;                        // index of the next scripted roll
+    int hod_lessons = 0;                         // lesson stage of the tutorial
+    int item_count = 0;                          // captures and upgrades by the human
+    std::vector<Object*> lessons_text = std::vector<Object*>(1);
+    std::vector<Object*> lessons_kursor = std::vector<Object*>(1);
+    Object* windows_lessons = nullptr;
+    Object* button_lessons = nullptr;
+    Object* continue_butt = nullptr;
+    std::vector<bool> lessons_stats = std::vector<bool>(11);
+    Object* _targetPoint = nullptr;
+    std::vector<Object*> obj = std::vector<Object*>(1);  // the board tiles in path order
+    float _speed = 0;                                    // walking distance per fixed step
+    float _speed_rotate = 0;                             // spin, degrees per fixed step
+    float _speed_rotate2 = 0;
+    int number_moment = 0;     // tile index the pawn has reached
+    int number = 0;            // destination tile index
+    int krug_moment = 0;       // laps completed by the walk
+    int krug = 0;              // lap of the destination
+    Object* weapon = nullptr;  // weapon holder: weapon w shows child 17 - w
+    Object* skin = nullptr;    // skin holder: skin s shows child s
+    int type = 0;              // the human's player index
+    std::vector<Texture> txtures = std::vector<Texture>(1);  // owner textures, 4 = free
+    Object* cam = nullptr;                                   // the object carrying `stats`
+    Camera* camer = nullptr;                                 // picks tiles for the ice strike
+
+private:
+    stats* jj = nullptr;
+
+public:
+    Object* butt_buy = nullptr;
+    std::vector<Object*> butt_upgrade = std::vector<Object*>(3);  // for levels 0, 1, 2
+    Object* start_but = nullptr;
+    Object* continue_but = nullptr;
+
+private:
+    int a = 0;                // number of earlier occupants to hit
+    int b = 0;                // index of the next occupant to hit
+    float time_t = 2;         // fight timer, seconds
+    bool raschet_go = false;  // a landing resolution is running
+
+public:
+    bool vibor_ice = false;       // the human is choosing an ice-strike target
+    bool create_tornado = false;  // a tornado is to be spawned
+    Object* tornado_prefab = nullptr;
+
+private:
+    std::vector<int> boost = std::vector<int>(3);  // cooldown counters: tornado, ice, coins
+
+public:
+    std::vector<Object*> damage = std::vector<Object*>(2);  // hit-sound templates
+    Object* audio_dmg = nullptr;
+    Object* audio_ship = nullptr;
+    Object* audio_health = nullptr;
+    Object* audio_money = nullptr;
+    std::vector<Object*> music = std::vector<Object*>(2);  // the two tracks, inactive
+
+    void start() override;
+    void fixed_update() override;
+
+    // Buttons.
+    void button_start();
+    void button_continue();
+    void button_buy();
+    void button_update();
+
+    // Fixed steps, in their order.
+    void lessons_void();
+    void count_boost_cooldowns();
+    void ice_sprice();
+    void create_tornado_void();
+    void wrap_laps();
+    void spin();
+    void show_buy_buttons();
+    void MovePers();
+
+    bool standing_at_destination() const { return krug_moment == krug && number_moment == number; }
+    const std::vector<int>& boost_counters() const { return boost; }
+    bool resolving() const { return raschet_go; }
+
+    static constexpr auto fields = reflect(
+        &main::lossons, "lossons", &main::hod, "hod", &main::number_hodes, "number_hodes",
+        &main::hod_lessons, "hod_lessons", &main::item_count, "item_count", &main::lessons_text,
+        "lessons_text", &main::lessons_kursor, "lessons_kursor", &main::windows_lessons,
+        "windows_lessons", &main::button_lessons, "button_lessons", &main::continue_butt,
+        "continue_butt", &main::lessons_stats, "lessons_stats", &main::_targetPoint, "_targetPoint",
+        &main::obj, "obj", &main::_speed, "_speed", &main::_speed_rotate, "_speed_rotate",
+        &main::_speed_rotate2, "_speed_rotate2", &main::number_moment, "number_moment",
+        &main::number, "number", &main::krug_moment, "krug_moment", &main::krug, "krug",
+        &main::weapon, "weapon", &main::skin, "skin", &main::type, "type", &main::txtures,
+        "txtures", &main::cam, "cam", &main::camer, "camer", &main::jj, "jj", &main::butt_buy,
+        "butt_buy", &main::butt_upgrade, "butt_upgrade", &main::start_but, "start_but",
+        &main::continue_but, "continue_but", &main::a, "a", &main::b, "b", &main::time_t, "time_t",
+        &main::raschet_go, "raschet_go", &main::vibor_ice, "vibor_ice", &main::create_tornado,
+        "create_tornado", &main::tornado_prefab, "tornado_prefab", &main::boost, "boost",
+        &main::damage, "damage", &main::audio_dmg, "audio_dmg", &main::audio_ship, "audio_ship",
+        &main::audio_health, "audio_health", &main::audio_money, "audio_money", &main::music,
+        "music");
+    static constexpr auto methods =
+        reflect(&main::button_start, "button_start", &main::button_continue, "button_continue",
+                &main::button_buy, "button_buy", &main::button_update, "button_update");
+};
+
+}  // namespace sky

@@ -1,0 +1,186 @@
+#include "platform/audio/mixer.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "platform/audio/synth.h"
+
+namespace sky {
+namespace {
+
+struct LoopbackCalls {
+    LPALCLOOPBACKOPENDEVICESOFT open = nullptr;
+    LPALCISRENDERFORMATSUPPORTEDSOFT supported = nullptr;
+    LPALCRENDERSAMPLESSOFT render = nullptr;
+};
+
+LoopbackCalls loopback_calls() {
+    LoopbackCalls c;
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return c;
+    c.open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    c.supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    c.render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    return c;
+}
+
+// A loopback device with its context current, or nulls.
+std::pair<ALCdevice*, ALCcontext*> open_loopback_device() {
+    LoopbackCalls calls = loopback_calls();
+    if (!calls.open) return {nullptr, nullptr};
+    ALCdevice* device = calls.open(nullptr);
+    if (!device) return {nullptr, nullptr};
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_STEREO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_SHORT_SOFT,
+                            ALC_FREQUENCY,
+                            AudioMixer::rate,
+                            0};
+    ALCcontext* context = alcCreateContext(device, attrs);
+    if (!context) {
+        alcCloseDevice(device);
+        return {nullptr, nullptr};
+    }
+    alcMakeContextCurrent(context);
+    return {device, context};
+}
+
+}  // namespace
+
+std::unique_ptr<AudioMixer> AudioMixer::open(Log* log) {
+    if (ALCdevice* device = alcOpenDevice(nullptr)) {
+        if (ALCcontext* context = alcCreateContext(device, nullptr)) {
+            alcMakeContextCurrent(context);
+            return std::unique_ptr<AudioMixer>(new AudioMixer(device, context, false, log));
+        }
+        alcCloseDevice(device);
+    }
+    if (log) log->warning("audio: no output device; the game runs silent");
+    auto [device, context] = open_loopback_device();
+    return std::unique_ptr<AudioMixer>(new AudioMixer(device, context, true, log));
+}
+
+std::unique_ptr<AudioMixer> AudioMixer::open_loopback(Log* log) {
+    auto [device, context] = open_loopback_device();
+    if (!device && log) log->error("audio: OpenAL offers no loopback device");
+    return std::unique_ptr<AudioMixer>(new AudioMixer(device, context, true, log));
+}
+
+AudioMixer::AudioMixer(void* device, void* context, bool loopback, Log* log)
+    : device_(device), context_(context), loopback_(loopback), log_(log) {}
+
+AudioMixer::~AudioMixer() {
+    for (auto& [source, voice] : voices_) stop(voice);
+    for (auto& [name, buffer] : buffers_) alDeleteBuffers(1, &buffer);
+    if (context_) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(static_cast<ALCcontext*>(context_));
+    }
+    if (device_) alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+unsigned AudioMixer::buffer_for(const std::string& clip) {
+    std::string_view name = resolve_clip(clip);
+    if (name.empty()) {
+        if (reported_.insert(clip).second && log_)
+            log_->warning("audio: no sound named \"" + clip + "\"");
+        return 0;
+    }
+    auto it = buffers_.find(std::string(name));
+    if (it != buffers_.end()) return it->second;
+    std::vector<int16_t> pcm = synth_clip(name, rate);
+    ALuint b = 0;
+    alGenBuffers(1, &b);
+    alBufferData(b, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * sizeof(int16_t)), rate);
+    return buffers_[std::string(name)] = b;
+}
+
+void AudioMixer::start(const AudioSource& a, Voice& v) {
+    ALuint buffer = buffer_for(a.clip);
+    if (!buffer) return;
+    ALuint s = 0;
+    alGenSources(1, &s);
+    if (alGetError() != AL_NO_ERROR) return;  // out of sources: this one stays quiet
+    alSourcei(s, AL_BUFFER, ALint(buffer));
+    alSourcei(s, AL_LOOPING, a.loop ? AL_TRUE : AL_FALSE);
+    alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);  // no positional sound: every voice at the listener
+    alSourcef(s, AL_GAIN, std::max(0.0f, a.volume));
+    alSourcePlay(s);
+    v.source = s;
+}
+
+void AudioMixer::stop(Voice& v) {
+    if (!v.source) return;
+    alSourceStop(v.source);
+    alDeleteSources(1, &v.source);
+    v.source = 0;
+}
+
+void AudioMixer::sync(Runtime& runtime) {
+    if (!context_) return;
+    if (runtime.scene_loads() != scene_loads_) {
+        for (auto& [source, voice] : voices_) stop(voice);
+        voices_.clear();
+        scene_loads_ = runtime.scene_loads();
+    }
+    // 1. Sources alive this frame: new ones start, known ones follow their volume.
+    std::set<const AudioSource*> alive;
+    if (Scene* scene = runtime.scene()) {
+        std::function<void(Object&)> walk = [&](Object& o) {
+            if (!o.active_self()) return;
+            if (const AudioSource* a = o.get<AudioSource>()) {
+                alive.insert(a);
+                auto [it, fresh] = voices_.try_emplace(a);
+                if (fresh && a->play_on_awake) start(*a, it->second);
+                if (it->second.source)
+                    alSourcef(it->second.source, AL_GAIN, std::max(0.0f, a->volume));
+            }
+            for (int i = 0; i < o.child_count(); ++i) walk(*o.child(i));
+        };
+        for (const auto& root : scene->roots()) walk(*root);
+    }
+    // 2. Sources gone (inactive or destroyed) stop; ended clips give their source back.
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        if (!alive.count(it->first)) {
+            stop(it->second);
+            it = voices_.erase(it);
+            continue;
+        }
+        if (it->second.source) {
+            ALint state = 0;
+            alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
+            if (state == AL_STOPPED) stop(it->second);
+        }
+        ++it;
+    }
+}
+
+void AudioMixer::render(int16_t* out, int frames) {
+    LoopbackCalls calls = loopback_calls();
+    if (!loopback_ || !device_ || !calls.render) {
+        std::fill(out, out + size_t(frames) * 2, int16_t(0));
+        return;
+    }
+    calls.render(static_cast<ALCdevice*>(device_), out, frames);
+}
+
+int AudioMixer::playing() const {
+    int n = 0;
+    for (const auto& [source, voice] : voices_) {
+        if (!voice.source) continue;
+        ALint state = 0;
+        alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+        n += state == AL_PLAYING;
+    }
+    return n;
+}
+
+}  // namespace sky

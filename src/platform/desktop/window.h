@@ -1,0 +1,45 @@
+#pragma once
+// The desktop window: GLFW with an OpenGL ES 3.0 context (GLX first, then EGL), resizable,
+// drawn at the framebuffer's full resolution on high-DPI screens, vsync on. Pointer events
+// come out in framebuffer pixels from the top-left corner, the units the renderer and the
+// runtime's screen_size use.
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct GLFWwindow;
+
+namespace sky {
+
+struct PointerEvent {
+    enum class Kind { down, up, move } kind;
+    glm::vec2 position;
+};
+
+class Window {
+public:
+    // nullptr when no window can be opened; `why` then says why in one line.
+    static std::unique_ptr<Window> open(int width, int height, const std::string& title,
+                                        std::string& why);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    bool should_close() const;
+    void poll();  // gathers input
+    void swap();  // shows the frame drawn; waits for vsync
+    glm::ivec2 framebuffer_size() const;
+    std::vector<PointerEvent> take_pointer_events();
+
+private:
+    explicit Window(GLFWwindow* w);
+    static void on_button(GLFWwindow* w, int button, int action, int mods);
+    static void on_cursor(GLFWwindow* w, double x, double y);
+    glm::vec2 to_framebuffer(double x, double y) const;
+
+    GLFWwindow* window_;
+    std::vector<PointerEvent> events_;
+};
+
+}  // namespace sky

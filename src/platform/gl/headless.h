@@ -1,0 +1,58 @@
+#pragma once
+// Rendering without a window: an OpenGL ES 3.0 context on Mesa's surfaceless EGL platform, a
+// framebuffer object to draw into, and the pixels read back and written as PNG.
+#include <memory>
+#include <string>
+
+#include "platform/core/runtime.h"
+#include "platform/gl/renderer.h"
+#include "platform/gl/texture_gen.h"
+
+namespace sky {
+
+class HeadlessGl {
+public:
+    // Makes a context current on this thread; on failure error() says why and ok() is false.
+    HeadlessGl();
+    ~HeadlessGl();
+    HeadlessGl(const HeadlessGl&) = delete;
+    HeadlessGl& operator=(const HeadlessGl&) = delete;
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+private:
+    void* display_ = nullptr;
+    void* context_ = nullptr;
+    std::string error_;
+};
+
+// A colour and depth target of a fixed size; bind() makes it the draw target.
+class OffscreenTarget {
+public:
+    OffscreenTarget(int width, int height);
+    ~OffscreenTarget();
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+    void bind() const;
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    int width_, height_;
+    unsigned fbo_ = 0, colour_ = 0, depth_ = 0;
+};
+
+// The bound framebuffer's pixels, rows from the top.
+Pixels read_pixels(int width, int height);
+bool write_png(const std::string& path, const Pixels& px);
+// Pixels of a PNG file; empty when it cannot be read.
+Pixels read_png(const std::string& path);
+
+// The runtime's scene drawn at a size: the runtime's screen_size becomes that size, so
+// cameras and UI presses agree with the picture.
+Pixels render_scene(Renderer& renderer, Runtime& runtime, int width, int height,
+                    const Object* pressed = nullptr);
+
+}  // namespace sky

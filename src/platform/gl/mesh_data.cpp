@@ -1,0 +1,144 @@
+#include "platform/gl/mesh_data.h"
+
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace sky {
+namespace {
+
+constexpr float pi = 3.14159265358979f;
+constexpr int segments = 24;  // around Y; smooth enough at board distances
+
+struct Builder {
+    MeshData m;
+    uint16_t vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
+        m.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}});
+        return uint16_t(m.vertices.size() - 1);
+    }
+    void triangle(uint16_t a, uint16_t b, uint16_t c) {
+        m.indices.insert(m.indices.end(), {a, b, c});
+    }
+    void quad(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+        triangle(a, b, c);
+        triangle(a, c, d);
+    }
+    // A flat face from its centre, two half-extent axes and its normal; uv 0..1 over the face.
+    void face(glm::vec3 centre, glm::vec3 u, glm::vec3 v, glm::vec3 n) {
+        uint16_t a = vertex(centre - u - v, n, {0, 0});
+        uint16_t b = vertex(centre + u - v, n, {1, 0});
+        uint16_t c = vertex(centre + u + v, n, {1, 1});
+        uint16_t d = vertex(centre - u + v, n, {0, 1});
+        quad(a, b, c, d);
+    }
+    // A flat disc at height y facing up (+1) or down (-1).
+    void disc(float y, float radius, float facing) {
+        uint16_t centre = vertex({0, y, 0}, {0, facing, 0}, {0.5f, 0.5f});
+        uint16_t first = uint16_t(m.vertices.size());
+        for (int i = 0; i <= segments; ++i) {
+            float a = 2 * pi * float(i) / segments;
+            glm::vec3 p(std::cos(a) * radius, y, std::sin(a) * radius);
+            vertex(p, {0, facing, 0}, {0.5f + p.x / (2 * radius), 0.5f + p.z / (2 * radius)});
+        }
+        for (int i = 0; i < segments; ++i)
+            triangle(centre, uint16_t(first + i), uint16_t(first + i + 1));
+    }
+    // A surface of revolution about Y through the profile points (radius, height), with the
+    // normals of the profile given per point.
+    void lathe(const std::vector<glm::vec2>& profile, const std::vector<glm::vec2>& normals) {
+        uint16_t first = uint16_t(m.vertices.size());
+        int rows = int(profile.size());
+        for (int r = 0; r < rows; ++r) {
+            for (int i = 0; i <= segments; ++i) {
+                float a = 2 * pi * float(i) / segments;
+                float c = std::cos(a), s = std::sin(a);
+                glm::vec3 p(profile[r].x * c, profile[r].y, profile[r].x * s);
+                glm::vec3 n(normals[r].x * c, normals[r].y, normals[r].x * s);
+                vertex(p, glm::normalize(n), {float(i) / segments, float(r) / float(rows - 1)});
+            }
+        }
+        for (int r = 0; r + 1 < rows; ++r)
+            for (int i = 0; i < segments; ++i) {
+                auto at = [&](int row, int col) {
+                    return uint16_t(first + row * (segments + 1) + col);
+                };
+                quad(at(r, i), at(r + 1, i), at(r + 1, i + 1), at(r, i + 1));
+            }
+    }
+};
+
+MeshData box() {
+    Builder b;
+    const float h = 0.5f;
+    b.face({0, 0, h}, {h, 0, 0}, {0, h, 0}, {0, 0, 1});
+    b.face({0, 0, -h}, {-h, 0, 0}, {0, h, 0}, {0, 0, -1});
+    b.face({h, 0, 0}, {0, 0, -h}, {0, h, 0}, {1, 0, 0});
+    b.face({-h, 0, 0}, {0, 0, h}, {0, h, 0}, {-1, 0, 0});
+    b.face({0, h, 0}, {h, 0, 0}, {0, 0, -h}, {0, 1, 0});
+    b.face({0, -h, 0}, {h, 0, 0}, {0, 0, h}, {0, -1, 0});
+    return b.m;
+}
+
+MeshData plane() {
+    Builder b;
+    b.face({0, 0, 0}, {0.5f, 0, 0}, {0, 0, -0.5f}, {0, 1, 0});
+    return b.m;
+}
+
+MeshData cylinder() {
+    Builder b;
+    b.lathe({{0.5f, -0.5f}, {0.5f, 0.5f}}, {{1, 0}, {1, 0}});
+    b.disc(0.5f, 0.5f, 1);
+    b.disc(-0.5f, 0.5f, -1);
+    return b.m;
+}
+
+MeshData cone() {
+    Builder b;
+    // The side's normal leans up by the slope: radius 0.5 over height 1.
+    glm::vec2 n = glm::normalize(glm::vec2(1.0f, 0.5f));
+    b.lathe({{0.5f, -0.5f}, {0.0f, 0.5f}}, {n, n});
+    b.disc(-0.5f, 0.5f, -1);
+    return b.m;
+}
+
+// A sphere of radius r whose upper and lower halves sit `stretch` apart: a sphere at 0, a
+// capsule otherwise.
+MeshData rounded(float r, float stretch) {
+    std::vector<glm::vec2> profile, normals;
+    const int rings = 8;  // per half
+    for (int i = 0; i <= rings; ++i) {
+        float a = -pi / 2 + pi / 2 * float(i) / rings;
+        normals.push_back({std::cos(a), std::sin(a)});
+        profile.push_back({std::cos(a) * r, std::sin(a) * r - stretch / 2});
+    }
+    for (int i = 0; i <= rings; ++i) {
+        float a = pi / 2 * float(i) / rings;
+        normals.push_back({std::cos(a), std::sin(a)});
+        profile.push_back({std::cos(a) * r, std::sin(a) * r + stretch / 2});
+    }
+    Builder b;
+    b.lathe(profile, normals);
+    return b.m;
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& mesh_names() {
+    static const std::vector<std::string_view> names = {"box",     "cylinder", "sphere",
+                                                        "capsule", "cone",     "plane"};
+    return names;
+}
+
+std::optional<MeshData> make_mesh(std::string_view name) {
+    if (name == "box") return box();
+    if (name == "plane") return plane();
+    if (name == "cylinder") return cylinder();
+    if (name == "cone") return cone();
+    if (name == "sphere") return rounded(0.5f, 0);
+    if (name == "capsule") return rounded(0.25f, 0.5f);
+    return std::nullopt;
+}
+
+}  // namespace sky

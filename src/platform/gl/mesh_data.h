@@ -1,0 +1,29 @@
+#pragma once
+// The meshes MeshRenderer names, made by code. Every mesh fits the unit cube centred on its
+// object's origin, so an object's scale is its size: "box" 1x1x1; "cylinder" 1 across and 1
+// high along Y; "capsule" 0.5 across and 1 high; "sphere" 1 across; "cone" a base 1 across at
+// y = -0.5 and its tip at y = +0.5; "plane" 1x1 in XZ facing +Y.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace sky {
+
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;  // triangles
+};
+
+// The mesh of a name, or nothing for a name no mesh has.
+std::optional<MeshData> make_mesh(std::string_view name);
+// Every name make_mesh knows.
+const std::vector<std::string_view>& mesh_names();
+
+}  // namespace sky

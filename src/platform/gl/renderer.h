@@ -1,0 +1,48 @@
+#pragma once
+// Draws a scene with OpenGL ES 3.0 into the bound framebuffer; it only reads the scene.
+//
+// 1. The world: every MeshRenderer active in hierarchy, its mesh with its world matrix, colour
+//    times its main texture, lit by one directional light over a sky/ground ambient, seen by
+//    the Camera on the object tagged "MainCamera" (none: the sky alone).
+// 2. 3D texts as camera-facing glyph quads at their objects, a line height of font_size world
+//    units times the object's scale, behind whatever is nearer.
+// 3. The UI over everything, laid out as ui_layout.h says: fills, images, sliders, buttons
+//    (darker while held, faded when not interactable) and texts with colour markup.
+//
+// The projection is the one Camera::world_to_screen uses, so what the player sees is what a
+// press picks, provided the runtime's screen_size is the framebuffer's size.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/core/scene.h"
+#include "platform/gl/font.h"
+#include "platform/services/services.h"
+
+namespace sky {
+
+class Renderer {
+public:
+    // Needs a current OpenGL ES 3.0 context. A font that cannot be read is logged and texts
+    // then draw nothing.
+    explicit Renderer(Log* log = nullptr, const std::string& font_path = default_font_path);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    struct Frame {
+        int width = 0, height = 0;        // framebuffer pixels
+        const Object* pressed = nullptr;  // the button held down, drawn pressed
+    };
+    void render(const Scene* scene, const Frame& frame);
+
+    // Draw calls of the last frame, for benchmarks.
+    int draw_calls() const { return draw_calls_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int draw_calls_ = 0;
+};
+
+}  // namespace sky

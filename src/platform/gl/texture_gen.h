@@ -1,0 +1,22 @@
+#pragma once
+// Main textures made from their names, so any name a scene gives draws something. A name is
+// read as words: a colour (red, blue, green, yellow, neutral, ...) and a pattern (stripes, dots,
+// checks, plain). Owner colours differ in pattern as well as hue, for colour-blind players.
+// Without a known colour the colour comes from a hash of the whole name; without a pattern the
+// texture is plain.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace sky {
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // rows from the top
+};
+
+constexpr int texture_size = 64;
+
+Pixels make_texture(std::string_view name);
+
+}  // namespace sky

@@ -1,0 +1,57 @@
+#pragma once
+// Where the UI sits on a real screen, and which element a pointer press reaches. No GL here, so
+// the window, the web page and headless tests share it.
+//
+// Layout: a UiRect's anchors are fractions of its parent's rectangle (the nearest ancestor with
+// a UiRect, else the whole screen); its offsets are pixels of the 1080x1920 portrait reference,
+// scaled by min(width / 1080, height / 1920). The whole screen is the root rectangle, so
+// stretched elements fill any screen and fixed-size ones keep their proportions and fit: on a
+// landscape desktop they come out smaller, centred where their anchors put them.
+//
+// Order: elements draw depth-first in hierarchy order (a parent before its children, siblings
+// in order), so the last one drawn under a point is the topmost.
+#include <glm/vec2.hpp>
+#include <vector>
+
+#include "platform/core/runtime.h"
+#include "platform/ui/widgets.h"
+
+namespace sky {
+
+constexpr glm::vec2 ui_reference{1080.0f, 1920.0f};
+
+struct ScreenRect {
+    glm::vec2 min{0.0f}, max{0.0f};  // pixels from the top-left corner, y down
+    bool contains(glm::vec2 p) const {
+        return p.x >= min.x && p.y >= min.y && p.x < max.x && p.y < max.y;
+    }
+    glm::vec2 size() const { return max - min; }
+};
+
+float ui_scale(glm::vec2 screen);
+
+struct UiElement {
+    Object* object;
+    const UiRect* rect;
+    ScreenRect screen;
+};
+
+// Every UiRect active in hierarchy, in drawing order.
+std::vector<UiElement> layout_ui(const Scene& scene, glm::vec2 screen);
+
+// What a press at a screen point reaches.
+struct PointerTarget {
+    enum class Kind { world, button, blocked } kind = Kind::world;
+    Object* button = nullptr;  // the object with the Button, for Kind::button
+};
+
+// The topmost element under the point decides: an element that is or sits inside a Button
+// gives that button; one that blocks the pointer swallows the press; any other is looked
+// through. A press that reaches no element goes to the world.
+PointerTarget pointer_target(const std::vector<UiElement>& ui, glm::vec2 point);
+
+// Routes a press: to Runtime::press for a button, to Runtime::pointer_press for the world, to
+// nothing behind a modal rectangle. Screen points are in the runtime's screen_size pixels.
+PointerTarget route_press(Runtime& runtime, glm::vec2 point);
+
+}  // namespace sky

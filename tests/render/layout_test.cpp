@@ -1,0 +1,257 @@
+// The parts of drawing that need no GL: UI layout, what a press reaches, rich text, generated
+// meshes, textures and the font.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/gl/font.h"
+#include "platform/gl/mesh_data.h"
+#include "platform/gl/rich_text.h"
+#include "platform/gl/texture_gen.h"
+#include "platform/gl/ui_layout.h"
+#include "platform/headless/doubles.h"
+
+namespace sky {
+namespace {
+
+class clicker final : public Behaviour<clicker> {
+public:
+    int clicks = 0;
+    void click() { ++clicks; }
+
+    static constexpr auto fields = reflect(&clicker::clicks, "clicks");
+    static constexpr auto methods = reflect(&clicker::click, "click");
+};
+
+struct UiScene : ::testing::Test {
+    HeadlessServices services;
+    SceneRegistry registry;
+    std::function<void(Scene&)> content;
+    std::unique_ptr<Runtime> runtime;
+
+    Scene& load(std::function<void(Scene&)> build) {
+        content = std::move(build);
+        registry.add(0, "ui", [this](Scene& s) {
+            content(s);
+            return std::string();
+        });
+        runtime = std::make_unique<Runtime>(services.view(), registry);
+        runtime->load(0);
+        return *runtime->scene();
+    }
+};
+
+UiRect& rect(Object& o, glm::vec2 amin, glm::vec2 amax, glm::vec2 omin, glm::vec2 omax) {
+    auto& r = o.add<UiRect>();
+    r.anchor_min = amin;
+    r.anchor_max = amax;
+    r.offset_min = omin;
+    r.offset_max = omax;
+    return r;
+}
+
+TEST_F(UiScene, LayoutScalesOffsetsByTheSmallerSideAndNestsInParents) {
+    Object *panel = nullptr, *inner = nullptr;
+    Scene& s = load([&](Scene& s) {
+        panel = &s.create("panel");
+        rect(*panel, {0, 0}, {1, 1}, {100, 200}, {-100, -200});  // stretched, with margins
+        inner = &s.create("inner", panel);
+        rect(*inner, {0.5f, 1}, {0.5f, 1}, {-200, -300}, {200, 0});  // centred on the bottom edge
+    });
+    struct Case {
+        glm::vec2 screen;
+        ScreenRect panel, inner;
+    };
+    const Case cases[] = {
+        // The reference itself: offsets are pixels.
+        {{1080, 1920}, {{100, 200}, {980, 1720}}, {{340, 1420}, {740, 1720}}},
+        // Half the reference: everything halves.
+        {{540, 960}, {{50, 100}, {490, 860}}, {{170, 710}, {370, 860}}},
+        // Landscape 1920x1080: the height rules (scale 0.5625), anchors still span the screen.
+        {{1920, 1080},
+         {{56.25f, 112.5f}, {1863.75f, 967.5f}},
+         {{847.5f, 798.75f}, {1072.5f, 967.5f}}},
+    };
+    for (const Case& c : cases) {
+        auto ui = layout_ui(s, c.screen);
+        ASSERT_EQ(ui.size(), 2u);
+        EXPECT_EQ(ui[0].object, panel);
+        for (auto [got, want] :
+             {std::pair{ui[0].screen, c.panel}, std::pair{ui[1].screen, c.inner}}) {
+            EXPECT_NEAR(got.min.x, want.min.x, 1e-3) << c.screen.x;
+            EXPECT_NEAR(got.min.y, want.min.y, 1e-3) << c.screen.x;
+            EXPECT_NEAR(got.max.x, want.max.x, 1e-3) << c.screen.x;
+            EXPECT_NEAR(got.max.y, want.max.y, 1e-3) << c.screen.x;
+        }
+    }
+    panel->set_active(false);
+    EXPECT_TRUE(layout_ui(s, {1080, 1920}).empty());  // inactive parents hide their children
+}
+
+TEST_F(UiScene, PressesReachTheTopmostButtonUnlessAModalPanelIsOver) {
+    clicker* target = nullptr;
+    Object *start = nullptr, *label = nullptr, *shop = nullptr, *modal = nullptr,
+           *modal_ok = nullptr;
+    Scene& s = load([&](Scene& s) {
+        Object& holder = s.create("holder");
+        target = &holder.add<clicker>();
+        auto button = [&](const char* name, Object* parent, glm::vec2 centre) {
+            Object& b = s.create(name, parent);
+            rect(b, {0, 0}, {0, 0}, centre - glm::vec2(100), centre + glm::vec2(100));
+            auto& btn = b.add<Button>();
+            btn.target = target;
+            btn.method = "click";
+            return &b;
+        };
+        start = button("start", nullptr, {200, 200});
+        label = &s.create("label", start);  // a text over the button, no button of its own
+        rect(*label, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        shop = button("shop", nullptr, {200, 1000});
+        modal = &s.create("modal");
+        rect(*modal, {0, 0}, {1, 0}, {0, 800}, {0, 1400}).blocks_pointer = true;
+        modal_ok = button("ok", modal, {900, 300});  // 1100 on screen
+        Object& hint = s.create("hint");  // a plain rectangle over the ok button: looked through
+        rect(hint, {0, 0}, {0, 0}, {850, 1050}, {950, 1150});
+    });
+    (void)label;
+    using K = PointerTarget::Kind;
+    struct Case {
+        glm::vec2 point;
+        K kind;
+        Object* button;
+    };
+    const Case cases[] = {
+        {{150, 150}, K::button, start},      // on the label inside the button
+        {{200, 1000}, K::blocked, nullptr},  // the shop button lies under the modal panel
+        {{900, 1100}, K::button, modal_ok},  // the modal's own button, under a plain hint
+        {{500, 1700}, K::world, nullptr},    // below everything
+        {{500, 500}, K::world, nullptr},
+    };
+    for (const Case& c : cases) {
+        PointerTarget t = pointer_target(layout_ui(s, {1080, 1920}), c.point);
+        EXPECT_EQ(t.kind, c.kind) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(t.button, c.button) << c.point.x << "," << c.point.y;
+    }
+    modal->set_active(false);
+    EXPECT_EQ(pointer_target(layout_ui(s, {1080, 1920}), {200, 1000}).button, shop);
+
+    // Routing: a button press runs its method and is no world press; a miss is one.
+    runtime->screen_size = {540, 960};
+    EXPECT_EQ(route_press(*runtime, {100, 100}).kind, K::button);
+    EXPECT_EQ(target->clicks, 1);
+    runtime->frame(0.02);
+    EXPECT_EQ(route_press(*runtime, {250, 400}).kind, K::world);
+    EXPECT_TRUE(runtime->input().pointer_down());
+    EXPECT_EQ(runtime->input().pointer_position(), glm::vec2(250, 400));
+    EXPECT_EQ(target->clicks, 1);
+    start->get<Button>()->interactable = false;  // a disabled button still takes the press
+    EXPECT_EQ(route_press(*runtime, {100, 100}).kind, K::button);
+    EXPECT_EQ(target->clicks, 1);
+}
+
+TEST(RichText, ColourTagsBecomeColoursAndNeverShow) {
+    const glm::vec4 base(1, 1, 1, 0.5f);
+    struct Case {
+        const char* text;
+        const char32_t* shown;
+        std::vector<glm::vec4> colours;  // per shown character, when given
+    };
+    const glm::vec4 red(1, 0, 0, 0.5f), green(0, 1, 0, 128 / 255.0f * 0.5f);
+    const Case cases[] = {
+        {"a<color=#ff0000ff>b</color>c", U"abc", {base, red, base}},
+        {"<color=#00ff0080>x<color=#ff0000>y</color>z</color>w",
+         U"xyzw",
+         {green, red, green, base}},
+        {"<b>bold</b> <size=40>big</size>", U"bold big", {}},
+        {"</color>stray", U"stray", {base, base, base, base, base}},
+        {"<color=#12>bad</color>", U"<color=#12>bad", {}},  // a bad colour stays text
+        {"1 < 2 > 0", U"1 < 2 > 0", {}},
+        {"unclosed <color=#ff0000ff", U"unclosed <color=#ff0000ff", {}},
+        {"Привет — <color=red>мир</color>", U"Привет — мир", {}},
+    };
+    for (const Case& c : cases) {
+        auto out = parse_rich_text(c.text, base);
+        std::u32string shown;
+        for (auto& ch : out) shown.push_back(ch.code);
+        EXPECT_EQ(shown, std::u32string(c.shown)) << c.text;
+        if (c.colours.empty()) continue;
+        ASSERT_EQ(out.size(), c.colours.size()) << c.text;
+        for (size_t i = 0; i < out.size(); ++i)
+            EXPECT_EQ(out[i].colour, c.colours[i]) << c.text << " @" << i;
+    }
+}
+
+TEST(RichText, BadUtf8ReadsAsReplacementCharacters) {
+    EXPECT_EQ(decode_utf8("a\xff"
+                          "b"),
+              U"a\uFFFDb");
+    EXPECT_EQ(decode_utf8("\xd0"), U"\uFFFD");                      // cut short
+    EXPECT_EQ(decode_utf8("\xc0\xaf"), U"\uFFFD\uFFFD");            // overlong
+    EXPECT_EQ(decode_utf8("\xed\xa0\x80"), U"\uFFFD\uFFFD\uFFFD");  // a surrogate
+    EXPECT_EQ(decode_utf8("Ж€😀"), U"Ж€😀");
+}
+
+TEST(Meshes, EveryNamedMeshIsClosedOverItsIndicesAndFitsTheUnitCube) {
+    for (std::string_view name : mesh_names()) {
+        auto m = make_mesh(name);
+        ASSERT_TRUE(m) << name;
+        ASSERT_FALSE(m->indices.empty()) << name;
+        EXPECT_EQ(m->indices.size() % 3, 0u) << name;
+        for (uint16_t i : m->indices) ASSERT_LT(i, m->vertices.size()) << name;
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (const auto& v : m->vertices) {
+            glm::vec3 p(v.position[0], v.position[1], v.position[2]);
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+            EXPECT_NEAR(glm::length(glm::vec3(v.normal[0], v.normal[1], v.normal[2])), 1.0f, 1e-4)
+                << name;
+        }
+        EXPECT_NEAR(hi.y - lo.y, name == "plane" ? 0.0f : 1.0f, 1e-4) << name;
+        EXPECT_NEAR(hi.x - lo.x, name == "capsule" ? 0.5f : 1.0f, 1e-4) << name;
+        EXPECT_NEAR(lo.y + hi.y, 0.0f, 1e-4) << name;  // centred
+    }
+    EXPECT_FALSE(make_mesh("teapot"));
+}
+
+TEST(Textures, AnyNameGivesATextureAndOwnerColoursDifferInPattern) {
+    auto distinct_colours = [](const Pixels& p) {
+        std::set<uint32_t> seen;
+        for (size_t i = 0; i < p.rgba.size(); i += 4)
+            seen.insert(uint32_t(p.rgba[i]) << 16 | uint32_t(p.rgba[i + 1]) << 8 | p.rgba[i + 2]);
+        return seen.size();
+    };
+    for (const char* name : {"", "red_stripes", "blue_dots", "???", "tile of player 7"}) {
+        Pixels p = make_texture(name);
+        EXPECT_EQ(p.width, texture_size) << name;
+        EXPECT_EQ(p.rgba.size(), size_t(texture_size * texture_size * 4)) << name;
+    }
+    EXPECT_EQ(distinct_colours(make_texture("neutral_plain")), 1u);
+    EXPECT_EQ(distinct_colours(make_texture("green_checks")), 2u);
+    // The same name always gives the same picture; names differ in colour or pattern.
+    EXPECT_EQ(make_texture("whatever").rgba, make_texture("whatever").rgba);
+    EXPECT_NE(make_texture("red_stripes").rgba, make_texture("red_dots").rgba);
+    EXPECT_NE(make_texture("red_stripes").rgba, make_texture("blue_stripes").rgba);
+    EXPECT_NE(make_texture("a").rgba, make_texture("b").rgba);
+    Pixels red = make_texture("Red");
+    EXPECT_GT(red.rgba[0], 2 * red.rgba[2]);
+}
+
+TEST(Fonts, LatinCyrillicAndPunctuationAreBakedAndLinesWrapAtSpaces) {
+    Font font;
+    ASSERT_EQ(font.load(), "");
+    for (char32_t c : std::u32string(U"Az09Жжёї—…«»№€₽"))
+        EXPECT_TRUE(font.has_glyph(c)) << uint32_t(c);
+    auto text = parse_rich_text("один два три", glm::vec4(1.0f));
+    TextBlock one = font.layout(text, 40, 0);
+    TextBlock wrapped = font.layout(text, 40, one.size.x * 0.6f);
+    EXPECT_EQ(one.glyphs.size(), 10u);  // spaces draw nothing
+    EXPECT_EQ(wrapped.glyphs.size(), 10u);
+    EXPECT_NEAR(wrapped.size.y, 2 * one.size.y, 1e-3);
+    EXPECT_LE(wrapped.size.x, one.size.x * 0.6f);
+    EXPECT_NEAR(font.layout(parse_rich_text("a\nb\n", glm::vec4(1.0f)), 40, 0).size.y,
+                3 * one.size.y, 1e-3);
+    EXPECT_NE(Font().load("/nonexistent/font.ttf"), "");
+}
+
+}  // namespace
+}  // namespace sky

@@ -1,0 +1,253 @@
+// Pictures rendered headless through EGL and compared with stored ones within a tolerance.
+//
+// A missing picture is written and the test fails, asking for a look before committing it;
+// SKYLOOP_UPDATE_GOLDEN=1 rewrites them all. A failing comparison leaves what was drawn in
+// render-out/ beside the test program.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/gl/headless.h"
+#include "platform/gl/ui_layout.h"
+#include "platform/headless/doubles.h"
+#include "platform/ui/widgets.h"
+
+// Mesa's own allocations live as long as the process; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libEGL_mesa\nleak:libGLX_mesa\nleak:swrast_dri\nleak:libLLVM\nleak:libgallium\n"
+           "leak:libglapi\nleak:dri_\n";
+}
+
+namespace sky {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rendering : ::testing::Test {
+    static inline std::unique_ptr<HeadlessGl> gl;
+    static inline std::unique_ptr<Renderer> renderer;
+    HeadlessServices services;
+    SceneRegistry registry;
+    std::function<void(Scene&)> content;
+    std::unique_ptr<Runtime> runtime;
+
+    static void SetUpTestSuite() {
+        // The same rasteriser everywhere, so stored pictures match on machines with a GPU.
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        gl = std::make_unique<HeadlessGl>();
+        if (gl->ok()) renderer = std::make_unique<Renderer>(nullptr);
+    }
+    static void TearDownTestSuite() {
+        renderer.reset();
+        gl.reset();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(gl->ok()) << "headless EGL did not start: " << gl->error()
+                              << " (needs Mesa with EGL_PLATFORM_SURFACELESS_MESA)";
+    }
+
+    Scene& load(std::function<void(Scene&)> build) {
+        content = std::move(build);
+        registry.add(0, "picture", [this](Scene& s) {
+            content(s);
+            return std::string();
+        });
+        runtime = std::make_unique<Runtime>(services.view(), registry);
+        runtime->load(0);
+        return *runtime->scene();
+    }
+    Pixels render(int w, int h, const Object* pressed = nullptr) {
+        return render_scene(*renderer, *runtime, w, h, pressed);
+    }
+};
+
+// Compares with tests/render/golden/<name>.png: the mean difference over all channels stays
+// small and few pixels differ visibly.
+void expect_like_golden(const Pixels& got, const std::string& name) {
+    const fs::path golden = fs::path(SKYLOOP_TEST_DATA) / "render" / "golden" / (name + ".png");
+    const char* update = std::getenv("SKYLOOP_UPDATE_GOLDEN");
+    if ((update && std::string(update) == "1") || !fs::exists(golden)) {
+        bool existed = fs::exists(golden);
+        ASSERT_TRUE(write_png(golden.string(), got)) << golden;
+        if (!existed) FAIL() << "wrote " << golden << ": look at it, and commit it if it is right";
+        return;
+    }
+    Pixels want = read_png(golden.string());
+    ASSERT_EQ(want.width, got.width) << golden;
+    ASSERT_EQ(want.height, got.height) << golden;
+    double total = 0;
+    int differing = 0;
+    for (size_t i = 0; i < got.rgba.size(); i += 4) {
+        int worst = 0;
+        for (size_t c = 0; c < 4; ++c) {
+            int d = std::abs(int(got.rgba[i + c]) - int(want.rgba[i + c]));
+            total += d;
+            worst = std::max(worst, d);
+        }
+        differing += worst > 32;
+    }
+    const double mean = total / double(got.rgba.size());
+    const int pixels = got.width * got.height;
+    if (mean > 1.0 || differing > pixels / 200) {
+        fs::path out = fs::current_path() / "render-out";
+        fs::create_directories(out);
+        write_png((out / (name + ".png")).string(), got);
+        ADD_FAILURE() << name << ": mean difference " << mean << ", " << differing
+                      << " pixels differ; drawn picture in " << out;
+    }
+}
+
+glm::vec3 pixel(const Pixels& p, glm::vec2 at) {
+    size_t i = (size_t(at.y) * size_t(p.width) + size_t(at.x)) * 4;
+    return glm::vec3(p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]) / 255.0f;
+}
+
+Object& camera(Scene& s, glm::vec3 at, glm::vec3 look) {
+    Object& cam = s.create("camera");
+    cam.tag = "MainCamera";
+    cam.add<Camera>();
+    cam.set_position(at);
+    cam.look_at(look);
+    return cam;
+}
+
+Object& mesh(Scene& s, const char* kind, glm::vec3 at, glm::vec3 scale, glm::vec3 colour,
+             const char* texture = "") {
+    Object& o = s.create(kind);
+    auto& r = o.add<MeshRenderer>();
+    r.mesh = kind;
+    r.color = colour;
+    r.texture.name = texture;
+    o.set_position(at);
+    o.local_scale = scale;
+    return o;
+}
+
+Object& ui(Scene& s, const char* name, Object* parent, glm::vec2 amin, glm::vec2 amax,
+           glm::vec2 omin, glm::vec2 omax, glm::vec4 fill = glm::vec4(0.0f)) {
+    Object& o = s.create(name, parent);
+    auto& r = o.add<UiRect>();
+    r.anchor_min = amin;
+    r.anchor_max = amax;
+    r.offset_min = omin;
+    r.offset_max = omax;
+    r.color = fill;
+    return o;
+}
+
+Text& text(Object& o, const char* t, float size, glm::vec4 colour = glm::vec4(1.0f)) {
+    auto& x = o.add<Text>();
+    x.text = t;
+    x.font_size = size;
+    x.color = colour;
+    return x;
+}
+
+void board(Scene& s) {
+    camera(s, {0, 5, -7}, {0, 0, 0});
+    mesh(s, "plane", {0, -0.5f, 0}, {12, 1, 12}, {0.45f, 0.7f, 0.4f});
+    const char* owners[] = {"red_stripes", "blue_dots", "green_checks", "yellow_plain", "neutral"};
+    for (int i = 0; i < 5; ++i)
+        mesh(s, "box", {-3.0f + 1.5f * i, -0.4f, 1.5f}, {1.3f, 0.2f, 1.3f}, glm::vec3(1.0f),
+             owners[i]);
+    mesh(s, "sphere", {-3, 0.2f, -1}, glm::vec3(1.0f), {0.9f, 0.3f, 0.3f});
+    mesh(s, "cylinder", {-1.5f, 0.2f, -1}, glm::vec3(1.0f), {0.3f, 0.5f, 0.9f});
+    mesh(s, "capsule", {0, 0.2f, -1}, glm::vec3(1.0f), {0.9f, 0.8f, 0.2f});
+    mesh(s, "cone", {1.5f, 0.2f, -1}, glm::vec3(1.0f), {0.7f, 0.4f, 0.9f});
+    Object& hidden = mesh(s, "box", {3, 0.2f, -1}, glm::vec3(1.0f), {1, 0, 1});
+    hidden.set_active(false);
+    Object& number = s.create("floating number");
+    number.add<Text3D>().text = "<color=#ffdd33ff>+25</color>";
+    number.get<Text3D>()->font_size = 0.8f;
+    number.set_position({0, 1.6f, -1});
+}
+
+TEST_F(Rendering, BoardOfMeshesWithOwnerTexturesAndAFloatingNumber) {
+    load(board);
+    expect_like_golden(render(320, 240), "board");
+}
+
+TEST_F(Rendering, WhatIsDrawnWhereTheCameraProjectsIsWhatAPressPicks) {
+    Object* box = nullptr;
+    Scene& s = load([&](Scene& s) {
+        camera(s, {1, 3, -6}, {0, 0, 0}).get<Camera>()->field_of_view = 50;
+        box = &mesh(s, "box", {0.8f, 0.3f, 0.5f}, glm::vec3(0.6f), {1, 0, 0});
+        box->add<BoxCollider>();
+    });
+    for (glm::ivec2 size : {glm::ivec2(200, 300), glm::ivec2(300, 150)}) {
+        Pixels p = render(size.x, size.y);
+        const Camera& cam = *s.find_with_tag("MainCamera")->get<Camera>();
+        glm::vec2 centre = glm::vec2(cam.world_to_screen(box->position()));
+        glm::vec2 beside = glm::vec2(cam.world_to_screen(box->position() + glm::vec3(0.6f, 0, 0)));
+        glm::vec3 on = pixel(p, centre), off = pixel(p, beside);
+        EXPECT_GT(on.r, 0.4f) << size.x;
+        EXPECT_LT(on.g + on.b, 0.2f) << size.x;
+        EXPECT_GT(off.b, 0.5f) << size.x;  // the sky
+        EXPECT_TRUE(s.raycast(cam.screen_point_to_ray(centre), 100)) << size.x;
+        EXPECT_FALSE(s.raycast(cam.screen_point_to_ray(beside), 100)) << size.x;
+    }
+}
+
+void menu_panel(Scene& s, Object** button, Object** disabled) {
+    Object& panel =
+        ui(s, "panel", nullptr, {0, 0}, {1, 1}, {60, 200}, {-60, -200}, {0.1f, 0.12f, 0.2f, 0.85f});
+    text(ui(s, "title", &panel, {0, 0}, {1, 0}, {40, 40}, {-40, 200}), "Skyloop", 110);
+    text(ui(s, "ru", &panel, {0, 0}, {1, 0}, {40, 220}, {-40, 420}),
+         "Привет, игрок — уровень 1 «Старт»", 64);
+    text(ui(s, "tag", &panel, {0, 0}, {1, 0}, {40, 440}, {-40, 560}),
+         "Gold: <color=#ffd700ff>120</color> <color=#ff4040ff>-5</color>", 64);
+    Object& hp = ui(s, "hp", &panel, {0, 0}, {1, 0}, {80, 620}, {-80, 680});
+    hp.add<Slider>().value = 0.6f;
+    Object& icon = ui(s, "icon", &panel, {0.5f, 0}, {0.5f, 0}, {-80, 720}, {80, 880}, {1, 1, 1, 1});
+    icon.add<Image>().sprite = "yellow_dots";
+    *button = &ui(s, "start", &panel, {0.5f, 1}, {0.5f, 1}, {-300, -500}, {300, -340},
+                  {0.2f, 0.6f, 0.95f, 1});
+    (*button)->add<Button>();
+    text(ui(s, "label", *button, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "START / СТАРТ", 70);
+    *disabled = &ui(s, "locked", &panel, {0.5f, 1}, {0.5f, 1}, {-300, -300}, {300, -140},
+                    {0.2f, 0.6f, 0.95f, 1});
+    (*disabled)->add<Button>().interactable = false;
+    text(ui(s, "label", *disabled, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "Locked", 70);
+}
+
+TEST_F(Rendering, MenuPanelWithCyrillicColourTagsSliderAndButtons) {
+    Object *button = nullptr, *disabled = nullptr;
+    load([&](Scene& s) { menu_panel(s, &button, &disabled); });
+    expect_like_golden(render(270, 480), "menu_portrait");
+    expect_like_golden(render(480, 270), "menu_landscape");
+}
+
+TEST_F(Rendering, HeldButtonsDarkenAndDisabledOnesFade) {
+    Object *button = nullptr, *disabled = nullptr;
+    load([&](Scene& s) { menu_panel(s, &button, &disabled); });
+    auto ui_of = [&](Object* o) {
+        for (const UiElement& e : layout_ui(*runtime->scene(), {270, 480}))
+            if (e.object == o) return e.screen;
+        return ScreenRect{};
+    };
+    Pixels up = render(270, 480), down = render(270, 480, button);
+    // A corner of each button: the label leaves it alone.
+    glm::vec2 b = ui_of(button).min + glm::vec2(3), d = ui_of(disabled).min + glm::vec2(3);
+    EXPECT_LT(glm::length(pixel(down, b)), glm::length(pixel(up, b)) * 0.85f);
+    EXPECT_LT(glm::length(pixel(up, d)), glm::length(pixel(up, b)) * 0.9f);
+}
+
+TEST_F(Rendering, ColourMarkupDrawsExactlyLikeAColouredText) {
+    Text* t = nullptr;
+    load([&](Scene& s) {
+        t = &text(ui(s, "t", nullptr, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "", 200);
+    });
+    t->text = "<color=#ff3030ff>Жук</color>";
+    Pixels tagged = render(200, 120);
+    t->text = "Жук";
+    t->color = glm::vec4(1.0f, 48 / 255.0f, 48 / 255.0f, 1);
+    Pixels plain = render(200, 120);
+    EXPECT_EQ(tagged.rgba, plain.rgba);
+    t->color = glm::vec4(1.0f);
+    EXPECT_NE(render(200, 120).rgba, plain.rgba);
+}
+
+}  // namespace
+}  // namespace sky

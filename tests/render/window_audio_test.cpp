@@ -1,0 +1,161 @@
+// The game binary in a real window under Xvfb and without any display, and sound through an
+// OpenAL loopback device.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/audio/mixer.h"
+#include "platform/audio/synth.h"
+#include "platform/gl/headless.h"
+#include "platform/headless/doubles.h"
+
+namespace sky {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path scratch(const char* name) {
+    fs::path p = fs::temp_directory_path() / ("skyloop-render-" + std::to_string(getpid())) / name;
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+std::string read_all(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(GameWindow, WithoutADisplayItSaysSoInOneLineAndExitsCleanly) {
+    fs::path dir = scratch("nodisplay");
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(SKYLOOP_GAME) +
+                      " --frames 1 --data-dir " + (dir / "data").string() + " >" +
+                      (dir / "out").string() + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    std::string out = read_all(dir / "out");
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("no display"), std::string::npos) << out;
+    EXPECT_NE(out.find("scripts/cli play"), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+}
+
+TEST(GameWindow, OpensUnderXvfbAndDrawsFrames) {
+    ASSERT_EQ(std::system("command -v xvfb-run >/dev/null"), 0)
+        << "xvfb-run is missing (scripts/setup installs it)";
+    fs::path dir = scratch("xvfb");
+    fs::path shot = dir / "shot.png";
+    std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(SKYLOOP_GAME) +
+                      " --frames 20 --size 270x480 --screenshot " + shot.string() + " --data-dir " +
+                      (dir / "data").string() + " >" + (dir / "out").string() + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    ASSERT_EQ(rc, 0) << read_all(dir / "out");
+    Pixels p = read_png(shot.string());
+    ASSERT_EQ(p.width, 270);
+    ASSERT_EQ(p.height, 480);
+    // Something was drawn: the picture is not the black of an untouched framebuffer.
+    size_t lit = 0;
+    for (size_t i = 0; i < p.rgba.size(); i += 4)
+        lit += p.rgba[i] + p.rgba[i + 1] + p.rgba[i + 2] > 60;
+    EXPECT_GT(lit, p.rgba.size() / 8);
+}
+
+struct Sound : ::testing::Test {
+    HeadlessServices services;
+    SceneRegistry registry;
+    std::function<void(Scene&)> content;
+    std::unique_ptr<Runtime> runtime;
+    std::unique_ptr<AudioMixer> mixer;
+
+    void SetUp() override {
+        mixer = AudioMixer::open_loopback(&services.log);
+        ASSERT_TRUE(mixer) << "no OpenAL loopback device";
+    }
+    Scene& load(std::function<void(Scene&)> build) {
+        content = std::move(build);
+        registry.add(0, "sound", [this](Scene& s) {
+            content(s);
+            return std::string();
+        });
+        runtime = std::make_unique<Runtime>(services.view(), registry);
+        runtime->load(0);
+        return *runtime->scene();
+    }
+    // Root mean square of `seconds` of output, both channels.
+    double rms(double seconds) {
+        std::vector<int16_t> out(size_t(seconds * AudioMixer::rate) * 2);
+        mixer->render(out.data(), int(out.size() / 2));
+        double sum = 0;
+        for (int16_t v : out) sum += double(v) * v;
+        return std::sqrt(sum / double(out.size())) / 32768.0;
+    }
+};
+
+AudioSource& source(Scene& s, const char* clip, float volume = 1, bool loop = false) {
+    auto& a = s.create(clip).add<AudioSource>();
+    a.clip = clip;
+    a.volume = volume;
+    a.loop = loop;
+    return a;
+}
+
+TEST_F(Sound, EveryClipIsMadeAndAPlayedOneReachesTheOutput) {
+    for (std::string_view name : clip_names())
+        EXPECT_GT(synth_clip(name, 22050).size(), 1000u) << name;
+    load([](Scene& s) { source(s, "coins"); });
+    mixer->sync(*runtime);
+    EXPECT_EQ(mixer->playing(), 1);
+    EXPECT_GT(rms(0.2), 0.01);
+    rms(1.0);  // the clip ends
+    mixer->sync(*runtime);
+    EXPECT_EQ(mixer->playing(), 0);
+    EXPECT_LT(rms(0.1), 1e-4);
+}
+
+TEST_F(Sound, VolumeIsFollowedAndSourcesStopWhenTheirObjectGoes) {
+    AudioSource* music = nullptr;
+    load([&](Scene& s) { music = &source(s, "music_menu", 1, true); });
+    mixer->sync(*runtime);
+    double loud = rms(0.5);
+    runtime->load(0);  // a new scene: the old voice ends even where addresses repeat
+    music->volume = 0.25f;
+    mixer->sync(*runtime);
+    EXPECT_EQ(mixer->playing(), 1);
+    double quiet = rms(0.5);  // the same half second of the loop, at a quarter of the volume
+    EXPECT_GT(loud, 0.01);
+    EXPECT_NEAR(quiet / loud, 0.25, 0.03);
+    music->object().set_active(false);
+    mixer->sync(*runtime);
+    EXPECT_EQ(mixer->playing(), 0);
+    rms(0.02);  // the mixer's short fade-out
+    EXPECT_LT(rms(0.1), 1e-4);
+    music->object().set_active(true);  // enabled again: plays on awake again
+    mixer->sync(*runtime);
+    EXPECT_EQ(mixer->playing(), 1);
+}
+
+TEST_F(Sound, UnknownClipsPlayNothingAndAreLoggedOnce) {
+    EXPECT_EQ(resolve_clip("sound_dice"), "dice");
+    EXPECT_EQ(resolve_clip("Menu Music"), "music_menu");
+    EXPECT_EQ(resolve_clip("music2"), "music_level");
+    load([](Scene& s) {
+        source(s, "zzz");
+        source(s, "zzz");
+        source(s, "step").play_on_awake = false;
+    });
+    mixer->sync(*runtime);
+    mixer->sync(*runtime);
+    EXPECT_EQ(mixer->playing(), 0);
+    EXPECT_LT(rms(0.1), 1e-4);
+    int lines = 0;
+    for (const auto& l : services.log.lines) lines += l.text.find("zzz") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+}  // namespace
+}  // namespace sky

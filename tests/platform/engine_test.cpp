@@ -91,6 +91,11 @@ TEST_F(EngineTest, LifecycleOrderAcrossLoadFramesAndActivation) {
     runtime->frame(0.02);
     a->set_active(true);
     EXPECT_EQ(journal, (std::vector<std::string>{"a.disable", "a.enable"}));
+    // Leaving the scene ends every component the same way destroying its object does.
+    journal.clear();
+    runtime->load(0);
+    EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + 3),
+              (std::vector<std::string>{"a.disable", "a.destroy", "off.destroy"}));
 }
 
 TEST_F(EngineTest, StartRunsBeforeFirstStepOfObjectsActivatedLater) {

@@ -26,6 +26,12 @@ Scene::~Scene() { unload(); }
 
 void Scene::unload() {
     if (!runtime_) return;
+    // As when each object is destroyed: disabled first, then destroyed.
+    for (Component* c : components_)
+        if (c->live_) {
+            c->live_ = false;
+            c->on_disable();
+        }
     for (Component* c : components_)
         if (c->awoken_) c->on_destroy();
     components_.clear();

@@ -1,0 +1,204 @@
+#include "match/bot.h"
+
+#include <cstdio>
+
+#include "match/AI.h"
+#include "match/board.h"
+#include "match/main.h"
+#include "match/stats.h"
+
+namespace sky {
+
+MatchBot::MatchBot(Runtime& rt, Style style, Sink say)
+    : rt_(&rt), style_(style), say_(std::move(say)) {
+    Object* eye = rt.scene() ? rt.scene()->find_with_tag("MainCamera") : nullptr;
+    st_ = eye ? eye->get<stats>() : nullptr;
+    if (!st_) return;
+    human_ = st_->pers ? st_->pers->get<main>() : nullptr;
+    for (int p = 0; p < 4; ++p)
+        if (Object* pawn = st_->all_players[size_t(p)]) ai_[p] = pawn->get<AI>();
+    last_ = look();
+    line(who(st_->id_pers) + " is the human; the board has " +
+         std::to_string(human_ ? human_->obj.size() - 1 : 0) + " tiles");
+}
+
+bool MatchBot::style_named(const std::string& name, Style& out) {
+    if (name == "greedy") return out = Style::greedy, true;
+    if (name == "thrifty") return out = Style::thrifty, true;
+    return false;
+}
+
+std::string MatchBot::who(int p) const { return "P" + std::to_string(p); }
+
+void MatchBot::line(const std::string& text) {
+    if (!say_) return;
+    char at[32];
+    std::snprintf(at, sizeof at, "[%8.2f] ", time_);
+    say_(at + text);
+}
+
+MatchBot::Snapshot MatchBot::look() const {
+    Snapshot s;
+    for (int p = 0; p < 4; ++p) {
+        Walk& w = s.walk[p];
+        if (ai_[p]) {
+            w = {ai_[p]->number, ai_[p]->number_moment, ai_[p]->krug, ai_[p]->krug_moment};
+        } else if (human_ && p == st_->id_pers) {
+            w = {human_->number, human_->number_moment, human_->krug, human_->krug_moment};
+        }
+        Object* pawn = st_->all_players[size_t(p)];
+        auto* anim =
+            pawn && animated_model(*pawn) ? animated_model(*pawn)->get<Animator>() : nullptr;
+        if (anim) {
+            s.attacks[p] = anim->trigger_count("attack");
+            s.hurts[p] = anim->trigger_count("damage");
+        }
+    }
+    s.hp = st_->players_hp;
+    s.money = st_->players_money;
+    s.owner = st_->zahvat_type;
+    s.level = st_->zahvat_lvl;
+    return s;
+}
+
+void MatchBot::tell(const Snapshot& before, const Snapshot& after) {
+    const int span = human_ ? int(human_->obj.size()) - 1 : 1;  // destination tiles
+    auto hp = [&](int p) { return format_number(after.hp[size_t(p)]); };
+    std::vector<int> landed;
+    for (int p = 0; p < 4; ++p) {
+        const Walk &a = before.walk[p], &b = after.walk[p];
+        int from = a.krug * span + a.number, to = b.krug * span + b.number;
+        if (to > from && a.standing()) {
+            int dest = to % span;
+            line(who(p) + " rolls " + std::to_string(to - from) + ": tile " +
+                 std::to_string(a.number) + " -> tile " + std::to_string(dest) +
+                 (dest < a.number ? " (over the start)" : ""));
+        }
+        if (!a.standing() && b.standing()) landed.push_back(p);
+    }
+    for (int p : landed) {
+        int t = after.walk[p].number;
+        // What the tile was before any purchase in this same frame.
+        int o_was = t < int(before.owner.size()) ? before.owner[size_t(t)] : 0;
+        int v_was = t < int(before.level.size()) ? before.level[size_t(t)] : 0;
+        std::string what = o_was == 0 ? "a free tile"
+                           : o_was == p + 1
+                               ? "its own tile, level " + std::to_string(v_was)
+                               : who(o_was - 1) + "'s tile, level " + std::to_string(v_was);
+        float dh = after.hp[size_t(p)] - before.hp[size_t(p)];
+        std::string effect = dh > 0   ? ": +" + format_number(dh) + " hp (" + hp(p) + ")"
+                             : dh < 0 ? ": " + format_number(dh) + " hp (" + hp(p) + ")"
+                                      : "";
+        line(who(p) + " lands on tile " + std::to_string(t) + ", " + what + effect);
+    }
+    for (size_t t = 0; t < after.owner.size() && t < before.owner.size(); ++t) {
+        int o = after.owner[t];
+        if (before.owner[t] == 0 && o != 0)
+            line(who(o - 1) + " captures tile " + std::to_string(t) + " for 15 (coins " +
+                 std::to_string(after.money[size_t(o - 1)]) + ")");
+        if (o != 0 && after.level[t] > before.level[t])
+            line(who(o - 1) + " upgrades tile " + std::to_string(t) + " to level " +
+                 std::to_string(after.level[t]) + " for " +
+                 std::to_string(upgrade_price(after.level[t] - 1)) + " (coins " +
+                 std::to_string(after.money[size_t(o - 1)]) + ")");
+    }
+    std::vector<int> attackers, targets;
+    for (int p = 0; p < 4; ++p) {
+        for (int i = before.attacks[p]; i < after.attacks[p]; ++i) attackers.push_back(p);
+        for (int i = before.hurts[p]; i < after.hurts[p]; ++i) targets.push_back(p);
+    }
+    for (size_t i = 0; i < targets.size(); ++i) {
+        int t = targets[i];
+        float dh = before.hp[size_t(t)] - after.hp[size_t(t)];
+        std::string by = i < attackers.size() ? who(attackers[i]) : "someone";
+        line(by + " hits " + who(t) + " for " + format_number(dh > 0 ? dh : 0.0f) + " (hp " +
+             hp(t) + ")");
+    }
+}
+
+bool MatchBot::press(Object* button) {
+    if (!button || !rt_->press(*button)) return false;
+    ++presses_;
+    return true;
+}
+
+void MatchBot::act() {
+    main& m = *human_;
+    int coins = st_->players_money[size_t(m.type)];
+    if (m.start_but && m.start_but->active_in_hierarchy()) {
+        press(m.start_but);
+        return;
+    }
+    if (!m.continue_but || !m.continue_but->active_in_hierarchy()) {
+        continue_seen_ = -1;
+        return;
+    }
+    // The buy and upgrade buttons follow the landing by one fixed step: look before leaving.
+    int64_t step = rt_->time().fixed_step_count();
+    if (continue_seen_ < 0) continue_seen_ = step;
+    if (step == continue_seen_) return;
+    if (m.butt_buy && m.butt_buy->active_in_hierarchy() && coins >= capture_price) {
+        press(m.butt_buy);
+        return;
+    }
+    if (style_ == Style::greedy) {
+        for (size_t k = 0; k < m.butt_upgrade.size(); ++k) {
+            Object* b = m.butt_upgrade[k];
+            if (b && b->active_in_hierarchy() && coins >= upgrade_price(int(k))) {
+                press(b);
+                return;
+            }
+        }
+    }
+    std::vector<int> before = st_->players_money;
+    if (!press(m.continue_but)) return;
+    std::string income, health;
+    for (size_t p = 0; p < before.size(); ++p) {
+        int d = st_->players_money[p] - before[p];
+        if (d) income += " " + who(int(p)) + " +" + std::to_string(d);
+        health += (p ? ", " : "") + who(int(p)) + " " + format_number(st_->players_hp[p]) + " hp " +
+                  std::to_string(st_->players_money[p]) + " coins";
+    }
+    line(who(m.type) + " ends the turn" + (income.empty() ? "" : "; income:" + income));
+    line("  " + health);
+}
+
+void MatchBot::frame(double dt) {
+    if (!st_ || !human_) return;
+    rt_->frame(dt);
+    time_ += dt;
+    // The scene may have changed under us (a refused or finished match).
+    Object* eye = rt_->scene() ? rt_->scene()->find_with_tag("MainCamera") : nullptr;
+    if (!eye || eye->get<stats>() != st_) {
+        st_ = nullptr;
+        return;
+    }
+    Snapshot now = look();
+    if (say_) tell(last_, now);
+    last_ = std::move(now);
+    act();
+    if (say_) {
+        Snapshot pressed = look();
+        tell(last_, pressed);
+        last_ = std::move(pressed);
+    }
+}
+
+void MatchBot::play(double seconds, double dt) {
+    while (st_ && time_ + dt * 0.5 < seconds) frame(dt);
+}
+
+void MatchBot::summary() {
+    if (!st_) return;
+    for (int p = 0; p < 4; ++p) {
+        int tiles = 0, levels = 0;
+        for (size_t t = 0; t < st_->zahvat_type.size(); ++t)
+            if (st_->zahvat_type[t] == p + 1) ++tiles, levels += st_->zahvat_lvl[t];
+        line(who(p) + (p == st_->id_pers ? " (human)" : "") + ": " +
+             format_number(st_->players_hp[size_t(p)]) + " hp, " +
+             std::to_string(st_->players_money[size_t(p)]) + " coins, " + std::to_string(tiles) +
+             " tiles with " + std::to_string(levels) + " upgrades");
+    }
+}
+
+}  // namespace sky

@@ -1,0 +1,96 @@
+// Frame time of the renderer on a board-sized scene: 40 tiles of boxes, four pawns and about
+// 200 glyphs of UI and floating text, at 1280x720 through headless EGL (llvmpipe when Mesa has
+// no GPU). Each iteration draws a frame and waits for it to finish.
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/gl/headless.h"
+#include "platform/headless/doubles.h"
+#include "platform/ui/widgets.h"
+
+namespace sky {
+namespace {
+
+void build_board(Scene& s) {
+    Object& cam = s.create("camera");
+    cam.tag = "MainCamera";
+    cam.add<Camera>();
+    cam.set_position({0, 14, -14});
+    cam.look_at({0, 0, 0});
+    auto mesh = [&](const char* kind, Object* parent, glm::vec3 at, glm::vec3 scale, glm::vec3 c,
+                    const char* tex) -> Object& {
+        Object& o = s.create(kind, parent);
+        auto& r = o.add<MeshRenderer>();
+        r.mesh = kind;
+        r.color = c;
+        r.texture.name = tex;
+        o.local_position = at;
+        o.local_scale = scale;
+        return o;
+    };
+    const char* owners[] = {"red_stripes", "blue_dots", "green_checks", "yellow_plain", "neutral"};
+    for (int i = 0; i < 40; ++i) {
+        // Round a loop of 40 tiles: a slab, a rim and a marker on each.
+        float a = 6.2831853f * float(i) / 40;
+        Object& tile = mesh("box", nullptr, {std::cos(a) * 9, 0, std::sin(a) * 9},
+                            {1.3f, 0.25f, 1.3f}, glm::vec3(1.0f), owners[i % 5]);
+        mesh("box", &tile, {0, -0.6f, 0}, {1.1f, 0.5f, 1.1f}, {0.5f, 0.45f, 0.4f}, "");
+        mesh("cylinder", &tile, {0, 1.2f, 0}, {0.3f, 1.0f, 0.3f}, {0.9f, 0.9f, 0.9f}, "");
+    }
+    for (int p = 0; p < 4; ++p) {
+        Object& pawn = mesh("capsule", nullptr, {-3.0f + 2 * p, 0.8f, 0}, {1, 1.4f, 1},
+                            {0.8f, 0.3f, 0.2f}, "");
+        mesh("sphere", &pawn, {0, 0.6f, 0}, glm::vec3(0.5f), {1, 0.85f, 0.7f}, "");
+        Object& number = s.create("number", &pawn);
+        number.add<Text3D>().text = "-12";
+        number.local_position = {0, 1.4f, 0};
+    }
+    auto ui = [&](const char* text, glm::vec2 amin, glm::vec2 omin, glm::vec2 omax) {
+        Object& o = s.create("ui");
+        auto& r = o.add<UiRect>();
+        r.anchor_min = r.anchor_max = amin;
+        r.offset_min = omin;
+        r.offset_max = omax;
+        r.color = {0, 0, 0, 0.4f};
+        auto& t = o.add<Text>();
+        t.text = text;
+        t.font_size = 48;
+    };
+    for (int i = 0; i < 4; ++i)
+        ui("Игрок: 1500 <color=#ffd700ff>монет</color>, HP 100", {0, 0}, {20, 20.0f + 90 * i},
+           {900, 100.0f + 90 * i});
+    ui("Ход игрока — бросьте кубик", {0.5f, 1}, {-500, -200}, {500, -100});
+}
+
+void BM_RenderBoard(benchmark::State& state) {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    HeadlessGl gl;
+    if (!gl.ok()) {
+        state.SkipWithError(gl.error().c_str());
+        return;
+    }
+    HeadlessServices services;
+    SceneRegistry registry;
+    registry.add(0, "board", [](Scene& s) {
+        build_board(s);
+        return std::string();
+    });
+    Runtime rt(services.view(), registry);
+    rt.load(0);
+    rt.screen_size = {1280, 720};
+    Renderer renderer(nullptr);
+    OffscreenTarget target(1280, 720);
+    target.bind();
+    for (auto _ : state) {
+        renderer.render(rt.scene(), {1280, 720, nullptr});
+        glFinish();
+    }
+    state.counters["draw_calls"] = renderer.draw_calls();
+}
+BENCHMARK(BM_RenderBoard)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace sky

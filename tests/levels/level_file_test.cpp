@@ -11,6 +11,9 @@
 #include <set>
 
 #include "content/level_file.h"
+#include "content/match_scene.h"
+#include "platform/core/runtime.h"
+#include "platform/headless/doubles.h"
 
 namespace sky {
 namespace {
@@ -327,18 +330,8 @@ TEST(LevelFile, EveryTruncationOfAShippedFileIsRefused) {
     }
 }
 
-TEST(LevelFile, CheckRefusesBoardsBuiltInCodeWithNonFiniteValues) {
-    LevelData level;
-    level.file = "qa";
-    level.theme = "meadow";
-    level.id_LVL = 1;
-    for (int i = 0; i < 20; ++i) level.tiles.push_back({float(i), 0, 0});
-    level.money = {100, 100, 100, 100};
-    level.hp = {65, 100, 100, 100};
-    level.damage = {17, 10, 10, 10};
-    level.armour = {5, 0, 0, 0};
-    level.speed = 0.5f;
-    level.kolvo = 10;
+TEST(LevelFile, CheckPassesTheQaBoardAndRefusesNonFiniteValues) {
+    const LevelData level = qa_level();
     std::string error;
     ASSERT_TRUE(check_level(level, error)) << error;
 
@@ -418,6 +411,26 @@ TEST(ShippedLevels, BoardsAreDistinctLoopsWithEvenSpacing) {
     }
     EXPECT_EQ(boards.size(), levels.size());
     EXPECT_GE(with_heights, 10);
+}
+
+// What the files hold is what a match scene takes: every board builds and runs a few frames.
+TEST(ShippedLevels, EveryBoardBuildsAMatchScene) {
+    std::vector<LevelData> levels = shipped_levels();
+    levels.emplace_back();
+    std::string error;
+    ASSERT_TRUE(read_level(levels_dir + "lessons.json", levels.back(), error)) << error;
+    SceneRegistry registry;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        registry.add(int(i) + 1, "board" + std::to_string(i),
+                     [&, i](Scene& s) { return build_match_scene(s, levels[i]); });
+    }
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        HeadlessServices hs;
+        Runtime rt(hs.view(), registry);
+        const bool built = rt.load(int(i) + 1);
+        ASSERT_TRUE(built) << (hs.log.lines.empty() ? levels[i].file : hs.log.lines.back().text);
+        for (int f = 0; f < 30; ++f) rt.frame(1.0 / 60);
+    }
 }
 
 // The opponents grow stronger level by level and level 1 is within a new player's reach.

@@ -51,71 +51,6 @@ Object& model(Scene& s, std::string name, Object* parent, const char* mesh, glm:
 
 std::string two_digits(int i) { return (i < 10 ? "0" : "") + std::to_string(i); }
 
-// ---- The board's data: what the scene relies on ----
-
-std::string fault(const LevelData& level, const std::string& field, const std::string& why) {
-    return level.file + ": " + field + ": " + why;
-}
-
-std::string check_board(const LevelData& level) {
-    int n = int(level.tiles.size());
-    // Below 6 tiles a roll of 6 could wrap twice, which the walk does not do in one step.
-    if (n < 6) return fault(level, "tiles", std::to_string(n) + " tiles, at least 6 needed");
-    if (!level.owners.empty() && int(level.owners.size()) != n)
-        return fault(
-            level, "owners",
-            std::to_string(level.owners.size()) + " entries for " + std::to_string(n) + " tiles");
-    if (!level.levels.empty() && int(level.levels.size()) != n)
-        return fault(
-            level, "levels",
-            std::to_string(level.levels.size()) + " entries for " + std::to_string(n) + " tiles");
-    for (int t = 0; t < int(level.owners.size()); ++t)
-        if (level.owners[size_t(t)] < 0 || level.owners[size_t(t)] > 4)
-            return fault(level, "owners[" + std::to_string(t) + "]", "not an owner code 0-4");
-    for (int t = 0; t < int(level.levels.size()); ++t) {
-        int v = level.levels[size_t(t)];
-        bool owned = !level.owners.empty() && level.owners[size_t(t)] != 0;
-        if (v < 0 || v > 3 || (v > 0 && !owned))
-            return fault(level, "levels[" + std::to_string(t) + "]",
-                         "not a level 0-3 of an owned tile");
-    }
-    bool seen[4] = {};
-    auto take = [&](int p) {
-        if (p < 0 || p > 3 || seen[p]) return false;
-        return seen[p] = true;
-    };
-    if (!take(level.id_pers)) return fault(level, "id_pers", "not a player index 0-3");
-    for (int id : level.opponent_ids)
-        if (!take(id))
-            return fault(level, "opponent_ids", "with id_pers they must give each of 0 to 3 once");
-    if (level.who_go < 0 || level.who_go > 3)
-        return fault(level, "who_go", "not a player index 0-3");
-    for (int p = 0; p < 4; ++p) {
-        const PawnStart& w = level.pawns[size_t(p)];
-        std::string at = "pawns[" + std::to_string(p) + "]";
-        if (w.tile < 0 || w.tile >= n) return fault(level, at + ".tile", "not a tile");
-        if (w.number != w.tile)
-            return fault(
-                level, at + ".number",
-                std::to_string(w.number) + " for a pawn on tile " + std::to_string(w.tile));
-        if (w.number_moment != w.tile)
-            return fault(
-                level, at + ".number_moment",
-                std::to_string(w.number_moment) + " for a pawn on tile " + std::to_string(w.tile));
-        if (w.krug_moment != w.krug) return fault(level, at + ".krug_moment", "differs from krug");
-        if (!(level.hp[size_t(p)] > 0) || !std::isfinite(level.hp[size_t(p)]))
-            return fault(level, "hp[" + std::to_string(p) + "]", "not a number above 0");
-        if (!(level.armour[size_t(p)] >= 0) || !std::isfinite(level.armour[size_t(p)]))
-            return fault(level, "armour[" + std::to_string(p) + "]", "not a number of 0 or more");
-    }
-    if (!(level.speed > 0) || !std::isfinite(level.speed))
-        return fault(level, "_speed", "not a number above 0");
-    if (!std::isfinite(level.speed_rotate)) return fault(level, "_speed_rotate", "not a number");
-    if (level.kolvo < 1 || level.kolvo > n - 1)
-        return fault(level, "kolvo", "not a tile from 1 to " + std::to_string(n - 1));
-    return "";
-}
-
 // ---- Shared templates ----
 
 // A board tile with its eight children and a collider tagged "stand".
@@ -315,7 +250,7 @@ Object& panel(Scene& s, Object& parent, std::string name, glm::vec4 color) {
 }  // namespace
 
 std::string build_match_scene(Scene& s, const LevelData& level) {
-    if (std::string error = check_board(level); !error.empty()) return error;
+    if (std::string error; !check_level(level, error)) return error;
     const int tiles = int(level.tiles.size());
 
     // Camera above and behind the board, looking at its middle.

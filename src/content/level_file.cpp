@@ -1,9 +1,10 @@
 #include "content/level_file.h"
 
+#include "platform/services/files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -328,13 +329,10 @@ bool read_level(const std::string& path, LevelData& out, std::string& error) {
     out.file = path;
     Reader r(path, error);
 
-    std::ifstream in(path, std::ios::binary);
-    std::string text(max_file_bytes + 1, '\0');
-    if (in) in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!in && !in.eof()) return r.fail("the file", "cannot be read");
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > max_file_bytes) {
-        return r.fail("the file", "larger than " + std::to_string(max_file_bytes) + " bytes");
+    std::string text, why;
+    if (!read_file(path, max_file_bytes, text, why)) {
+        return r.fail("the file",
+                      why.rfind("larger", 0) == 0 ? why : "cannot be read (" + why + ")");
     }
 
     const json doc = json::parse(text, nullptr, false);

@@ -268,10 +268,10 @@ TEST(LevelFile, RefusesWhatIsNotAReadableFileOfSensibleSize) {
     std::string error;
     const std::string missing = (dir.path / "level_03.json").string();
     EXPECT_FALSE(read_level(missing, level, error));
-    EXPECT_EQ(error, missing + ": the file: cannot be read");
+    EXPECT_EQ(error, missing + ": the file: cannot be read (No such file or directory)");
 
     EXPECT_FALSE(read_level(dir.path.string(), level, error));
-    EXPECT_EQ(error, dir.path.string() + ": the file: cannot be read");
+    EXPECT_EQ(error, dir.path.string() + ": the file: cannot be read (not a regular file)");
 
     // Valid JSON padded past the limit is refused unread.
     const std::string big =

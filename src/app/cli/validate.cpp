@@ -3,13 +3,13 @@
 // assets/levels, so a missing or stray board is caught too.
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <set>
 #include <string>
 
 #include "app/cli/commands.h"
 #include "content/level_file.h"
 #include "platform/core/value.h"
+#include "platform/services/files.h"
 
 namespace sky::cli {
 
@@ -23,10 +23,7 @@ std::vector<std::string> shipped_files() {
         std::snprintf(name, sizeof name, "level_%02d.json", n);
         files.insert(dir + name);
     }
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (entry.path().extension() == ".json") files.insert(entry.path().string());
-    }
+    for (const std::string& name : list_files(dir, ".json")) files.insert(dir + name);
     return {files.begin(), files.end()};
 }
 

@@ -1,0 +1,121 @@
+// Walking, the lap wrap and the closing element, occupancy, slots and destination markers.
+#include "match_fixture.h"
+
+namespace sky {
+namespace {
+
+using Walk = MatchTest;
+
+// The QA board has 20 tiles and 21 elements: element 20 closes the loop where tile 0 stands.
+TEST_F(Walk, TheLapWrapsThroughTheClosingElement) {
+    struct Case {
+        int from, roll, dest;
+    } cases[] = {{18, 3, 1}, {17, 3, 0}, {14, 6, 0}, {19, 1, 0}, {3, 4, 7}};
+    for (const Case& c : cases) {
+        load();
+        put(0, c.from);
+        step();
+        roll_human(c.roll);
+        std::vector<int> reached{m->number_moment};
+        bool aimed_at_closing_slot = false;
+        while (!(m->continue_but->active_self())) {
+            step();
+            // -1, between the closing element and tile 0, may last no longer than a step.
+            if (m->number_moment != reached.back() && m->number_moment != -1) {
+                reached.push_back(m->number_moment);
+                // Reaching the closing element means standing at its slot anchor 0: it is
+                // counted as holding no pawn, whatever the board arrays say.
+                if (m->number_moment == 20)
+                    aimed_at_closing_slot =
+                        distance(pawn(0).position(), slot(20, 0).position()) < 0.1f;
+            }
+            ASSERT_LT(reached.size(), 30u);
+        }
+        std::vector<int> want;
+        int n = c.from;
+        bool crossed = c.from + c.roll >= 20;
+        while (n != (crossed ? 20 : c.dest)) want.push_back(n++);
+        if (crossed) {
+            want.push_back(20);
+            for (int t = 0; t <= c.dest; ++t) want.push_back(t);
+        } else {
+            want.push_back(c.dest);
+        }
+        EXPECT_EQ(reached, want) << c.from << "+" << c.roll;
+        EXPECT_EQ(m->number, c.dest);
+        EXPECT_EQ(m->krug, crossed ? 1 : 0);
+        EXPECT_EQ(m->krug_moment, m->krug);
+        EXPECT_EQ(aimed_at_closing_slot, crossed);
+        EXPECT_EQ(st->numbers_players[size_t(c.dest)], c.dest == 0 ? 4 : 1);
+        EXPECT_EQ(pawn(0).parent(), &occupants(c.dest));
+    }
+}
+
+TEST_F(Walk, ArrivalsTakeTheSlotOfTheCountAndPassersWalkThroughIt) {
+    load();
+    for (int p = 1; p < 4; ++p) st->players_money[size_t(p)] = 0;
+    // Three opponents stay on tile 0; the human, two tiles before the end, passes them.
+    put(0, 18);
+    step();
+    roll_human(3);
+    bool through_slot_3 = false, seen = false;
+    while (!m->continue_but->active_self()) {
+        step();
+        if (m->number_moment == 0 && !seen) {
+            seen = true;
+            through_slot_3 = distance(pawn(0).position(), slot(0, 3).position()) < 0.1f;
+        }
+    }
+    EXPECT_TRUE(through_slot_3);
+    EXPECT_EQ(st->numbers_players[0], 3);  // walking through counts nowhere
+    ASSERT_TRUE(rt->press(*m->continue_but));
+
+    // P1 then lands on tile 1, where the human stands: slot 1, child 1.
+    rt->random().queue(1);
+    ASSERT_TRUE(until([&] { return ai[1]->have_step && ai[1]->number == 1; }));
+    EXPECT_EQ(st->numbers_players[1], 2);
+    EXPECT_EQ(occupants(1).child(0), &pawn(0));
+    EXPECT_EQ(occupants(1).child(1), &pawn(1));
+    EXPECT_LT(distance(pawn(1).position(), slot(1, 1).position()), 0.1f);
+    EXPECT_LT(distance(pawn(0).position(), slot(1, 0).position()), 0.1f);
+    EXPECT_EQ(st->numbers_players[0], 2);  // the roll took P1 off tile 0
+}
+
+TEST_F(Walk, DestinationMarkersShowDuringTheWalkOnly) {
+    load();
+    step();
+    roll_human(4);
+    Object& marker = *tile(4).child(tile_part::destination);
+    bool during_die = false, during_walk = false;
+    while (!m->continue_but->active_self()) {
+        step();
+        if (st->dice_change)
+            during_die |= marker.active_self();
+        else if (!m->standing_at_destination())
+            during_walk |= marker.active_self();
+    }
+    EXPECT_FALSE(during_die);
+    EXPECT_TRUE(during_walk);
+    EXPECT_FALSE(marker.active_self());
+    EXPECT_TRUE(anim(0).get_bool("run"));
+    step();  // standing from the next step on
+    EXPECT_FALSE(anim(0).get_bool("run"));
+}
+
+// A lap-crossing pawn stands still while another die rolls.
+TEST_F(Walk, APendingWalkWaitsForTheDie) {
+    load();
+    put(0, 18);
+    step();
+    roll_human(3);
+    glm::vec3 at = pawn(0).position();
+    while (st->dice_change) {
+        EXPECT_EQ(pawn(0).position(), at);
+        step();
+    }
+    step(2);
+    EXPECT_NE(pawn(0).position(), at);
+}
+
+}  // namespace
+}  // namespace sky

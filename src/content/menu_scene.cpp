@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/menu_models.h"
+#include "daily/daily_panel.h"
 #include "menu/button_buy.h"
 #include "menu/load_lvl_but.h"
 #include "menu/menu.h"
@@ -459,6 +460,7 @@ std::string build_menu(Scene& s) {
     build_settings(s, ui, m);
     build_level_list(s, ui, m, cam);
     build_top_bar(s, ui, m);
+    build_daily_panel(s, m.main_menu);
     build_case_panel(s, ui, m, cam, click);
     build_upgrade_panel(s, ui, cam);
     build_rating_panel(s, ui, m);

@@ -23,7 +23,14 @@ TEST_F(MenuTest, FirstRunWritesTheDefaultsInOrder) {
     append(expected, numbered("skin_lvl_", 0, 59));
     append(expected, numbered("weapon_lvl_", 0, 19));
     append(expected, numbered("level_stars_", 1, 30));
-    EXPECT_EQ(store.written, expected);
+    // The daily reward creates its own keys afterwards; the menu's block touches none of them.
+    ASSERT_GE(store.written.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(store.written.begin(),
+                                       store.written.begin() + long(expected.size())),
+              expected);
+    EXPECT_EQ(std::vector<std::string>(store.written.begin() + long(expected.size()),
+                                       store.written.end()),
+              (std::vector<std::string>{"id_deily", "deily_second", "deily_dal"}));
 
     EXPECT_EQ(store.get_string("lunguage"), "usa");
     for (const char* k : {"tornado", "ice", "coins", "skin_lvl_0", "weapon_lvl_0"})
@@ -38,7 +45,6 @@ TEST_F(MenuTest, FirstRunWritesTheDefaultsInOrder) {
     EXPECT_FALSE(store.has("level_stars_31"));
     EXPECT_FALSE(store.has("rating"));
     EXPECT_FALSE(store.has("second_start_1"));
-    EXPECT_FALSE(store.has("deily_second"));
 }
 
 TEST_F(MenuTest, ASecondStartWritesNothingAndLoadsTheProfile) {

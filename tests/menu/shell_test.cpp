@@ -2,6 +2,7 @@
 #include <set>
 
 #include "content/menu_settings.h"
+#include "daily/NotManager.h"
 #include "menu/load_lvl_but.h"
 #include "menu/rating_panel.h"
 #include "menu_fixture.h"
@@ -169,6 +170,10 @@ TEST_F(MenuTest, EveryFixedLabelHasBothLanguages) {
     for (auto* list : {&m.stats_UI, &m.stats_UI_skin, &m.stats_UI_gun, &m.lvl_UI, &m.score_UI,
                        &m.page_UI, &m.speedUP_UI, &m.luckyBOX_UI, &m.inf_UI})
         written.insert(list->begin(), list->end());
+    // The daily countdown is English whatever the language.
+    rt.scene()->for_each_object([&](Object& o) {
+        if (auto* daily = o.get<NotManager>()) written.insert(daily->hours_text);
+    });
     int labels = 0;
     rt.scene()->for_each_object([&](Object& o) {
         auto* t = o.get<Text>();

@@ -308,6 +308,9 @@ void Scene::each_live(const std::vector<Component*>& list, Fn fn) {
 }
 
 void Scene::run_starts() {
+    // Most frames start nothing: look only after something came to life.
+    if (!starts_pending_) return;
+    starts_pending_ = false;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c->live_ && !c->started_) {

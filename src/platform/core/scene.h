@@ -96,6 +96,7 @@ private:
     std::string name_;
     int build_index_;
     bool loading_ = true;
+    bool starts_pending_ = false;  // a component came to life since the last start pass
     std::vector<std::unique_ptr<Object>> roots_;
     std::unique_ptr<Object> templates_;
     std::vector<Component*> components_;      // every component of the hierarchy, in creation order

@@ -50,9 +50,12 @@ TEST(GameWindow, OpensUnderXvfbAndDrawsFrames) {
         << "xvfb-run is missing (scripts/setup installs it)";
     fs::path dir = scratch("xvfb");
     fs::path shot = dir / "shot.png";
-    std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(SKYLOOP_GAME) +
-                      " --frames 20 --size 270x480 --screenshot " + shot.string() + " --data-dir " +
-                      (dir / "data").string() + " >" + (dir / "out").string() + " 2>&1";
+    // Leak checks stay off in the game itself: the X, GLX and ALSA libraries it loads are
+    // unloaded at exit, leaving their lifelong allocations unattributable.
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1024x24' " +
+                      std::string(SKYLOOP_GAME) + " --frames 20 --size 270x480 --screenshot " +
+                      shot.string() + " --data-dir " + (dir / "data").string() + " >" +
+                      (dir / "out").string() + " 2>&1";
     int rc = std::system(cmd.c_str());
     ASSERT_EQ(rc, 0) << read_all(dir / "out");
     Pixels p = read_png(shot.string());

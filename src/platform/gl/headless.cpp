@@ -45,12 +45,13 @@ HeadlessGl::HeadlessGl() {
         error_ = "cannot make a surfaceless context current";
 }
 
+// The display stays initialised: it is one per process (a later HeadlessGl gets it again),
+// and terminating it unloads Mesa's driver, whose lifelong allocations then show up in leak
+// checks as leaks of an unknown module.
 HeadlessGl::~HeadlessGl() {
     if (!display_) return;
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context_) eglDestroyContext(display_, context_);
-    eglTerminate(display_);
-    eglReleaseThread();
 }
 
 OffscreenTarget::OffscreenTarget(int width, int height) : width_(width), height_(height) {

@@ -276,8 +276,11 @@ void Scene::flush_destroys() {
         std::erase_if(updaters_, doomed);
         std::erase_if(fixed_updaters_, doomed);
         // Nobody keeps a reference to a destroyed object: such references read as none.
-        for (Component* c : components_)
-            for (auto& f : c->info().fields) f->remap(*c, dying);
+        for (Component* c : components_) {
+            const ClassInfo& info = c->info();
+            if (info.references)
+                for (auto& f : info.fields) f->remap(*c, dying);
+        }
         for (Object* top : tops) {
             auto& list = top->parent_ ? top->parent_->children_ : roots_;
             std::erase_if(list, [&](auto& p) { return p.get() == top; });

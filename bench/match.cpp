@@ -31,8 +31,9 @@ void frame_during_an_opponents_walk(benchmark::State& state) {
     walker.krug = walker.krug_moment + 1000000;
     walker.have_step = false;
     st.who_go = 1;
+    glm::vec3 from = walker.object().position();
     for (auto _ : state) rt.frame_us(20000);  // one frame, one fixed step
-    if (walker.krug_moment == 0) state.SkipWithError("the opponent did not walk");
+    if (walker.object().position() == from) state.SkipWithError("the opponent did not walk");
 }
 BENCHMARK(frame_during_an_opponents_walk);
 

@@ -22,7 +22,9 @@ void AI::wrap_laps() {
     sky::wrap_laps(int(dd->obj.size()), number, krug, number_moment, krug_moment);
 }
 
-void AI::spin() { object().rotate({0.0f, _speed_rotate, 0.0f}); }
+void AI::spin() {
+    if (_speed_rotate != 0) object().rotate({0.0f, _speed_rotate, 0.0f});
+}
 
 void AI::GetNumber() {
     if (jj->who_go != id_player || !have_step || !jj->hodit_mojet) return;
@@ -50,8 +52,7 @@ void AI::MovePers() {
     if (krug_moment < krug && !jj->dice_change) {
         if (walking_step(pawn, number_moment, _speed, obj, *jj)) ++number_moment;
     } else if (number_moment >= number) {
-        if (auto* anim = animated_model(pawn) ? animated_model(pawn)->get<Animator>() : nullptr)
-            anim->set_bool("run", false);
+        if (auto* anim = pawn_animator(pawn)) anim->set_bool("run", false);
     } else if (!jj->dice_change) {
         if (walking_step(pawn, number_moment, _speed, obj, *jj) && ++number_moment == number) {
             int t = number;

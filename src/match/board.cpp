@@ -55,6 +55,11 @@ Object* animated_model(const Object& pawn) {
     return body ? body->child(0) : nullptr;
 }
 
+Animator* pawn_animator(const Object& pawn) {
+    Object* model = animated_model(pawn);
+    return model ? model->get<Animator>() : nullptr;
+}
+
 void set_child_active(const Object* parent, int child, bool active) {
     if (Object* c = parent ? parent->child(child) : nullptr) c->set_active(active);
 }
@@ -93,8 +98,7 @@ bool walking_step(Object& pawn, int number_moment, float speed, const std::vecto
 
     pawn.set_position(move_towards(pawn.position(), target, speed));
     if (Object* body = pawn.child(pawn_part::body)) body->look_at(target);
-    if (auto* anim = animated_model(pawn) ? animated_model(pawn)->get<Animator>() : nullptr)
-        anim->set_bool("run", true);
+    if (auto* anim = pawn_animator(pawn)) anim->set_bool("run", true);
     return distance(pawn.position(), target) < 0.1f;
 }
 
@@ -115,6 +119,17 @@ void floating_number(Scene& scene, const Object* tmpl, const Object& pawn,
     if (auto* t = copy.get<Text3D>()) t->text = text;
 }
 
+namespace {
+
+// A floating number's text: the sign, then the amount.
+std::string signed_text(char sign, const std::string& amount) {
+    std::string text(1, sign);
+    text += amount;
+    return text;
+}
+
+}  // namespace
+
 void tile_effect(stats& jj, Object& pawn, int P, int t, const Object* audio_dmg,
                  const Object* audio_health) {
     static constexpr int penalty[4] = {10, 30, 50, 100};
@@ -126,11 +141,11 @@ void tile_effect(stats& jj, Object& pawn, int P, int t, const Object* audio_dmg,
     Scene& scene = pawn.scene();
     if (o == P + 1) {
         jj.players_hp[size_t(P)] += float(heal[v]);
-        floating_number(scene, jj.prefab_plus, pawn, "+" + std::to_string(heal[v]));
+        floating_number(scene, jj.prefab_plus, pawn, signed_text('+', std::to_string(heal[v])));
         spawn_sound(scene, audio_health);
     } else {
         jj.players_hp[size_t(P)] -= float(penalty[v]);
-        floating_number(scene, jj.prefab_minus, pawn, "-" + std::to_string(penalty[v]));
+        floating_number(scene, jj.prefab_minus, pawn, signed_text('-', std::to_string(penalty[v])));
         spawn_sound(scene, audio_dmg);
         if (P == jj.id_pers) jj.damage_have += float(penalty[v]);
     }
@@ -149,8 +164,7 @@ void hit(stats& jj, Object& attacker, int attacker_index, Object& target,
          const std::vector<Object*>& damage, Random& random) {
     Scene& scene = attacker.scene();
     if (Object* body = attacker.child(pawn_part::body)) body->look_at(target.position());
-    if (auto* anim = animated_model(attacker) ? animated_model(attacker)->get<Animator>() : nullptr)
-        anim->set_trigger("attack");
+    if (auto* anim = pawn_animator(attacker)) anim->set_trigger("attack");
     int i = random.range(0, 1);
     spawn_sound(scene, i < int(damage.size()) ? damage[size_t(i)] : nullptr);
 
@@ -161,9 +175,9 @@ void hit(stats& jj, Object& attacker, int attacker_index, Object& target,
         jj.players_hp[size_t(target_index)] -= net;
         if (target_index == jj.id_pers && attacker_index != jj.id_pers) jj.damage_have += net;
     }
-    floating_number(scene, jj.prefab_minus, target, "-" + format_number(net > 0 ? net : 0.0));
-    if (auto* anim = animated_model(target) ? animated_model(target)->get<Animator>() : nullptr)
-        anim->set_trigger("damage");
+    floating_number(scene, jj.prefab_minus, target,
+                    signed_text('-', format_number(net > 0 ? net : 0.0)));
+    if (auto* anim = pawn_animator(target)) anim->set_trigger("damage");
 }
 
 void end_resolution(stats& jj, Resolution r) {

@@ -11,6 +11,7 @@ namespace sky {
 class stats;
 class main;
 class Random;
+class Animator;
 struct Texture;
 
 // Children of a board tile.
@@ -42,6 +43,7 @@ Object* tile_part_of(const std::vector<Object*>& obj, int t, int part);
 bool is_destination(const std::vector<Object*>& obj, int t);
 
 Object* animated_model(const Object& pawn);
+Animator* pawn_animator(const Object& pawn);  // the animated model's, if any
 void set_child_active(const Object* parent, int child, bool active);
 
 // Destinations wrap onto the board one element earlier than walks, since the closing element

@@ -9,6 +9,20 @@
 
 namespace sky {
 
+namespace {
+
+// Joins the parts of a line by appending, each to the one text.
+template <class... Parts>
+std::string cat(const Parts&... parts) {
+    std::string s;
+    ((s += parts), ...);
+    return s;
+}
+
+std::string num(int i) { return std::to_string(i); }
+
+}  // namespace
+
 MatchBot::MatchBot(Runtime& rt, Style style, Sink say)
     : rt_(&rt), style_(style), say_(std::move(say)) {
     Object* eye = rt.scene() ? rt.scene()->find_with_tag("MainCamera") : nullptr;
@@ -18,8 +32,8 @@ MatchBot::MatchBot(Runtime& rt, Style style, Sink say)
     for (int p = 0; p < 4; ++p)
         if (Object* pawn = st_->all_players[size_t(p)]) ai_[p] = pawn->get<AI>();
     last_ = look();
-    line(who(st_->id_pers) + " is the human; the board has " +
-         std::to_string(human_ ? human_->obj.size() - 1 : 0) + " tiles");
+    line(cat(who(st_->id_pers), " is the human; the board has ",
+             std::to_string(human_ ? human_->obj.size() - 1 : 0), " tiles"));
 }
 
 bool MatchBot::style_named(const std::string& name, Style& out) {
@@ -28,7 +42,7 @@ bool MatchBot::style_named(const std::string& name, Style& out) {
     return false;
 }
 
-std::string MatchBot::who(int p) const { return "P" + std::to_string(p); }
+std::string MatchBot::who(int p) const { return cat("P", num(p)); }
 
 void MatchBot::line(const std::string& text) {
     if (!say_) return;
@@ -47,8 +61,7 @@ MatchBot::Snapshot MatchBot::look() const {
             w = {human_->number, human_->number_moment, human_->krug, human_->krug_moment};
         }
         Object* pawn = st_->all_players[size_t(p)];
-        auto* anim =
-            pawn && animated_model(*pawn) ? animated_model(*pawn)->get<Animator>() : nullptr;
+        Animator* anim = pawn ? pawn_animator(*pawn) : nullptr;
         if (anim) {
             s.attacks[p] = anim->trigger_count("attack");
             s.hurts[p] = anim->trigger_count("damage");
@@ -70,37 +83,33 @@ void MatchBot::tell(const Snapshot& before, const Snapshot& after) {
         int from = a.krug * span + a.number, to = b.krug * span + b.number;
         if (to > from && a.standing()) {
             int dest = to % span;
-            line(who(p) + " rolls " + std::to_string(to - from) + ": tile " +
-                 std::to_string(a.number) + " -> tile " + std::to_string(dest) +
-                 (dest < a.number ? " (over the start)" : ""));
+            line(cat(who(p), " rolls ", num(to - from), ": tile ", num(a.number), " -> tile ",
+                     num(dest), dest < a.number ? " (over the start)" : ""));
         }
         if (!a.standing() && b.standing()) landed.push_back(p);
     }
     for (int p : landed) {
         int t = after.walk[p].number;
         // What the tile was before any purchase in this same frame.
-        int o_was = t < int(before.owner.size()) ? before.owner[size_t(t)] : 0;
-        int v_was = t < int(before.level.size()) ? before.level[size_t(t)] : 0;
-        std::string what = o_was == 0 ? "a free tile"
-                           : o_was == p + 1
-                               ? "its own tile, level " + std::to_string(v_was)
-                               : who(o_was - 1) + "'s tile, level " + std::to_string(v_was);
+        int o = t < int(before.owner.size()) ? before.owner[size_t(t)] : 0;
+        int v = t < int(before.level.size()) ? before.level[size_t(t)] : 0;
+        std::string what = o == 0       ? std::string("a free tile")
+                           : o == p + 1 ? cat("its own tile, level ", num(v))
+                                        : cat(who(o - 1), "'s tile, level ", num(v));
         float dh = after.hp[size_t(p)] - before.hp[size_t(p)];
-        std::string effect = dh > 0   ? ": +" + format_number(dh) + " hp (" + hp(p) + ")"
-                             : dh < 0 ? ": " + format_number(dh) + " hp (" + hp(p) + ")"
-                                      : "";
-        line(who(p) + " lands on tile " + std::to_string(t) + ", " + what + effect);
+        std::string effect =
+            dh == 0 ? "" : cat(": ", dh > 0 ? "+" : "", format_number(dh), " hp (", hp(p), ")");
+        line(cat(who(p), " lands on tile ", num(t), ", ", what, effect));
     }
     for (size_t t = 0; t < after.owner.size() && t < before.owner.size(); ++t) {
         int o = after.owner[t];
         if (before.owner[t] == 0 && o != 0)
-            line(who(o - 1) + " captures tile " + std::to_string(t) + " for 15 (coins " +
-                 std::to_string(after.money[size_t(o - 1)]) + ")");
+            line(cat(who(o - 1), " captures tile ", num(int(t)), " for 15 (coins ",
+                     num(after.money[size_t(o - 1)]), ")"));
         if (o != 0 && after.level[t] > before.level[t])
-            line(who(o - 1) + " upgrades tile " + std::to_string(t) + " to level " +
-                 std::to_string(after.level[t]) + " for " +
-                 std::to_string(upgrade_price(after.level[t] - 1)) + " (coins " +
-                 std::to_string(after.money[size_t(o - 1)]) + ")");
+            line(cat(who(o - 1), " upgrades tile ", num(int(t)), " to level ", num(after.level[t]),
+                     " for ", num(upgrade_price(after.level[t] - 1)), " (coins ",
+                     num(after.money[size_t(o - 1)]), ")"));
     }
     std::vector<int> attackers, targets;
     for (int p = 0; p < 4; ++p) {
@@ -111,8 +120,8 @@ void MatchBot::tell(const Snapshot& before, const Snapshot& after) {
         int t = targets[i];
         float dh = before.hp[size_t(t)] - after.hp[size_t(t)];
         std::string by = i < attackers.size() ? who(attackers[i]) : "someone";
-        line(by + " hits " + who(t) + " for " + format_number(dh > 0 ? dh : 0.0f) + " (hp " +
-             hp(t) + ")");
+        line(cat(by, " hits ", who(t), " for ", format_number(dh > 0 ? dh : 0.0f), " (hp ", hp(t),
+                 ")"));
     }
 }
 
@@ -155,12 +164,12 @@ void MatchBot::act() {
     std::string income, health;
     for (size_t p = 0; p < before.size(); ++p) {
         int d = st_->players_money[p] - before[p];
-        if (d) income += " " + who(int(p)) + " +" + std::to_string(d);
-        health += (p ? ", " : "") + who(int(p)) + " " + format_number(st_->players_hp[p]) + " hp " +
-                  std::to_string(st_->players_money[p]) + " coins";
+        if (d) income += cat(" ", who(int(p)), " +", num(d));
+        health += cat(p ? ", " : "", who(int(p)), " ", format_number(st_->players_hp[p]), " hp ",
+                      num(st_->players_money[p]), " coins");
     }
-    line(who(m.type) + " ends the turn" + (income.empty() ? "" : "; income:" + income));
-    line("  " + health);
+    line(cat(who(m.type), " ends the turn", income.empty() ? "" : "; income:", income));
+    line(cat("  ", health));
 }
 
 void MatchBot::frame(double dt) {
@@ -173,15 +182,14 @@ void MatchBot::frame(double dt) {
         st_ = nullptr;
         return;
     }
+    if (!say_) return act();
     Snapshot now = look();
-    if (say_) tell(last_, now);
+    tell(last_, now);
     last_ = std::move(now);
     act();
-    if (say_) {
-        Snapshot pressed = look();
-        tell(last_, pressed);
-        last_ = std::move(pressed);
-    }
+    Snapshot pressed = look();
+    tell(last_, pressed);
+    last_ = std::move(pressed);
 }
 
 void MatchBot::play(double seconds, double dt) {
@@ -194,10 +202,10 @@ void MatchBot::summary() {
         int tiles = 0, levels = 0;
         for (size_t t = 0; t < st_->zahvat_type.size(); ++t)
             if (st_->zahvat_type[t] == p + 1) ++tiles, levels += st_->zahvat_lvl[t];
-        line(who(p) + (p == st_->id_pers ? " (human)" : "") + ": " +
-             format_number(st_->players_hp[size_t(p)]) + " hp, " +
-             std::to_string(st_->players_money[size_t(p)]) + " coins, " + std::to_string(tiles) +
-             " tiles with " + std::to_string(levels) + " upgrades");
+        line(cat(who(p), p == st_->id_pers ? " (human)" : "", ": ",
+                 format_number(st_->players_hp[size_t(p)]), " hp, ",
+                 num(st_->players_money[size_t(p)]), " coins, ", num(tiles), " tiles with ",
+                 num(levels), " upgrades"));
     }
 }
 

@@ -34,7 +34,9 @@ void main::wrap_laps() {
     sky::wrap_laps(int(obj.size()), number, krug, number_moment, krug_moment);
 }
 
-void main::spin() { object().rotate({0.0f, _speed_rotate, 0.0f}); }
+void main::spin() {
+    if (_speed_rotate != 0) object().rotate({0.0f, _speed_rotate, 0.0f});
+}
 
 void main::show_buy_buttons() {
     bool landed = continue_but && continue_but->active_self();
@@ -54,8 +56,7 @@ void main::MovePers() {
         // Crossing the end of the board: reaching a tile here is no landing.
         if (walking_step(pawn, number_moment, _speed, obj, *jj)) ++number_moment;
     } else if (number_moment >= number) {
-        if (auto* anim = animated_model(pawn) ? animated_model(pawn)->get<Animator>() : nullptr)
-            anim->set_bool("run", false);
+        if (auto* anim = pawn_animator(pawn)) anim->set_bool("run", false);
         attach_to_tile(pawn, obj, number_moment);
     } else if (!jj->dice_change) {
         if (walking_step(pawn, number_moment, _speed, obj, *jj) && ++number_moment == number) {

@@ -52,7 +52,7 @@ struct MatchTest : ::testing::Test {
     Object& tile(int t) { return *m->obj[size_t(t)]; }
     Object& slot(int t, int k) { return *tile(t).child(tile_part::slots)->child(k); }
     Object& occupants(int t) { return *tile(t).child(tile_part::occupants); }
-    Animator& anim(int p) { return *animated_model(pawn(p))->get<Animator>(); }
+    Animator& anim(int p) { return *pawn_animator(pawn(p)); }
 
     // One frame of exactly one fixed step.
     void step(int n = 1) {

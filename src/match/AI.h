@@ -53,8 +53,6 @@ public:
     // The buying rule, run once per landing.
     void AI_buy();
 
-    bool resolving() const { return raschet_go; }
-
     static constexpr auto fields =
         reflect(&AI::cam, "cam", &AI::jj, "jj", &AI::number_moment, "number_moment", &AI::number,
                 "number", &AI::krug_moment, "krug_moment", &AI::krug, "krug", &AI::_speed_rotate,

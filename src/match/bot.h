@@ -29,7 +29,6 @@ public:
     // One frame, then the bot's presses.
     void frame(double dt);
 
-    double game_time() const { return time_; }
     int presses() const { return presses_; }
     // Closing lines: each player's hit points, coins and tiles.
     void summary();

@@ -90,8 +90,6 @@ public:
     void MovePers();
 
     bool standing_at_destination() const { return krug_moment == krug && number_moment == number; }
-    const std::vector<int>& boost_counters() const { return boost; }
-    bool resolving() const { return raschet_go; }
 
     static constexpr auto fields = reflect(
         &main::lossons, "lossons", &main::hod, "hod", &main::number_hodes, "number_hodes",

@@ -2,6 +2,8 @@
 // match shares (tiles, pawns, floating numbers, sounds, buttons, the die and the HUD).
 #include "content/match_scene.h"
 
+#include "content/clouds.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -470,10 +472,7 @@ std::string build_match_scene(Scene& s, const LevelData& level) {
     for (int p = 0; p < 4; ++p)
         st.UI_money2[size_t(p)] = &text_at(s, pause, "coins_" + std::to_string(p),
                                            {0, -150 + 80.0f * float(p)}, {600, 60}, 44);
-    Object& clouds = s.create("clouds", &canvas);
-    fill(clouds);
-    clouds.add<Image>().sprite = "clouds";
-    auto& cloud_anim = clouds.add<Animator>();
+    Animator& cloud_anim = build_clouds(s, canvas);
 
     // The match controller.
     st.id_LVL = level.id_LVL;

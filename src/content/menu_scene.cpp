@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/clouds.h"
 #include "content/menu_models.h"
 #include "daily/daily_panel.h"
 #include "menu/button_buy.h"
@@ -113,28 +114,6 @@ Object& sound_template(Scene& s, const char* name, const char* clip) {
     r.dest = true;
     return t;
 }
-
-// Slides the two halves of the clouds in from the sides over one second once the animator's
-// "close" is set; until then they wait outside the screen.
-class cloud_cover final : public Behaviour<cloud_cover> {
-public:
-    Animator* clouds = nullptr;
-    std::vector<UiRect*> halves = std::vector<UiRect*>(2);  // left, right
-    float closed = 0;                                       // 0 open to 1 closed
-
-    void update() override {
-        if (clouds && clouds->get_bool("close")) closed = std::min(closed + frame_time(), 1.0f);
-        float away = (1 - closed) * 540;  // half the reference width
-        for (size_t i = 0; i < halves.size(); ++i) {
-            if (!halves[i]) continue;
-            float x = i == 0 ? -away : away;
-            halves[i]->offset_min.x = halves[i]->offset_max.x = x;
-        }
-    }
-
-    static constexpr auto fields = reflect(&cloud_cover::clouds, "clouds", &cloud_cover::halves,
-                                           "halves", &cloud_cover::closed, "closed");
-};
 
 // A row of models, one per index, all hidden: the components show the one they point at.
 std::vector<Object*> models(Scene& s, Object& holder, int count, bool skins) {
@@ -466,20 +445,7 @@ std::string build_menu(Scene& s) {
     build_rating_panel(s, ui, m);
     build_language_window(s, ui, m);
 
-    Object& clouds = s.create("clouds", &ui);
-    fill(clouds);
-    m.clouds_animator = &clouds.add<Animator>();
-    auto& cover = clouds.add<cloud_cover>();
-    cover.clouds = m.clouds_animator;
-    for (int side = 0; side < 2; ++side) {
-        Object& half = s.create(side == 0 ? "left" : "right", &clouds);
-        auto& r = fill(half);
-        r.anchor_min.x = side == 0 ? 0.0f : 0.5f;
-        r.anchor_max.x = side == 0 ? 0.5f : 1.0f;
-        r.offset_min.x = r.offset_max.x = side == 0 ? -540.0f : 540.0f;  // outside the screen
-        half.add<Image>().sprite = "clouds";
-        cover.halves[size_t(side)] = &r;
-    }
+    m.clouds_animator = &build_clouds(s, ui);
     return "";
 }
 

@@ -1,0 +1,33 @@
+#include "content/clouds.h"
+
+#include "scene_utils/cloud_cover.h"
+
+namespace sky {
+
+static UiRect& full_screen(Object& o) {
+    auto& r = o.add<UiRect>();
+    r.anchor_min = {0, 0};
+    r.anchor_max = {1, 1};
+    r.offset_min = r.offset_max = {0, 0};
+    return r;
+}
+
+Animator& build_clouds(Scene& s, Object& ui) {
+    Object& clouds = s.create("clouds", &ui);
+    full_screen(clouds);
+    auto& animator = clouds.add<Animator>();
+    auto& cover = clouds.add<cloud_cover>();
+    cover.clouds = &animator;
+    for (int side = 0; side < 2; ++side) {
+        Object& half = s.create(side == 0 ? "left" : "right", &clouds);
+        auto& r = full_screen(half);
+        r.anchor_min.x = side == 0 ? 0.0f : 0.5f;
+        r.anchor_max.x = side == 0 ? 0.5f : 1.0f;
+        r.offset_min.x = r.offset_max.x = side == 0 ? -540.0f : 540.0f;  // outside the screen
+        half.add<Image>().sprite = "clouds";
+        cover.halves[size_t(side)] = &r;
+    }
+    return animator;
+}
+
+}  // namespace sky

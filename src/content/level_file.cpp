@@ -350,7 +350,11 @@ bool check_level(const LevelData& level, std::string& error) {
         for (auto t : level_themes) known += (known.empty() ? "" : ", ") + std::string(t);
         return r.fail("theme", "not one of " + known);
     }
-    if (level.id_LVL < 0 || level.id_LVL > level_count) {
+    if (level.lossons && level.id_LVL != lessons_build_index) {
+        return r.fail("id_LVL", std::to_string(level.id_LVL) + ", the tutorial's build index is " +
+                                    std::to_string(lessons_build_index));
+    }
+    if (!level.lossons && (level.id_LVL < 0 || level.id_LVL > level_count)) {
         return r.fail("id_LVL", std::to_string(level.id_LVL) + ", build indices run 0 to " +
                                     std::to_string(level_count));
     }

@@ -10,6 +10,9 @@
 namespace sky {
 
 inline constexpr int level_count = 30;  // levels are build indices 1 to level_count
+// The tutorial's own build index (its id_LVL), apart from the levels: its restart replays it, and
+// its next-level exit and the last level's find no scene and lead to the menu.
+inline constexpr int lessons_build_index = 100;
 // The looks a board may ask for; the scene maps each to its terrain and sky.
 inline constexpr std::array<std::string_view, 6> level_themes{"meadow", "desert", "ocean",
                                                               "snow",   "night",  "lava"};

@@ -3,6 +3,7 @@
 #include "content/match_scene.h"
 
 #include "content/clouds.h"
+#include "content/menu_models.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "match/board.h"
 #include "match/main.h"
 #include "match/stats.h"
+#include "match/tornado.h"
 #include "platform/ui/widgets.h"
 #include "scene_utils/lung.h"
 #include "scene_utils/music_sound.h"
@@ -23,8 +25,7 @@ namespace sky {
 namespace {
 
 constexpr int slot_count = 4;
-constexpr int weapon_models = 18;
-constexpr int skin_models = 60;
+constexpr int weapon_children = 18;  // weapon w is child 17 - w
 
 // Player colours; the owner textures add a pattern so that owners differ without colour too.
 constexpr glm::vec3 player_color[4] = {
@@ -118,22 +119,43 @@ Object& make_pawn(Scene& s, std::string name, Object* parent, glm::vec3 at, int 
     return pawn;
 }
 
-// A holder of `count` inactive models that differ in mesh and colour.
-Object& make_holder(Scene& s, const char* name, Object& parent, int count, glm::vec3 at) {
-    static const char* const meshes[] = {"box", "cylinder", "sphere", "cone", "capsule"};
-    Object& holder = s.create(name, &parent);
-    holder.local_position = at;
-    for (int i = 0; i < count; ++i) {
-        float hue = float(i) / float(count);
-        glm::vec3 color{0.5f + 0.5f * std::cos(6.283f * hue),
-                        0.5f + 0.5f * std::cos(6.283f * (hue - 0.333f)),
-                        0.5f + 0.5f * std::cos(6.283f * (hue - 0.667f))};
-        Object& m =
-            model(s, std::string(name) + "_" + two_digits(i), &holder, meshes[i % 5], color);
-        m.local_scale = glm::vec3(0.15f);
+// The human's model holders: every skin at child id, every weapon at child 17 - id (children 0
+// and 1 hold none), all inactive until the match shows the chosen ones.
+Object& make_skin_holder(Scene& s, Object& body) {
+    Object& holder = s.create("skin", &body);
+    holder.local_scale = glm::vec3(0.5f);
+    for (int id = 0; id < skin_models; ++id) build_skin_model(s, id, &holder).set_active(false);
+    return holder;
+}
+
+Object& make_weapon_holder(Scene& s, Object& body) {
+    Object& holder = s.create("weapon", &body);
+    holder.local_position = {0.3f, 0.3f, 0.1f};
+    holder.local_scale = glm::vec3(0.45f);
+    for (int i = 0; i < weapon_children; ++i) {
+        int id = weapon_children - 1 - i;
+        Object& m = id < weapon_models ? build_weapon_model(s, id, &holder)
+                                       : s.create("no_weapon_" + std::to_string(i), &holder);
         m.set_active(false);
     }
     return holder;
+}
+
+// The tornado: a spinning funnel that walks one lap of the board.
+Object& make_tornado(Scene& s) {
+    Object& o = s.create_template("tornado");
+    auto& t = o.add<tornado>();
+    t._speed = 0.12f;
+    Object& funnel = model(s, "funnel", &o, "cone", {0.75f, 0.8f, 0.85f}, {0, 0.6f, 0});
+    funnel.local_scale = {0.6f, 1.2f, 0.6f};
+    funnel.local_rotation = euler({180, 0, 0});
+    auto& spin = funnel.add<rotate_sc>();
+    spin._speed_rotate = 8;
+    spin.y = true;
+    auto& a = o.add<AudioSource>();
+    a.clip = "tornado";
+    a.loop = true;
+    return o;
 }
 
 // A floating number: a 3D text that faces the camera and removes itself after a second.
@@ -227,10 +249,13 @@ Text& doubled_text(Scene& s, Object& parent, std::string name, glm::vec2 anchor,
     return shadow;
 }
 
-Object& boost_widget(Scene& s, Object& parent, const char* name, float y, const char* eng,
-                     const char* rus) {
+Object& boost_widget(Scene& s, Object& parent, const char* name, float y, Component& target,
+                     const char* method, const char* eng, const char* rus) {
     Object& w = s.create(name, &parent);
     place(w, {1, 0.5f}, {-110, y}, {180, 180}, {0.15f, 0.2f, 0.35f, 0.9f});
+    auto& b = w.add<Button>();
+    b.target = &target;
+    b.method = method;
     label(s, w, "icon", {0, 0}, {170, 60}, eng, rus, 30);
     Object& cooldown = s.create("cooldown", &w);
     fill(cooldown, {0, 0, 0, 0.6f});
@@ -247,6 +272,75 @@ Object& panel(Scene& s, Object& parent, std::string name, glm::vec4 color) {
     fill(p, color).blocks_pointer = true;
     p.set_active(false);
     return p;
+}
+
+// The exits at the foot of a panel: restart and home, and next level on the win panel.
+void exit_buttons(Scene& s, Object& panel, stats& st, bool next) {
+    const glm::vec4 color{0.22f, 0.47f, 0.88f, 1.0f};
+    float x = next ? -460 : -230;
+    button(s, panel, "restart", {0.5f, 1}, {x, -250}, st, "restart_lvl", "RESTART", "ЗАНОВО", color)
+        .set_active(true);
+    button(s, panel, "home", {0.5f, 1}, {x + 460, -250}, st, "return_home", "MENU", "МЕНЮ", color)
+        .set_active(true);
+    if (next)
+        button(s, panel, "next", {0.5f, 1}, {x + 920, -250}, st, "next_lvl", "NEXT", "ДАЛЕЕ",
+               {0.20f, 0.68f, 0.32f, 1.0f})
+            .set_active(true);
+}
+
+// The tutorial's lesson window: five texts, two cursors and the next button. The window sits
+// below the board's middle, clear of the roll, continue and boost buttons it talks about, and
+// takes the pointer only over itself.
+void build_lessons(Scene& s, Object& canvas, main& m, stats& st) {
+    Object& window = s.create("windows_lessons", &canvas);
+    place(window, {0.5f, 0.5f}, {-60, 330}, {760, 460}, {0.98f, 0.95f, 0.85f, 0.96f})
+        .blocks_pointer = true;
+    window.set_active(false);
+    const char* eng[5] = {
+        "Welcome to Skyloop! Four players walk round a loop of tiles. Knock out all three rivals "
+        "to win.",
+        "These are your hit points, coins, attack and armour. A player whose hit points reach 0 "
+        "is out.",
+        "Press ROLL to throw the die and walk. Buy a free tile for 15 coins or upgrade your own, "
+        "then press CONTINUE. Buy or upgrade twice to go on.",
+        "Your tiles pay you coins each time you end your turn. A rival's tile costs hit points, "
+        "your own heals you. Land where rivals stand to fight them.",
+        "Now use your boosts! TORNADO hits every rival on the board, ICE strikes the tile you "
+        "tap, COINS gives 200. Knock the rivals out!"};
+    const char* rus[5] = {
+        "Добро пожаловать в Skyloop! Четыре игрока ходят по кругу из клеток. Выбей всех троих "
+        "соперников, чтобы победить.",
+        "Это твоё здоровье, монеты, атака и броня. Игрок, у которого здоровье дошло до 0, "
+        "выбывает.",
+        "Нажми БРОСОК, чтобы бросить кубик и пойти. Купи свободную клетку за 15 монет или улучши "
+        "свою, затем нажми ДАЛЕЕ. Купи или улучши дважды, чтобы продолжить.",
+        "Твои клетки приносят монеты каждый раз, когда ты заканчиваешь ход. Чужая клетка отнимает "
+        "здоровье, своя лечит. Встань к соперникам, чтобы сразиться.",
+        "Теперь используй бусты! ТОРНАДО бьёт всех соперников на поле, ЛЁД бьёт клетку, на "
+        "которую нажмёшь, МОНЕТЫ дают 200. Выбей соперников!"};
+    m.lessons_text.clear();
+    for (int k = 0; k < 5; ++k) {
+        Text& t =
+            label(s, window, "text_" + std::to_string(k), {0, -60}, {700, 300}, eng[k], rus[k], 40);
+        t.color = {0.1f, 0.1f, 0.15f, 1};
+        t.object().set_active(false);
+        m.lessons_text.push_back(&t.object());
+    }
+    // Cursor 0 points at the human's card along the top, cursor 1 at the roll button.
+    m.lessons_kursor.clear();
+    const std::pair<glm::vec2, glm::vec2> cursor_at[2] = {{{0.125f, 0}, {0, 300}},
+                                                          {{0.5f, 1}, {0, -340}}};
+    for (int k = 0; k < 2; ++k) {
+        Object& c = s.create("kursor_" + std::to_string(k), &canvas);
+        place(c, cursor_at[k].first, cursor_at[k].second, {90, 90});
+        c.add<Image>().sprite = "cursor";
+        c.set_active(false);
+        m.lessons_kursor.push_back(&c);
+    }
+    Object& next = button(s, window, "button_lessons", {0.5f, 1}, {0, -90}, st, "button_lessons",
+                          "NEXT", "ДАЛЕЕ", {0.85f, 0.45f, 0.15f, 1.0f});
+    m.windows_lessons = &window;
+    m.button_lessons = &next;
 }
 
 }  // namespace
@@ -301,6 +395,7 @@ std::string build_match_scene(Scene& s, const LevelData& level) {
     model(s, "chest", &chest, "box", {0.6f, 0.4f, 0.15f}, {0, 0.15f, 0}).local_scale =
         glm::vec3(0.3f);
     Object& script_g = s.create("script_g");
+    Object& tornado_prefab = make_tornado(s);
 
     // Pawns: opponents stand under their tile's occupants in player order; the human's pawn is
     // attached there by its own first fixed step, after them.
@@ -325,8 +420,8 @@ std::string build_match_scene(Scene& s, const LevelData& level) {
     }
     Object& human = *pawns[size_t(level.id_pers)];
     Object& body = *human.child(pawn_part::body);
-    Object& weapons = make_holder(s, "weapon", body, weapon_models, {0.3f, 0.5f, 0.1f});
-    Object& skins = make_holder(s, "skin", body, skin_models, {0, 1.0f, 0});
+    Object& weapons = make_weapon_holder(s, body);
+    Object& skins = make_skin_holder(s, body);
 
     // Music: two tracks, one of which the match switches on.
     std::vector<Object*> music;
@@ -364,6 +459,7 @@ std::string build_match_scene(Scene& s, const LevelData& level) {
     m.audio_health = &audio_health;
     m.audio_money = &audio_money;
     m.music = music;
+    m.tornado_prefab = &tornado_prefab;
 
     // The opponents' controllers.
     for (int id : level.opponent_ids) {
@@ -436,13 +532,21 @@ std::string build_match_scene(Scene& s, const LevelData& level) {
         st.info[size_t(i)] = &text_at(s, hud, "info_" + std::to_string(i),
                                       {260, 290 + 50.0f * float(i)}, {500, 44}, 32, {0, 0});
 
-    Object& tornado = boost_widget(s, canvas, "tornado", -250, "TORNADO", "ТОРНАДО");
-    Object& ice = boost_widget(s, canvas, "ice", -50, "ICE", "ЛЁД");
-    Object& coins = boost_widget(s, canvas, "coins", 150, "COINS", "МОНЕТЫ");
+    Object& tornado =
+        boost_widget(s, canvas, "tornado", -250, m, "tornado_but", "TORNADO", "ТОРНАДО");
+    Object& ice = boost_widget(s, canvas, "ice", -50, m, "ice_but", "ICE", "ЛЁД");
+    Object& coins = boost_widget(s, canvas, "coins", 150, m, "money_but", "COINS", "МОНЕТЫ");
+    Object& pause_button = button(s, canvas, "pause", {1, 0}, {-110, 330}, st, "btn_pause", "II",
+                                  "II", {0.2f, 0.2f, 0.3f, 0.9f});
+    pause_button.get<UiRect>()->offset_min = {-180, 290};
+    pause_button.get<UiRect>()->offset_max = {-40, 370};
+    pause_button.set_active(true);
+    if (level.lossons) build_lessons(s, canvas, m, st);
 
     // End-of-match panels and the pause window.
     Object& lose = panel(s, canvas, "lose_panel", {0.25f, 0.05f, 0.05f, 0.92f});
     label(s, lose, "title", {0, -300}, {900, 120}, "DEFEAT", "ПОРАЖЕНИЕ", 96);
+    exit_buttons(s, lose, st, false);
     Object& win = panel(s, canvas, "win_panel", {0.05f, 0.15f, 0.25f, 0.92f});
     label(s, win, "title", {0, -500}, {900, 120}, "VICTORY", "ПОБЕДА", 96);
     std::vector<Object*> stars;
@@ -467,8 +571,13 @@ std::string build_match_scene(Scene& s, const LevelData& level) {
     for (int i = 0; i < 3; ++i)
         st.info2[size_t(i)] = &text_at(s, win, "info_" + std::to_string(i),
                                        {0, 250 + 60.0f * float(i)}, {800, 50}, 40);
+    exit_buttons(s, win, st, true);
     Object& pause = panel(s, canvas, "pause_window", {0.05f, 0.05f, 0.1f, 0.85f});
     label(s, pause, "title", {0, -400}, {900, 120}, "PAUSE", "ПАУЗА", 80);
+    button(s, pause, "resume", {0.5f, 0.5f}, {0, 300}, st, "btn_pause", "RESUME", "ПРОДОЛЖИТЬ",
+           go_color)
+        .set_active(true);
+    exit_buttons(s, pause, st, false);
     for (int p = 0; p < 4; ++p)
         st.UI_money2[size_t(p)] = &text_at(s, pause, "coins_" + std::to_string(p),
                                            {0, -150 + 80.0f * float(p)}, {600, 60}, 44);

@@ -1,7 +1,11 @@
 #include "match/main.h"
 
+#include "match/AI.h"
 #include "match/board.h"
+#include "match/tornado.h"
+#include "platform/core/input.h"
 #include "platform/core/random.h"
+#include "platform/services/services.h"
 
 namespace sky {
 
@@ -24,11 +28,140 @@ void main::fixed_update() {
     MovePers();
 }
 
-// The tutorial's windows and the boosts come with their own lessons and buttons.
-void main::lessons_void() {}
-void main::count_boost_cooldowns() {}
-void main::ice_sprice() {}
-void main::create_tornado_void() {}
+namespace {
+
+template <class T>
+T* at(const std::vector<T*>& list, size_t i) {
+    return i < list.size() ? list[i] : nullptr;
+}
+
+// Hand-overs a boost waits after its use before it can be used again, by boost.
+constexpr int cooldown_limit[3] = {5, 2, 4};
+constexpr int ice_hit_points = 30;
+
+}  // namespace
+
+void main::lessons_void() {
+    if (!lossons) return;
+    // What each stage shows (+) and hides (-), re-applied every step; the lesson button
+    // is shown (1), hidden (0) or left (-1).
+    struct Shown {
+        Object* object;
+        bool active;
+    };
+    Object* window = windows_lessons;
+    auto text = [&](size_t k) { return at(lessons_text, k); };
+    auto cursor = [&](size_t k) { return at(lessons_kursor, k); };
+    std::vector<Shown> shown;
+    int lesson_button = -1;
+    switch (hod_lessons) {
+        case 0:
+            shown = {{window, true}, {text(0), true}};
+            lesson_button = 1;
+            break;
+        case 1:
+            shown = {{window, true}, {text(1), true}, {cursor(0), true}, {text(0), false}};
+            lesson_button = 1;
+            break;
+        case 2:
+            shown = {{window, true},
+                     {text(2), true},
+                     {cursor(1), true},
+                     {text(1), false},
+                     {cursor(0), false}};
+            lesson_button = 1;
+            break;
+        case 3:
+            shown = {{window, false}, {text(2), false}, {cursor(1), false}};
+            lesson_button = 0;
+            break;
+        case 4:
+            shown = {{window, true}, {text(3), true}};
+            lesson_button = 1;
+            break;
+        case 5:
+            shown = {{window, false}, {text(3), false}};
+            lesson_button = 0;
+            break;
+        case 6:
+            shown = {{window, true}, {text(4), true}};
+            break;
+        case 7:
+            shown = {{window, false}, {text(4), false}};
+            break;
+        default:
+            return;
+    }
+    for (const Shown& s : shown)
+        if (s.object) s.object->set_active(s.active);
+    if (button_lessons && lesson_button >= 0) button_lessons->set_active(lesson_button == 1);
+    size_t stage = size_t(hod_lessons);
+    if (stage < lessons_stats.size() && !lessons_stats[stage]) {
+        lessons_stats[stage] = true;
+        services().analytics->log_event("step_" + std::to_string(hod_lessons + 2) + "_train");
+    }
+    // The tenth scripted roll holds the turn for the boosts.
+    if (hod_lessons == 5 && number_hodes == 10) hod_lessons = 6;
+}
+
+Object* main::boost_marker(int i) const {
+    Object* widgets[3] = {jj->UI_tornado, jj->UI_ice, jj->UI_money_boost};
+    return widgets[i] ? widgets[i]->child(1) : nullptr;
+}
+
+void main::count_boost_cooldowns() {
+    for (int i = 0; i < 3; ++i) {
+        if (boost[size_t(i)] <= cooldown_limit[i]) continue;
+        boost[size_t(i)] = 0;
+        if (Object* marker = boost_marker(i)) marker->set_active(false);
+    }
+}
+
+void main::ice_sprice() {
+    if (!vibor_ice) {
+        for (size_t t = 0; t < obj.size(); ++t)
+            set_child_active(obj[t], tile_part::ice_target, false);
+        return;
+    }
+    Input& input = scene().input();
+    Ray ray = camer ? camer->screen_point_to_ray(input.pointer_position()) : Ray{};
+    for (size_t t = 0; t < obj.size(); ++t) {
+        Object* node = tile_part_of(obj, int(t), tile_part::occupants);
+        if (node && node->child_count() > 0) set_child_active(obj[t], tile_part::ice_target, true);
+    }
+    if (!input.pointer_down() || !camer) return;
+    RaycastHit hit = scene().raycast(ray, 200);
+    if (!hit || hit.tag() != "stand") return;
+    Object& tile = *hit.object;
+    spawn_sound(scene(), audio_ship);
+    set_child_active(&tile, tile_part::ice_hit, true);
+    if (Object* node = tile.child(tile_part::occupants)) {
+        const std::string text = "-" + std::to_string(ice_hit_points);
+        for (int i = 0; i < node->child_count(); ++i) {
+            Object& pawn = *node->child(i);
+            AI* ai = pawn.get<AI>();
+            int p = ai ? ai->id_player : jj->id_pers;
+            if (p < 0 || p >= int(jj->players_hp.size())) continue;
+            jj->players_hp[size_t(p)] -= float(ice_hit_points);
+            floating_number(scene(), jj->prefab_minus, pawn, text);
+        }
+    }
+    vibor_ice = false;
+}
+
+void main::create_tornado_void() {
+    if (!create_tornado) return;
+    create_tornado = false;
+    if (!tornado_prefab) return;
+    // At the top level: under the spinning pawn root it would be carried round and could miss
+    // every tile for ever.
+    Object& copy = scene().instantiate(*tornado_prefab, object().position(), object().rotation());
+    if (auto* t = copy.get<tornado>()) {
+        t->number = number;
+        t->number_moment = number;
+        t->pl_set(&object());
+    }
+}
 
 void main::wrap_laps() {
     sky::wrap_laps(int(obj.size()), number, krug, number_moment, krug_moment);
@@ -135,6 +268,36 @@ void main::button_update() {
     set_level_markers(obj, number, v + 1);
     ++item_count;
     jj->text_pohval();
+}
+
+bool main::spend_boost(int i, int& stock, const char* key) {
+    if (!jj) return false;
+    Object* marker = boost_marker(i);
+    if (marker && marker->active_self()) return false;
+    // A stock below 0 (the profile is decremented without bounds, in the tutorial too) is none.
+    if (stock <= 0) return false;
+    --stock;
+    ProfileStore& prefs = *services().prefs;
+    prefs.set_int(key, prefs.get_int(key) - 1);
+    if (marker) marker->set_active(true);
+    return true;
+}
+
+void main::tornado_but() {
+    if (!jj || !spend_boost(0, jj->tornado_count, "tornado")) return;
+    create_tornado = true;
+    jj->tornado_have = true;
+}
+
+void main::ice_but() {
+    if (!jj || !spend_boost(1, jj->ice_count, "ice")) return;
+    vibor_ice = true;
+}
+
+void main::money_but() {
+    if (!jj || !spend_boost(2, jj->money_boost, "coins")) return;
+    jj->players_money[size_t(type)] += 200;
+    spawn_sound(scene(), audio_money);
 }
 
 }  // namespace sky

@@ -78,6 +78,9 @@ public:
     void button_continue();
     void button_buy();
     void button_update();
+    void tornado_but();
+    void ice_but();
+    void money_but();
 
     // Fixed steps, in their order.
     void lessons_void();
@@ -109,9 +112,16 @@ public:
         &main::damage, "damage", &main::audio_dmg, "audio_dmg", &main::audio_ship, "audio_ship",
         &main::audio_health, "audio_health", &main::audio_money, "audio_money", &main::music,
         "music");
-    static constexpr auto methods =
-        reflect(&main::button_start, "button_start", &main::button_continue, "button_continue",
-                &main::button_buy, "button_buy", &main::button_update, "button_update");
+    static constexpr auto methods = reflect(
+        &main::button_start, "button_start", &main::button_continue, "button_continue",
+        &main::button_buy, "button_buy", &main::button_update, "button_update", &main::tornado_but,
+        "tornado_but", &main::ice_but, "ice_but", &main::money_but, "money_but");
+
+private:
+    // The cooldown marker of boost i (0 tornado, 1 ice, 2 coins): child 1 of its widget.
+    Object* boost_marker(int i) const;
+    // A boost's button: refused while cooling down or out of stock; else spends one.
+    bool spend_boost(int i, int& stock, const char* key);
 };
 
 }  // namespace sky

@@ -1,9 +1,12 @@
 #include "match/stats.h"
 
+#include <algorithm>
+
 #include "match/AI.h"
 #include "match/board.h"
 #include "match/main.h"
 #include "platform/core/random.h"
+#include "platform/core/runtime.h"
 #include "platform/services/services.h"
 
 namespace sky {
@@ -14,6 +17,33 @@ void write_die(Object& dice, const std::string& text) {
     if (auto* t = dice.get<Text>()) t->text = text;
     if (auto* t = dice.child(0) ? dice.child(0)->get<Text>() : nullptr) t->text = text;
 }
+
+template <class T>
+T* at(const std::vector<T*>& list, size_t i) {
+    return i < list.size() ? list[i] : nullptr;
+}
+
+void set_text(Text* t, const std::string& text) {
+    if (t) t->text = text;
+}
+
+// The text of child `i` of `o`.
+void set_child_text(const Object* o, int i, const std::string& text) {
+    Object* c = o ? o->child(i) : nullptr;
+    set_text(c ? c->get<Text>() : nullptr, text);
+}
+
+void set_active(Object* o, bool active) {
+    if (o) o->set_active(active);
+}
+
+// Read-modify-write of a profile counter, without bounds.
+void add_to(ProfileStore& prefs, const std::string& key, int amount) {
+    prefs.set_int(key, prefs.get_int(key) + amount);
+}
+
+// 3 stars up to 300 steps, 2 up to 400, else 1.
+int stars_for(int steps) { return steps <= 300 ? 3 : steps <= 400 ? 2 : 1; }
 
 // Holder child `index`, or nothing when a damaged profile names one the holder lacks.
 void show_holder_child(Object* holder, int64_t index) {
@@ -67,8 +97,19 @@ void stats::update() {
     UI_update();
 }
 
-// Exits are not offered yet.
-void stats::exit_timer() {}
+void stats::exit_timer() {
+    if (!exit_time_start) return;
+    exit_time += frame_time();
+    if (exit_time < 1) return;
+    int index = type_exit_time == 1   ? id_LVL
+                : type_exit_time == 2 ? 0
+                : type_exit_time == 3 ? id_LVL + 1
+                                      : -1;
+    if (index < 0) return;
+    // Past the last level there is no scene: the menu, rather than closed clouds for ever.
+    if (!scene().runtime().registry().find(index)) index = 0;
+    scene().load_scene(index);
+}
 
 void stats::refresh_human_statistics() {
     if (!jj || jj->lossons) return;
@@ -78,9 +119,27 @@ void stats::refresh_human_statistics() {
     players_armour[size_t(id_pers)] = float(prefs.get_int("defense"));
 }
 
-// The HUD's texts, the clock, eliminations and chests come with the HUD and the match's end.
-void stats::write_statistics_texts() {}
-void stats::advance_clock() {}
+void stats::write_statistics_texts() {
+    for (const std::vector<Text*>* texts : {&info, &info2}) {
+        set_text(at(*texts, 0),
+                 "GAME TIME: " + std::to_string(time_min) + ":" + std::to_string(time_sec));
+        set_text(at(*texts, 1), "STEPS: " + std::to_string(steps_all));
+        set_text(at(*texts, 2), "DAMAGE DONE: " + format_number(damage_have));
+    }
+}
+
+void stats::advance_clock() {
+    time_ += frame_time();
+    // Whatever passed beyond the second is dropped.
+    if (time_ > 1) {
+        ++time_sec;
+        time_ = 0;
+    }
+    if (time_sec > 60) {
+        ++time_min;
+        time_sec = 0;
+    }
+}
 
 void stats::select_stand() {
     if (dice_change || !jj) return;
@@ -95,8 +154,104 @@ void stats::select_stand() {
     }
 }
 
-void stats::death_pers() {}
-void stats::clamp_and_write_hit_points() {}
+void stats::death_pers() {
+    bool fresh[4] = {};
+    for (size_t i = 0; i < 4; ++i) {
+        if (players_hp[i] <= 0 && !players_death[i]) {
+            players_death[i] = true;
+            fresh[i] = true;
+        }
+    }
+    smertelno_skok = 0;
+    for (int j = 0; j < 4; ++j) {
+        if (!players_death[size_t(j)]) continue;
+        ++smertelno_skok;
+        Object* pawn = all_players[size_t(j)];
+        if (pawn) {
+            if (auto* anim = pawn_animator(*pawn)) anim->set_bool("dead", true);
+            set_child_active(pawn, pawn_part::elimination, true);
+        }
+        if (j == id_pers) set_active(lose_panel, true);
+        if (fresh[j]) take_off(j);
+        if (smertelno_skok > 2 && !players_death[size_t(id_pers)]) {
+            if (jj && jj->lossons)
+                win_lessons();
+            else
+                win_level();
+        }
+    }
+}
+
+// A newly eliminated player leaves the board: his tile counts him no more, his tiles are free
+// again, and his pawn stays where it fell, outside the board.
+void stats::take_off(int j) {
+    Object* pawn = all_players[size_t(j)];
+    if (!jj || !pawn) return;
+    const std::vector<Object*>& obj = jj->obj;
+    for (int k = 0; k < int(numbers_players.size()); ++k) {
+        if (pawn->parent() && tile_part_of(obj, k, tile_part::occupants) == pawn->parent()) {
+            --numbers_players[size_t(k)];
+            break;
+        }
+    }
+    int code = player_of(*pawn) + 1;
+    for (size_t k = 0; k < zahvat_type.size(); ++k) {
+        if (zahvat_type[k] != code) continue;
+        zahvat_type[k] = 0;
+        if (k < zahvat_lvl.size()) zahvat_lvl[k] = 0;
+        set_level_markers(obj, int(k), 0);
+        if (jj->txtures.size() > 4) set_owner_texture(obj, int(k), jj->txtures[4]);
+    }
+    if (script_g) pawn->set_parent(script_g, true);
+}
+
+void stats::win_level() {
+    ProfileStore& prefs = *services().prefs;
+    const std::string key = "level_stars_" + std::to_string(id_LVL);
+    int before = prefs.get_int(key);
+    int s = stars_for(steps_all);
+    for (int i = 0; i < s; ++i) set_active(at(win_stars, size_t(i)), true);
+    prefs.set_int(key, s);
+    set_active(win_panel, true);
+    if (keys_dal) return;
+    if (before != 0) {
+        // Won before: no reward, and nothing announces one.
+        Object* icon = at(cases_UI_, 0);
+        Object* holder = icon ? icon->parent() : nullptr;
+        set_active(holder ? holder->child(0) : nullptr, false);
+    } else {
+        add_to(prefs, "almaz", 25);
+        int n = random().range(1, 4);
+        add_to(prefs, "box_lvl" + std::to_string(n), 1);
+        set_active(at(cases_UI_, size_t(n - 1)), true);
+        set_time_scale(0);
+    }
+    keys_dal = true;
+}
+
+void stats::win_lessons() {
+    int s = stars_for(steps_all);
+    for (int i = 0; i < s; ++i) set_active(at(win_stars, size_t(i)), true);
+    set_active(win_panel, true);
+    if (keys_dal) return;
+    ProfileStore& prefs = *services().prefs;
+    jj->hod_lessons = 7;
+    set_active(jj->windows_lessons, false);
+    set_active(at(jj->lessons_text, 4), false);
+    add_to(prefs, "almaz", 25);
+    add_to(prefs, "box_lvl4", 1);
+    prefs.set_int("lessons", 1);
+    set_active(at(cases_UI_, 3), true);
+    set_time_scale(0);
+    keys_dal = true;
+}
+
+void stats::clamp_and_write_hit_points() {
+    for (size_t i = 0; i < 4; ++i) {
+        if (players_hp[i] < 0) players_hp[i] = 0;
+        set_text(at(player_HP_UI, i), format_number(players_hp[i]));
+    }
+}
 
 void stats::animate_die() {
     if (!dice_change) return;
@@ -131,8 +286,69 @@ void stats::start_human_turn() {
     }
 }
 
-void stats::place_chest() {}
-void stats::UI_update() {}
+void stats::place_chest() {
+    if (step != 4 || !jj) return;
+    // One uniform draw among the tiles 1 to kolvo on the board that hold no chest yet.
+    int last = std::min({kolvo, int(sunduk.size()) - 1, int(jj->obj.size()) - 2});
+    std::vector<int> free;
+    for (int c = 1; c <= last; ++c)
+        if (!sunduk[size_t(c)]) free.push_back(c);
+    if (free.empty() || !sunduk_prefab) return;
+    int c = free[size_t(random().range(0, int(free.size()) - 1))];
+    scene().instantiate(*sunduk_prefab, *jj->obj[size_t(c)]);
+    step = 0;
+    sunduk[size_t(c)] = true;
+}
+
+void stats::UI_update() {
+    for (size_t i = 0; i < UI_hp.size() && i < 4; ++i) {
+        // A maximum of 0 (an unset profile) shows an empty bar.
+        if (Slider* bar = UI_hp[i])
+            bar->value = players_hp_max[i] > 0 ? players_hp[i] / players_hp_max[i] : 0;
+        set_text(at(UI_money, i), std::to_string(players_money[i]));
+        set_text(at(UI_money2, i), std::to_string(players_money[i]));
+        for (int c = 0; c < 2; ++c) {
+            set_child_text(at(UI_damage, i), c, std::to_string(players_damage[i]));
+            set_child_text(at(UI_armour, i), c, format_number(players_armour[i]));
+        }
+    }
+    const std::pair<Object*, int> boosts[3] = {
+        {UI_tornado, tornado_count}, {UI_ice, ice_count}, {UI_money_boost, money_boost}};
+    for (const auto& [widget, count] : boosts) {
+        Object* holder = widget ? widget->child(2) : nullptr;
+        Object* first = holder ? holder->child(0) : nullptr;
+        set_text(first ? first->get<Text>() : nullptr, std::to_string(count));
+        set_child_text(first, 0, std::to_string(count));
+    }
+    if (!jj) return;
+    bool own_turn = (jj->continue_but && jj->continue_but->active_self()) ||
+                    (jj->start_but && jj->start_but->active_self());
+    // The tutorial keeps them back until ten scripted rolls are used.
+    if (own_turn && jj->lossons && jj->number_hodes < 10) return;
+    for (const auto& [widget, count] : boosts) set_active(widget, own_turn);
+}
+
+void stats::choose_exit(int kind) {
+    type_exit_time = kind;
+    exit_time_start = true;
+    if (clouds) clouds->set_bool("close", true);
+    set_time_scale(1);
+}
+
+void stats::restart_lvl() { choose_exit(1); }
+void stats::return_home() { choose_exit(2); }
+void stats::next_lvl() { choose_exit(3); }
+
+void stats::btn_pause() {
+    if (!pause_windows) return;
+    bool paused = pause_windows->active_self();
+    set_time_scale(paused ? 1 : 0);
+    pause_windows->set_active(!paused);
+}
+
+void stats::button_lessons() {
+    if (jj) ++jj->hod_lessons;
+}
 
 int stats::player_of(const Object& pawn) const {
     if (auto* ai = pawn.get<AI>()) return ai->id_player;

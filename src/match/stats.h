@@ -102,6 +102,13 @@ public:
     // Called after each capture and upgrade by the human; it has no effect.
     void text_pohval() {}
 
+    // Buttons: the exits (behind one second of clouds), the pause and the lesson window.
+    void restart_lvl();
+    void return_home();
+    void next_lvl();
+    void btn_pause();
+    void button_lessons();
+
     // Frame steps, in their order.
     void exit_timer();
     void refresh_human_statistics();
@@ -118,6 +125,13 @@ public:
     // The player index of a pawn: its opponent's `id_player`, or the human's index.
     int player_of(const Object& pawn) const;
 
+private:
+    void choose_exit(int kind);
+    void take_off(int j);
+    void win_level();
+    void win_lessons();
+
+public:
     static constexpr auto fields = reflect(
         &stats::id_LVL, "id_LVL", &stats::jj, "jj", &stats::pers, "pers", &stats::id_pers,
         "id_pers", &stats::kolvo, "kolvo", &stats::sunduk, "sunduk", &stats::zahvat_lvl,
@@ -146,7 +160,10 @@ public:
         &stats::exit_time, "exit_time", &stats::exit_time_start, "exit_time_start",
         &stats::type_exit_time, "type_exit_time", &stats::clouds, "clouds", &stats::pause_windows,
         "pause_windows");
-    static constexpr auto methods = reflect(&stats::text_pohval, "text_pohval");
+    static constexpr auto methods =
+        reflect(&stats::text_pohval, "text_pohval", &stats::restart_lvl, "restart_lvl",
+                &stats::return_home, "return_home", &stats::next_lvl, "next_lvl", &stats::btn_pause,
+                "btn_pause", &stats::button_lessons, "button_lessons");
 };
 
 }  // namespace sky

@@ -81,7 +81,7 @@ json small_level() {
 json small_lessons() {
     json j = small_level();
     j["lossons"] = true;
-    j["id_LVL"] = 0;
+    j["id_LVL"] = lessons_build_index;
     j["hod"] = {3, 2, 4, 1, 2, 3, 5, 2, 1, 4};
     j["boosts"] = {2, 2, 2};
     return j;
@@ -219,6 +219,8 @@ TEST(LevelFile, RefusesEachFaultNamingTheFileAndTheField) {
         {"id_LVL range", small_level, [](json& j) { j["id_LVL"] = 31; },
          "id_LVL: 31, build indices run 0 to 30", "", "board.json"},
         {"id_LVL needed", small_level, nullptr, "id_LVL: missing", "", "board.json"},
+        {"tutorial id_LVL", small_lessons, [](json& j) { j["id_LVL"] = 0; },
+         "id_LVL: 0, the tutorial's build index is 100", "", "lessons.json"},
         {"lossons type", small_lessons, [](json& j) { j["lossons"] = "yes"; },
          "lossons: true or false expected, found a string", "", "lessons.json"},
         {"script outside tutorial", small_level,
@@ -309,7 +311,7 @@ TEST(LevelFile, ReadsTheSmallLevelAndTheSmallLessons) {
     ASSERT_TRUE(read_level(dir.write("lessons.json", small_lessons().dump()), level, error))
         << error;
     EXPECT_TRUE(level.lossons);
-    EXPECT_EQ(level.id_LVL, 0);
+    EXPECT_EQ(level.id_LVL, lessons_build_index);
     EXPECT_EQ(level.hod.size(), 10u);
     EXPECT_EQ(level.boosts, (std::array<int, 3>{2, 2, 2}));
 }
@@ -375,7 +377,7 @@ TEST(ShippedLevels, EveryFileReadsAndChecks) {
     std::string error;
     ASSERT_TRUE(read_level(levels_dir + "lessons.json", lessons, error)) << error;
     EXPECT_TRUE(lessons.lossons);
-    EXPECT_EQ(lessons.id_LVL, 0);  // its next-level exit leads to level 1
+    EXPECT_EQ(lessons.id_LVL, lessons_build_index);  // its restart replays it
     EXPECT_LT(lessons.tiles.size(), levels[0].tiles.size());
 }
 

@@ -42,7 +42,7 @@ TEST(Validate, PassesEveryShippedFileWithALineEach) {
     EXPECT_NE(r.out.find("level_01.json: ok, level 1, meadow, 16 tiles, opponents hp 40 damage 6"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("lessons.json: ok, tutorial (id_LVL 0)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("lessons.json: ok, tutorial (id_LVL 100)"), std::string::npos) << r.out;
 }
 
 TEST(Validate, NamesTheFaultAndExitsNonZero) {

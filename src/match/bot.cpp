@@ -23,8 +23,8 @@ std::string num(int i) { return std::to_string(i); }
 
 }  // namespace
 
-MatchBot::MatchBot(Runtime& rt, Style style, Sink say)
-    : rt_(&rt), style_(style), say_(std::move(say)) {
+MatchBot::MatchBot(Runtime& rt, Style style, Sink say, bool boosts)
+    : rt_(&rt), style_(style), say_(std::move(say)), boosts_(boosts) {
     Object* eye = rt.scene() ? rt.scene()->find_with_tag("MainCamera") : nullptr;
     st_ = eye ? eye->get<stats>() : nullptr;
     if (!st_) return;
@@ -71,6 +71,7 @@ MatchBot::Snapshot MatchBot::look() const {
     s.money = st_->players_money;
     s.owner = st_->zahvat_type;
     s.level = st_->zahvat_lvl;
+    s.death = st_->players_death;
     return s;
 }
 
@@ -123,6 +124,8 @@ void MatchBot::tell(const Snapshot& before, const Snapshot& after) {
         line(cat(by, " hits ", who(t), " for ", format_number(dh > 0 ? dh : 0.0f), " (hp ", hp(t),
                  ")"));
     }
+    for (size_t p = 0; p < after.death.size() && p < before.death.size(); ++p)
+        if (after.death[p] && !before.death[p]) line(cat(who(int(p)), " is knocked out"));
 }
 
 bool MatchBot::press(Object* button) {
@@ -131,9 +134,73 @@ bool MatchBot::press(Object* button) {
     return true;
 }
 
+// Taps the tile where most opponents still in the match stand, as a player aims.
+void MatchBot::aim_ice() {
+    main& m = *human_;
+    int64_t step = rt_->time().fixed_step_count();
+    if (!m.camer || step == ice_aimed_) return;
+    Object* best = nullptr;
+    int most = 0;
+    for (size_t t = 0; t + 1 < m.obj.size(); ++t) {
+        Object* node = m.obj[t]->child(tile_part::occupants);
+        int here = 0;
+        for (int i = 0; node && i < node->child_count(); ++i)
+            if (AI* ai = node->child(i)->get<AI>(); ai && !st_->players_death[size_t(ai->id_player)])
+                ++here;
+        if (here > most) best = m.obj[t], most = here;
+    }
+    // With nobody left to hit, any tile uses the strike up.
+    if (!best) best = m.obj[0];
+    glm::vec3 at = m.camer->world_to_screen(best->position());
+    rt_->pointer_press({at.x, at.y});
+    ice_aimed_ = step;
+    line(cat(who(m.type), " strikes ", best->name, " with ice"));
+}
+
+// The boosts while their buttons show: the tornado and the ice for as long as a rival stands,
+// the coins whenever they are ready.
+bool MatchBot::use_boosts() {
+    main& m = *human_;
+    if (m.vibor_ice) {
+        aim_ice();
+        return true;
+    }
+    if (st_->tornado_have) return true;
+    bool rivals = false;
+    for (int p = 0; p < 4; ++p) rivals |= p != m.type && !st_->players_death[size_t(p)];
+    struct Boost {
+        Object* widget;
+        int stock;
+        bool wanted;
+        const char* what;
+    } boosts[3] = {{st_->UI_tornado, st_->tornado_count, rivals, "a tornado"},
+                   {st_->UI_ice, st_->ice_count, rivals, "an ice strike"},
+                   {st_->UI_money_boost, st_->money_boost, true, "the coin bonus"}};
+    for (const Boost& b : boosts) {
+        Object* marker = b.widget ? b.widget->child(1) : nullptr;
+        if (!b.wanted || b.stock <= 0 || !b.widget || !b.widget->active_in_hierarchy() ||
+            (marker && marker->active_self()))
+            continue;
+        if (press(b.widget)) {
+            line(cat(who(m.type), " uses ", b.what));
+            return true;
+        }
+    }
+    return false;
+}
+
 void MatchBot::act() {
     main& m = *human_;
+    // One lesson at a time: a press is read by the next fixed step.
+    int64_t step = rt_->time().fixed_step_count();
+    if (m.button_lessons && step != lesson_read_ && press(m.button_lessons)) {
+        lesson_read_ = step;
+        return;
+    }
+    if (boosts_ && use_boosts()) return;
     int coins = st_->players_money[size_t(m.type)];
+    // In the tutorial the first three lessons are read before the first roll.
+    if (m.lossons && m.hod_lessons < 3) return;
     if (m.start_but && m.start_but->active_in_hierarchy()) {
         press(m.start_but);
         return;
@@ -143,14 +210,14 @@ void MatchBot::act() {
         return;
     }
     // The buy and upgrade buttons follow the landing by one fixed step: look before leaving.
-    int64_t step = rt_->time().fixed_step_count();
     if (continue_seen_ < 0) continue_seen_ = step;
     if (step == continue_seen_) return;
     if (m.butt_buy && m.butt_buy->active_in_hierarchy() && coins >= capture_price) {
         press(m.butt_buy);
         return;
     }
-    if (style_ == Style::greedy) {
+    // The lessons ask for two purchases before the turn may end.
+    if (style_ == Style::greedy || (m.lossons && m.item_count < 2)) {
         for (size_t k = 0; k < m.butt_upgrade.size(); ++k) {
             Object* b = m.butt_upgrade[k];
             if (b && b->active_in_hierarchy() && coins >= upgrade_price(int(k))) {
@@ -192,8 +259,20 @@ void MatchBot::frame(double dt) {
     last_ = std::move(pressed);
 }
 
-void MatchBot::play(double seconds, double dt) {
-    while (st_ && time_ + dt * 0.5 < seconds) frame(dt);
+MatchBot::Outcome MatchBot::outcome() const {
+    Outcome o;
+    o.seconds = time_;
+    if (!st_) return o;
+    o.steps = st_->steps_all;
+    o.lost = st_->lose_panel && st_->lose_panel->active_self();
+    o.won = !o.lost && st_->win_panel && st_->win_panel->active_self();
+    for (Object* star : st_->win_stars) o.stars += o.won && star && star->active_self();
+    return o;
+}
+
+MatchBot::Outcome MatchBot::play(double seconds, double dt) {
+    while (st_ && time_ + dt * 0.5 < seconds && !outcome().over()) frame(dt);
+    return outcome();
 }
 
 void MatchBot::summary() {

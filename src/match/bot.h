@@ -1,6 +1,7 @@
 #pragma once
 // Plays the human's side of a loaded match headless, as a player would, and tells in words what
-// happens on the board: rolls, walks, landings, purchases, fights, income and hit points.
+// happens on the board: rolls, walks, landings, purchases, fights, income, hit points, boosts,
+// eliminations and the end. In the tutorial it follows the lessons.
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,11 +22,22 @@ public:
     };
     using Sink = std::function<void(const std::string&)>;
 
-    // `rt` holds a match scene; `say` receives each line (none: play silently).
-    MatchBot(Runtime& rt, Style style, Sink say = {});
+    // `rt` holds a match scene; `say` receives each line (none: play silently). Without
+    // `boosts` it never touches the boost buttons.
+    MatchBot(Runtime& rt, Style style, Sink say = {}, bool boosts = true);
 
-    // Frames of `dt` seconds until `seconds` of game time have passed.
-    void play(double seconds, double dt);
+    // How a match stands: still going, won or lost, with the win panel's stars.
+    struct Outcome {
+        bool won = false, lost = false;
+        int stars = 0;
+        int steps = 0;        // the human's dice total
+        double seconds = 0;   // game time played
+        bool over() const { return won || lost; }
+    };
+
+    // Frames of `dt` seconds until the match is over or `seconds` of game time have passed.
+    Outcome play(double seconds, double dt);
+    Outcome outcome() const;
     // One frame, then the bot's presses.
     void frame(double dt);
 
@@ -45,11 +57,14 @@ private:
         std::vector<float> hp;
         std::vector<int> money, owner, level;
         int attacks[4] = {}, hurts[4] = {};
+        std::vector<bool> death;
     };
 
     Snapshot look() const;
     void tell(const Snapshot& before, const Snapshot& after);
     void act();
+    bool use_boosts();
+    void aim_ice();
     bool press(Object* button);
     void line(const std::string& text);
     std::string who(int p) const;
@@ -57,6 +72,7 @@ private:
     Runtime* rt_;
     Style style_;
     Sink say_;
+    bool boosts_;
     stats* st_ = nullptr;
     main* human_ = nullptr;
     AI* ai_[4] = {};
@@ -64,6 +80,8 @@ private:
     double time_ = 0;
     int presses_ = 0;
     int64_t continue_seen_ = -1;  // fixed step in which the continue button was first seen
+    int64_t ice_aimed_ = -1;      // fixed step of the last tap on an ice target
+    int64_t lesson_read_ = -1;    // fixed step of the last press of the lesson button
 };
 
 }  // namespace sky

@@ -1,10 +1,15 @@
-// skyloop-cli play --level N|qa [--seed S] [--bot NAME] [--time SECONDS]: plays a whole match
-// headless with a bot on the human's buttons and prints what happens.
+// skyloop-cli play --level N|lessons|qa [--seed S] [--bot NAME] [--time SECONDS]: plays a whole
+// match headless with a bot on the human's buttons, prints what happens and how it ends.
+// skyloop-cli soak [--matches N] [--seed S] [--time SECONDS]: N seeded bot matches over all the
+// levels, each of which must end (win or loss) within the game-time limit.
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/cli/commands.h"
+#include "content/level_file.h"
 #include "content/scenes.h"
 #include "match/bot.h"
 #include "platform/headless/doubles.h"
@@ -13,8 +18,13 @@ namespace sky::cli {
 
 namespace {
 
-constexpr const char* usage =
-    "play --level N|qa [--seed S] [--bot greedy|thrifty] [--time SECONDS]  play a match headless";
+constexpr const char* play_usage =
+    "play --level N|lessons|qa [--seed S] [--bot greedy|thrifty] [--time SECONDS]  play a match "
+    "headless";
+constexpr const char* soak_usage =
+    "soak [--matches N] [--seed S] [--time SECONDS]  N seeded bot matches over all levels must end";
+
+constexpr double frame_dt = 1.0 / 60;
 
 bool parse_number(const std::string& text, double lo, double hi, double& out) {
     char* end = nullptr;
@@ -24,9 +34,48 @@ bool parse_number(const std::string& text, double lo, double hi, double& out) {
     return true;
 }
 
+bool parse_whole(const std::string& text, double lo, double hi, double& out) {
+    return parse_number(text, lo, hi, out) && out == double(int64_t(out));
+}
+
+// A new player's profile, as the menu's first run leaves it, with the statistics of skin 0 and
+// weapon 0.
+void new_player(HeadlessServices& hs) {
+    hs.prefs.set_int("health", 65);
+    hs.prefs.set_int("damage", 17);
+    hs.prefs.set_int("defense", 5);
+    for (const char* boost : {"tornado", "ice", "coins"}) hs.prefs.set_int(boost, 1);
+}
+
+// What a match paid into the profile.
+struct Rewards {
+    int almaz = 0, cases[4] = {}, stars = 0, lessons = 0;
+    static Rewards read(ProfileStore& prefs, int level) {
+        Rewards r;
+        r.almaz = prefs.get_int("almaz");
+        for (int n = 1; n <= 4; ++n) r.cases[n - 1] = prefs.get_int("box_lvl" + std::to_string(n));
+        r.stars = prefs.get_int("level_stars_" + std::to_string(level));
+        r.lessons = prefs.get_int("lessons");
+        return r;
+    }
+};
+
+std::string describe(const Rewards& before, const Rewards& after) {
+    std::string out;
+    auto add = [&](const std::string& part) { out += (out.empty() ? "" : ", ") + part; };
+    if (after.almaz != before.almaz) add("almaz +" + std::to_string(after.almaz - before.almaz));
+    for (int n = 0; n < 4; ++n)
+        if (after.cases[n] != before.cases[n])
+            add("case of kind " + std::to_string(n + 1) + " +" +
+                std::to_string(after.cases[n] - before.cases[n]));
+    if (after.stars != before.stars) add("stored stars " + std::to_string(after.stars));
+    if (after.lessons != before.lessons) add("tutorial done");
+    return out.empty() ? "none" : out;
+}
+
 int run_play(const Invocation& inv) {
     std::string level, bot = "greedy";
-    double seed = 1, limit = 600;
+    double seed = 1, limit = 3600;
     for (size_t i = 0; i < inv.args.size(); ++i) {
         const std::string& a = inv.args[i];
         bool has_value = i + 1 < inv.args.size();
@@ -35,8 +84,7 @@ int run_play(const Invocation& inv) {
         if (a == "--level")
             level = v;
         else if (a == "--seed")
-            ok =
-                ok && parse_number(v, 0, 9007199254740992.0, seed) && seed == double(int64_t(seed));
+            ok = ok && parse_whole(v, 0, 9007199254740992.0, seed);
         else if (a == "--bot")
             bot = v;
         else if (a == "--time")
@@ -44,28 +92,27 @@ int run_play(const Invocation& inv) {
         else
             ok = false;
         if (!ok) {
-            std::fprintf(stderr, "usage: skyloop-cli %s\n", usage);
+            std::fprintf(stderr, "usage: skyloop-cli %s\n", play_usage);
             return 2;
         }
         ++i;
     }
     MatchBot::Style style;
     if (level.empty() || !MatchBot::style_named(bot, style)) {
-        std::fprintf(stderr, "usage: skyloop-cli %s\n", usage);
+        std::fprintf(stderr, "usage: skyloop-cli %s\n", play_usage);
         return 2;
     }
 
     HeadlessServices hs;
-    // A new player's statistics, as a fresh profile gives them.
-    hs.prefs.set_int("health", 65);
-    hs.prefs.set_int("damage", 17);
-    hs.prefs.set_int("defense", 5);
+    new_player(hs);
     Runtime rt(hs.view(), game_scenes());
     double index = 0;
-    bool loaded = level == "qa" ? rt.load("qa")
-                  : parse_number(level, 1, 30, index) && index == double(int(index))
-                      ? rt.load(int(index))
-                      : false;
+    bool by_name = level == "qa" || level == "lessons";
+    bool loaded = by_name ? rt.load(level)
+                  : parse_whole(level, 1, level_count, index) ? rt.load(int(index))
+                                                              : false;
+    // A refused board loads the menu in its place.
+    if (loaded && !rt.scene()->find_with_tag("MainCamera")) loaded = false;
     if (!loaded) {
         std::string why = "no such level";
         if (!hs.log.lines.empty()) why = hs.log.lines.front().text;
@@ -75,15 +122,77 @@ int run_play(const Invocation& inv) {
     rt.random().reseed(uint64_t(seed));
     std::printf("level %s, seed %.0f, bot %s, game-time limit %s s\n", level.c_str(), seed,
                 bot.c_str(), format_number(limit).c_str());
+    int id = level == "lessons" ? lessons_build_index : int(index);
+    Rewards before = Rewards::read(hs.prefs, id);
     MatchBot player(rt, style, [](const std::string& line) { std::puts(line.c_str()); });
-    player.play(limit, 1.0 / 60);
+    MatchBot::Outcome end = player.play(limit, frame_dt);
     player.summary();
-    std::printf("stopped after %s s of game time (eliminations are not played yet)\n",
-                format_number(limit).c_str());
-    return 0;
+    std::string time = format_number(std::round(end.seconds * 100) / 100);
+    if (end.won)
+        std::printf("won after %s s of game time: %d stars, %d steps, rewards: %s\n", time.c_str(),
+                    end.stars, end.steps, describe(before, Rewards::read(hs.prefs, id)).c_str());
+    else if (end.lost)
+        std::printf("lost after %s s of game time: %d steps\n", time.c_str(), end.steps);
+    else
+        std::printf("still going after %s s of game time: %d steps\n", time.c_str(), end.steps);
+    return end.over() ? 0 : 3;
 }
 
-const bool reg = register_command("play", run_play, usage);
+int run_soak(const Invocation& inv) {
+    double matches = 1000, seed = 1, limit = 3600;
+    for (size_t i = 0; i < inv.args.size(); ++i) {
+        const std::string& a = inv.args[i];
+        std::string v = i + 1 < inv.args.size() ? inv.args[i + 1] : "";
+        bool ok = (a == "--matches" && parse_whole(v, 1, 1e7, matches)) ||
+                  (a == "--seed" && parse_whole(v, 0, 9007199254740992.0, seed)) ||
+                  (a == "--time" && parse_number(v, 1, 1e7, limit));
+        if (!ok) {
+            std::fprintf(stderr, "usage: skyloop-cli %s\n", soak_usage);
+            return 2;
+        }
+        ++i;
+    }
+    auto start = std::chrono::steady_clock::now();
+    int won = 0, lost = 0, stuck = 0;
+    double longest = 0, total = 0;
+    for (int64_t i = 0; i < int64_t(matches); ++i) {
+        int level = int(i % level_count) + 1;
+        uint64_t s = uint64_t(seed) + uint64_t(i);
+        HeadlessServices hs;
+        new_player(hs);
+        Runtime rt(hs.view(), game_scenes());
+        if (!rt.load(level) || !rt.scene()->find_with_tag("MainCamera")) {
+            std::printf("FAIL level %d seed %llu: the level does not load\n", level,
+                        (unsigned long long)s);
+            ++stuck;
+            continue;
+        }
+        rt.random().reseed(s);
+        // Greedy and thrifty play, with and without the boosts, all meet every level (30 and
+        // 4 share no factor but 2, so the level and the seed's low bits vary together).
+        MatchBot bot(rt, s % 2 ? MatchBot::Style::thrifty : MatchBot::Style::greedy, {},
+                     (s / 2) % 2 == 0);
+        MatchBot::Outcome end = bot.play(limit, frame_dt);
+        won += end.won;
+        lost += end.lost;
+        total += end.seconds;
+        if (end.seconds > longest) longest = end.seconds;
+        if (!end.over()) {
+            ++stuck;
+            std::printf("STUCK level %d seed %llu: no end after %s s of game time\n", level,
+                        (unsigned long long)s, format_number(limit).c_str());
+        }
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf(
+        "%.0f matches: %d won, %d lost, %d stuck; game time mean %.0f s, longest %.0f s; "
+        "wall %.1f s\n",
+        matches, won, lost, stuck, total / matches, longest, wall);
+    return stuck ? 1 : 0;
+}
+
+const bool reg_play = register_command("play", run_play, play_usage);
+const bool reg_soak = register_command("soak", run_soak, soak_usage);
 
 }  // namespace
 

@@ -145,7 +145,8 @@ void MatchBot::aim_ice() {
         Object* node = m.obj[t]->child(tile_part::occupants);
         int here = 0;
         for (int i = 0; node && i < node->child_count(); ++i)
-            if (AI* ai = node->child(i)->get<AI>(); ai && !st_->players_death[size_t(ai->id_player)])
+            if (AI* ai = node->child(i)->get<AI>();
+                ai && !st_->players_death[size_t(ai->id_player)])
                 ++here;
         if (here > most) best = m.obj[t], most = here;
     }

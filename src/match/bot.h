@@ -30,8 +30,8 @@ public:
     struct Outcome {
         bool won = false, lost = false;
         int stars = 0;
-        int steps = 0;        // the human's dice total
-        double seconds = 0;   // game time played
+        int steps = 0;       // the human's dice total
+        double seconds = 0;  // game time played
         bool over() const { return won || lost; }
     };
 

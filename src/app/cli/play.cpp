@@ -108,7 +108,7 @@ int run_play(const Invocation& inv) {
     Runtime rt(hs.view(), game_scenes());
     double index = 0;
     bool by_name = level == "qa" || level == "lessons";
-    bool loaded = by_name ? rt.load(level)
+    bool loaded = by_name                                     ? rt.load(level)
                   : parse_whole(level, 1, level_count, index) ? rt.load(int(index))
                                                               : false;
     // A refused board loads the menu in its place.

@@ -1,0 +1,180 @@
+// The HUD, the clock, chests, the pause and the exits.
+#include "match_fixture.h"
+
+namespace sky {
+namespace {
+
+using Hud = MatchTest;
+
+TEST_F(Hud, TextsBarsAndNumbersInTheGeneralFormat) {
+    load();
+    step();
+    st->time_min = 2;
+    st->time_sec = 7;
+    st->steps_all = 12;
+    st->damage_have = 7.5f;
+    st->players_armour[1] = 12.5f;
+    st->players_damage[2] = 13;
+    st->players_money[3] = 42;
+    st->players_hp[1] = 50;
+    st->players_hp_max[2] = 0;  // no maximum: an empty bar, not NaN
+    st->players_hp[3] = -12;
+    rt->frame(0);  // a frame without time: nothing moves on
+    for (const std::vector<Text*>* info : {&st->info, &st->info2}) {
+        EXPECT_EQ((*info)[0]->text, "GAME TIME: 2:7");
+        EXPECT_EQ((*info)[1]->text, "STEPS: 12");
+        EXPECT_EQ((*info)[2]->text, "DAMAGE DONE: 7.5");
+    }
+    EXPECT_FLOAT_EQ(st->UI_hp[0]->value, 1.0f);
+    EXPECT_FLOAT_EQ(st->UI_hp[1]->value, 0.5f);
+    EXPECT_EQ(st->UI_hp[2]->value, 0.0f);
+    EXPECT_EQ(st->UI_hp[3]->value, 0.0f);
+    EXPECT_EQ(st->players_hp[3], 0);
+    EXPECT_EQ(st->player_HP_UI[3]->text, "0");
+    EXPECT_EQ(st->player_HP_UI[1]->text, "50");
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(st->UI_armour[1]->child(c)->get<Text>()->text, "12.5");
+        EXPECT_EQ(st->UI_damage[2]->child(c)->get<Text>()->text, "13");
+    }
+    EXPECT_EQ(st->UI_money[3]->text, "42");
+    EXPECT_EQ(st->UI_money2[3]->text, "42");
+}
+
+TEST_F(Hud, TheClockShowsSixtyBeforeItRollsOver) {
+    load();
+    step();
+    st->time_ = 0.98f;
+    st->time_sec = 3;
+    rt->frame(0.04);
+    EXPECT_EQ(st->time_sec, 4);
+    EXPECT_EQ(st->time_, 0.0f);  // the 0.02 beyond the second is dropped
+
+    st->time_min = 1;
+    st->time_sec = 59;
+    std::vector<std::string> shown;
+    for (int i = 0; i < 3; ++i) {
+        st->time_ = 0.99f;
+        rt->frame(0.02);
+        shown.push_back(st->info[0]->text);
+    }
+    rt->frame(0);
+    shown.push_back(st->info[0]->text);
+    EXPECT_EQ(shown, (std::vector<std::string>{"GAME TIME: 1:59", "GAME TIME: 1:60",
+                                               "GAME TIME: 2:0", "GAME TIME: 2:1"}));
+}
+
+TEST_F(Hud, BoostButtonsShowInTheHumansTurnWithTheirCounts) {
+    hs.prefs.set_int("tornado", 2);
+    hs.prefs.set_int("ice", 0);
+    hs.prefs.set_int("coins", 7);
+    load();
+    step();
+    Object* widgets[3] = {st->UI_tornado, st->UI_ice, st->UI_money_boost};
+    const char* counts[3] = {"2", "0", "7"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(widgets[i]->active_self());
+        Object* first = widgets[i]->child(2)->child(0);
+        EXPECT_EQ(first->get<Text>()->text, counts[i]);
+        EXPECT_EQ(first->child(0)->get<Text>()->text, counts[i]);
+    }
+    EXPECT_EQ(widgets[0]->get<Button>()->method, "tornado_but");
+    EXPECT_EQ(widgets[1]->get<Button>()->method, "ice_but");
+    EXPECT_EQ(widgets[2]->get<Button>()->method, "money_but");
+    roll_human(3);
+    step();
+    for (Object* w : widgets) EXPECT_FALSE(w->active_self());  // walking
+    land_human();
+    step();
+    for (Object* w : widgets) EXPECT_TRUE(w->active_self());
+}
+
+TEST_F(Hud, AChestGoesOnOneFreeTileFromOneToKolvo) {
+    struct Case {
+        int kolvo;
+        std::vector<int> taken;  // tiles that already hold a chest
+        int lo, hi;              // where it may go; lo > hi: nowhere
+    } cases[] = {{12, {}, 1, 12}, {100, {}, 1, 19}, {3, {1, 3}, 2, 2}, {2, {1, 2}, 1, 0}};
+    for (const Case& c : cases) {
+        for (int seed = 0; seed < 8; ++seed) {
+            load();
+            rt->random().reseed(uint64_t(seed));
+            st->step = 4;
+            st->kolvo = c.kolvo;
+            for (int t : c.taken) st->sunduk[size_t(t)] = true;
+            step(3);
+            int placed = 0;
+            for (int t = 0; t < 20; ++t) {
+                int here = 0;
+                for (int i = 0; i < tile(t).child_count(); ++i)
+                    here += tile(t).child(i)->name == "sunduk";
+                if (here) {
+                    EXPECT_GE(t, c.lo) << c.kolvo;
+                    EXPECT_LE(t, c.hi) << c.kolvo;
+                    EXPECT_TRUE(st->sunduk[size_t(t)]);
+                }
+                placed += here;
+            }
+            EXPECT_EQ(placed, c.lo <= c.hi ? 1 : 0) << c.kolvo;
+            EXPECT_EQ(st->step, c.lo <= c.hi ? 0 : 4) << c.kolvo;
+        }
+    }
+}
+
+TEST_F(Hud, PauseFreezesTheMatchAndRestartWorksFromIt) {
+    load(7);
+    step();
+    Object& pause_button = *rt->scene()->find_path("/Canvas/pause");
+    ASSERT_TRUE(rt->press(pause_button));
+    EXPECT_EQ(rt->time().time_scale(), 0);
+    EXPECT_TRUE(st->pause_windows->active_self());
+    EXPECT_TRUE(st->pause_windows->get<UiRect>()->blocks_pointer);
+    int fixed = int(rt->time().fixed_step_count());
+    float clock = st->time_;
+    rt->frame(0.5);
+    EXPECT_EQ(rt->time().fixed_step_count(), fixed);
+    EXPECT_EQ(st->time_, clock);
+    ASSERT_TRUE(rt->press(*st->pause_windows->child(1)));  // resume
+    EXPECT_EQ(rt->time().time_scale(), 1);
+    EXPECT_FALSE(st->pause_windows->active_self());
+
+    ASSERT_TRUE(rt->press(pause_button));
+    Object* restart = rt->scene()->find_path("/Canvas/pause_window/restart");
+    ASSERT_NE(restart, nullptr);
+    int64_t loads = rt->scene_loads();
+    ASSERT_TRUE(rt->press(*restart));
+    EXPECT_EQ(rt->time().time_scale(), 1);
+    EXPECT_TRUE(st->clouds->get_bool("close"));
+    for (int i = 0; i < 49; ++i) rt->frame(0.02);
+    EXPECT_EQ(rt->scene_loads(), loads);  // 0.98 s: still closing
+    rt->frame(0.02);
+    rt->frame(0.02);
+    EXPECT_EQ(rt->scene_loads(), loads + 1);
+    EXPECT_EQ(rt->scene()->build_index(), 7);
+}
+
+TEST_F(Hud, ExitsLoadTheirBuildIndexAndTheMenuPastTheLastLevel) {
+    struct Case {
+        int level;
+        const char* button;  // on the win panel
+        int loads;
+    } cases[] = {{7, "restart", 7}, {7, "home", 0}, {7, "next", 8}, {30, "next", 0}};
+    for (const Case& c : cases) {
+        // The menu's first run, which the home exit reaches, reset the profile.
+        profile(100, 20, 0);
+        hs.prefs.set_int("level_stars_" + std::to_string(c.level), 0);
+        load(c.level);
+        step();
+        for (int p = 1; p < 4; ++p) st->players_hp[size_t(p)] = 0;
+        step();
+        ASSERT_EQ(rt->time().time_scale(), 0) << c.button;  // the first win froze the board
+        Object* b = rt->scene()->find_path(std::string("/Canvas/win_panel/") + c.button);
+        ASSERT_NE(b, nullptr) << c.button;
+        ASSERT_TRUE(rt->press(*b));
+        for (int i = 0; i < 60; ++i) rt->frame(0.02);
+        ASSERT_NE(rt->scene(), nullptr);
+        EXPECT_EQ(rt->scene()->build_index(), c.loads) << c.level << " " << c.button;
+    }
+}
+
+}  // namespace
+}  // namespace sky

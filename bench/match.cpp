@@ -37,28 +37,30 @@ void frame_during_an_opponents_walk(benchmark::State& state) {
 }
 BENCHMARK(frame_during_an_opponents_walk);
 
-// Ten minutes of game time at 60 frames a second, the bot on the human's buttons.
+// A whole match at 60 frames a second, the bot on the human's buttons, to its end (or ten
+// minutes of game time); the rate is game time per second of work.
 void whole_match(benchmark::State& state, const char* level) {
     constexpr double game_seconds = 600;
+    double played = 0;
     for (auto _ : state) {
         state.PauseTiming();
         HeadlessServices hs;
         new_player(hs);
         Runtime rt(hs.view(), game_scenes());
         std::string name = level;
-        bool ok = name == "qa" ? rt.load("qa") : rt.load(std::stoi(name));
+        bool ok = name == "qa" || name == "lessons" ? rt.load(name) : rt.load(std::stoi(name));
         if (!ok) return state.SkipWithError("the level does not load");
         rt.random().reseed(uint64_t(state.iterations()) + 1);
         MatchBot bot(rt, MatchBot::Style::greedy);
         state.ResumeTiming();
-        bot.play(game_seconds, 1.0 / 60);
+        played += bot.play(game_seconds, 1.0 / 60).seconds;
         benchmark::DoNotOptimize(bot.presses());
     }
-    state.counters["x_real_time"] =
-        benchmark::Counter(game_seconds * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] = benchmark::Counter(played, benchmark::Counter::kIsRate);
 }
 BENCHMARK_CAPTURE(whole_match, qa, "qa")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(whole_match, level_30, "30")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(whole_match, lessons, "lessons")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sky

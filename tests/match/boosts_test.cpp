@@ -19,11 +19,8 @@ void one_turn(MatchTest& t) {
 TEST_F(Boosts, EachIsBackAfterItsCountOfHandOvers) {
     struct Case {
         const char* name;
-        void (main::*use)();
         int hand_overs;  // the one that ends the turn of use counts
-    } cases[] = {{"tornado", &main::tornado_but, 6},
-                 {"ice", &main::ice_but, 3},
-                 {"coins", &main::money_but, 5}};
+    } cases[] = {{"tornado", 6}, {"ice", 3}, {"coins", 5}};
     for (const Case& c : cases) {
         hs.prefs.set_int("tornado", 3);
         hs.prefs.set_int("ice", 3);
@@ -33,14 +30,16 @@ TEST_F(Boosts, EachIsBackAfterItsCountOfHandOvers) {
         Object* widget = std::string(c.name) == "tornado" ? st->UI_tornado
                          : std::string(c.name) == "ice"   ? st->UI_ice
                                                           : st->UI_money_boost;
-        (m->*c.use)();
+        // The widget's own button, whether it shows or not.
+        auto use = [&] { ASSERT_TRUE(widget->get<Button>()->click()); };
+        use();
         if (m->vibor_ice) m->vibor_ice = false;  // the strike itself is not the point here
         ASSERT_TRUE(until([&] { return !st->tornado_have; }));
         EXPECT_TRUE(marker(widget).active_self()) << c.name;
         for (int h = 1; h <= c.hand_overs; ++h) {
             // Refused while cooling down, whatever the stock.
             int money = st->players_money[0];
-            (m->*c.use)();
+            use();
             EXPECT_EQ(st->players_money[0], money) << c.name;
             EXPECT_FALSE(m->vibor_ice || m->create_tornado) << c.name;
             one_turn(*this);

@@ -214,7 +214,7 @@ def opponent(level):
     """
     k = level - 1
     return {
-        "hp": 40 + 4 * k + whole(k * k / 3),
+        "hp": 60 + 4 * k + whole(k * k / 3),
         "damage": 6 + k + whole(k * k / 30),
         "armour": whole(k * k / 10) / 2,  # in steps of 0.5
         "money": 25 + 5 * k + whole(k * k / 10),
@@ -299,19 +299,20 @@ def level_file(number, tiles, theme):
 def lessons_file():
     tiles = place(polygon([(0, 0), (4, 0), (4, 2), (0, 2)], 1.25), flat)
     n = len(tiles)
-    # Placeholder script: rolls in the turn order of all four players, long enough for any
-    # course the lessons can take; the tutorial's tuning replaces it.
+    # Rolls in the turn order of all four players, long enough for any course the lessons can
+    # take. The opponents are weak enough that one tornado at stage 6 ends them all, and poor
+    # enough that none can upgrade before the tenth roll.
     hod = [3, 2, 4, 1, 2, 3, 5, 2, 1, 4, 2, 3] * 5
     return {
         "theme": "meadow",
         "lossons": True,
-        "id_LVL": 0,
+        "id_LVL": 100,  # its own build index: restart replays it, next finds no scene and goes home
         "tiles": tiles,
         "id_pers": 0,
         "opponent_ids": [1, 2, 3],
         "who_go": 0,
-        "money": [100, 20, 20, 20],
-        "hp": [NEW_PLAYER["hp"], 30, 30, 30],
+        "money": [100, 15, 15, 15],
+        "hp": [100, 20, 20, 20],
         "damage": [NEW_PLAYER["damage"], 5, 5, 5],
         "armour": [NEW_PLAYER["armour"], 0, 0, 0],
         "pawns": pawns_on(0),

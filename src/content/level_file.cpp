@@ -226,7 +226,8 @@ public:
             const json* m = member(v, key, true, sub);
             if (!m || !whole(*m, sub, *target)) return false;
         }
-        for (const auto& [key, value] : v.items()) {
+        for (const auto& item : v.items()) {
+            const std::string& key = item.key();
             if (std::none_of(std::begin(parts), std::end(parts),
                              [&](const auto& p) { return key == p.first; })) {
                 return fail(field + "." + printable(key), "unknown field");
@@ -251,7 +252,8 @@ const std::pair<const char*, bool> top_fields[] = {
 bool read_fields(const json& doc, LevelData& out, Reader& r) {
     if (!doc.is_object())
         return r.fail("the file", "one JSON object expected, found " + kind_of(doc));
-    for (const auto& [key, value] : doc.items()) {
+    for (const auto& item : doc.items()) {
+        const std::string& key = item.key();
         if (std::none_of(std::begin(top_fields), std::end(top_fields),
                          [&](const auto& f) { return key == f.first; })) {
             return r.fail(printable(key), "unknown field");

@@ -203,7 +203,9 @@ std::vector<Action> game_actions() {
     for (int n = 1; n <= 30; ++n)
         if (game_scenes().find(n)) matches.push_back({[n](Game& g) { g.rt->load(n); }, n});
     if (game_scenes().find("qa")) matches.push_back({[](Game& g) { g.rt->load("qa"); }, 1});
-    for (auto& [load, n] : matches) {
+    for (auto& match : matches) {
+        const auto& load = match.first;
+        const int n = match.second;
         auto start = [load](Game& g) {
             load(g);
             g.frames(2);

@@ -35,7 +35,8 @@ std::optional<int64_t> parse_utc_text(std::string_view text) {
                         day(unsigned(number(8, 2)))};
     int h = number(11, 2), m = number(14, 2), s = number(17, 2);
     if (!date.ok() || h > 23 || m > 59 || s > 59) return std::nullopt;
-    auto t = sys_days(date) + hours(h) + minutes(m) + seconds(s);
+    // In seconds from the start: minutes may count in 32 bits (wasm32), too few for far years.
+    auto t = sys_seconds(sys_days(date)) + hours(h) + minutes(m) + seconds(s);
     return duration_cast<milliseconds>(t.time_since_epoch()).count();
 }
 

@@ -1,12 +1,16 @@
-// Frame time of the renderer on a board-sized scene: 40 tiles of boxes, four pawns and about
-// 200 glyphs of UI and floating text, at 1280x720 through headless EGL (llvmpipe when Mesa has
-// no GPU). Each iteration draws a frame and waits for it to finish.
+// Frame time of the renderer at 1280x720 through headless EGL (llvmpipe when Mesa has no GPU;
+// LP_NUM_THREADS=2 for the two-core figure): a board-sized scene of 40 tiles of boxes, four
+// pawns and about 200 glyphs of UI and floating text; and the game's own menu and level 1,
+// each iteration a frame of the game and its picture. Each iteration waits for the frame to
+// finish.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
+#include "content/scenes.h"
 #include "platform/gl/headless.h"
 #include "platform/headless/doubles.h"
 #include "platform/ui/widgets.h"
@@ -91,6 +95,37 @@ void BM_RenderBoard(benchmark::State& state) {
     state.counters["draw_calls"] = renderer.draw_calls();
 }
 BENCHMARK(BM_RenderBoard)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A scene of the game as a player has it: the profile the menu writes for the first skin.
+void BM_RenderGameScene(benchmark::State& state, const char* scene) {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    HeadlessGl gl;
+    if (!gl.ok()) {
+        state.SkipWithError(gl.error().c_str());
+        return;
+    }
+    HeadlessServices services;
+    services.prefs.set_string("lunguage", "usa");
+    for (auto [key, value] : {std::pair{"health", 65}, {"damage", 17}, {"defense", 5}})
+        services.prefs.set_int(key, value);
+    Runtime rt(services.view(), game_scenes());
+    rt.screen_size = {1280, 720};
+    rt.load(scene);
+    Renderer renderer(nullptr);
+    OffscreenTarget target(1280, 720);
+    target.bind();
+    for (int i = 0; i < 120; ++i) rt.frame(1.0 / 60);  // past the clouds and the first moves
+    for (auto _ : state) {
+        rt.frame(1.0 / 60);
+        renderer.render(rt.scene(), {1280, 720, nullptr, 1.0f / 60, rt.scene_loads()});
+        glFinish();
+    }
+    state.counters["draw_calls"] = renderer.draw_calls();
+}
+BENCHMARK_CAPTURE(BM_RenderGameScene, menu, "menu")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_RenderGameScene, level_01, "level_01")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace sky

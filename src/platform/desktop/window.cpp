@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include <glm/vec2.hpp>
+#include <utility>
 
 namespace sky {
 namespace {
@@ -45,6 +46,7 @@ std::unique_ptr<Window> Window::open(int width, int height, const std::string& t
     glfwSetWindowUserPointer(w, window.get());
     glfwSetMouseButtonCallback(w, on_button);
     glfwSetCursorPosCallback(w, on_cursor);
+    glfwSetKeyCallback(w, on_key);
     return window;
 }
 
@@ -63,6 +65,26 @@ glm::ivec2 Window::framebuffer_size() const {
     glm::ivec2 s;
     glfwGetFramebufferSize(window_, &s.x, &s.y);
     return s;
+}
+
+std::vector<std::string> Window::take_keys() {
+    std::vector<std::string> out;
+    out.swap(keys_);
+    return out;
+}
+
+void Window::toggle_full_screen() {
+    if (glfwGetWindowMonitor(window_)) {
+        glfwSetWindowMonitor(window_, nullptr, windowed_.x, windowed_.y, windowed_.z, windowed_.w,
+                             GLFW_DONT_CARE);
+        return;
+    }
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) return;
+    glfwGetWindowPos(window_, &windowed_.x, &windowed_.y);
+    glfwGetWindowSize(window_, &windowed_.z, &windowed_.w);
+    glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
 }
 
 std::vector<PointerEvent> Window::take_pointer_events() {
@@ -89,6 +111,23 @@ void Window::on_button(GLFWwindow* w, int button, int action, int) {
     self->events_.push_back(
         {action == GLFW_PRESS ? PointerEvent::Kind::down : PointerEvent::Kind::up,
          self->to_framebuffer(x, y)});
+}
+
+void Window::on_key(GLFWwindow* w, int key, int, int action, int) {
+    if (action != GLFW_PRESS) return;  // a held key presses once
+    auto* self = static_cast<Window*>(glfwGetWindowUserPointer(w));
+    if (key == GLFW_KEY_F11) {
+        self->toggle_full_screen();
+        return;
+    }
+    static const std::pair<int, const char*> names[] = {
+        {GLFW_KEY_SPACE, "Space"},   {GLFW_KEY_ENTER, "Enter"}, {GLFW_KEY_KP_ENTER, "Enter"},
+        {GLFW_KEY_ESCAPE, "Escape"}, {GLFW_KEY_B, "B"},         {GLFW_KEY_1, "1"},
+        {GLFW_KEY_KP_1, "1"},        {GLFW_KEY_2, "2"},         {GLFW_KEY_KP_2, "2"},
+        {GLFW_KEY_3, "3"},           {GLFW_KEY_KP_3, "3"},
+    };
+    for (auto [code, name] : names)
+        if (code == key) self->keys_.push_back(name);
 }
 
 void Window::on_cursor(GLFWwindow* w, double x, double y) {

@@ -10,8 +10,6 @@
 namespace sky {
 namespace {
 
-constexpr int white_rows = 4;  // solid rows at the bottom of the atlas
-
 struct Range {
     char32_t first, last;
 };
@@ -35,8 +33,8 @@ std::string Font::load(const std::string& path) {
 
     std::vector<uint8_t> coverage(size_t(atlas_width * atlas_height), 0);
     stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, coverage.data(), atlas_width, atlas_height - white_rows,
-                         atlas_width, 2, nullptr))
+    if (!stbtt_PackBegin(&pack, coverage.data(), atlas_width, atlas_height, atlas_width, 2,
+                         nullptr))
         return "cannot start packing the font";
     stbtt_PackSetOversampling(&pack, 2, 1);
     stbtt_PackSetSkipMissingCodepoints(&pack, 1);
@@ -75,13 +73,8 @@ std::string Font::load(const std::string& path) {
             glyphs_[code] = {{q.x0, q.y0}, {q.x1, q.y1}, {q.s0, q.t0}, {q.s1, q.t1}, pc.xadvance};
         }
 
-    std::fill(coverage.end() - atlas_width * white_rows, coverage.end(), uint8_t(255));
     atlas_ = std::move(coverage);
     return "";
-}
-
-glm::vec2 Font::white_uv() const {
-    return {0.5f / atlas_width, (float(atlas_height) - white_rows / 2.0f) / atlas_height};
 }
 
 const Font::Glyph& Font::glyph(char32_t c) const {

@@ -36,10 +36,8 @@ public:
     std::string load(const std::string& path = default_font_path);
     bool loaded() const { return !glyphs_.empty(); }
 
-    // Coverage, one byte a pixel, rows from the top; its last rows are solid for untextured
-    // fills.
+    // Coverage, one byte a pixel, rows from the top.
     const std::vector<uint8_t>& atlas() const { return atlas_; }
-    glm::vec2 white_uv() const;
 
     // Lays out at `size_px` line height; lines longer than `wrap_width` (when > 0) break at spaces.
     TextBlock layout(const std::vector<ColouredChar>& text, float size_px, float wrap_width) const;

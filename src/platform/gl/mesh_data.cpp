@@ -24,13 +24,19 @@ struct Builder {
         triangle(a, b, c);
         triangle(a, c, d);
     }
-    // A flat face from its centre, two half-extent axes and its normal; uv 0..1 over the face.
-    void face(glm::vec3 centre, glm::vec3 u, glm::vec3 v, glm::vec3 n) {
-        uint16_t a = vertex(centre - u - v, n, {0, 0});
-        uint16_t b = vertex(centre + u - v, n, {1, 0});
-        uint16_t c = vertex(centre + u + v, n, {1, 1});
-        uint16_t d = vertex(centre - u + v, n, {0, 1});
-        quad(a, b, c, d);
+    // A flat face from its centre, two half-extent axes and its normal; uv 0..1 over the face,
+    // in cells x cells quads.
+    void face(glm::vec3 centre, glm::vec3 u, glm::vec3 v, glm::vec3 n, int cells = 1) {
+        uint16_t first = uint16_t(m.vertices.size());
+        for (int j = 0; j <= cells; ++j)
+            for (int i = 0; i <= cells; ++i) {
+                glm::vec2 uv(float(i) / float(cells), float(j) / float(cells));
+                vertex(centre + u * (uv.x * 2 - 1) + v * (uv.y * 2 - 1), n, uv);
+            }
+        auto at = [&](int i, int j) { return uint16_t(first + j * (cells + 1) + i); };
+        for (int j = 0; j < cells; ++j)
+            for (int i = 0; i < cells; ++i)
+                quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
     }
     // A flat disc at height y facing up (+1) or down (-1).
     void disc(float y, float radius, float facing) {
@@ -82,7 +88,7 @@ MeshData box() {
 
 MeshData plane() {
     Builder b;
-    b.face({0, 0, 0}, {0.5f, 0, 0}, {0, 0, -0.5f}, {0, 1, 0});
+    b.face({0, 0, 0}, {0.5f, 0, 0}, {0, 0, -0.5f}, {0, 1, 0}, 8);
     return b.m;
 }
 

@@ -24,40 +24,50 @@ constexpr glm::vec3 light_towards = {-0.35f, 0.85f,
 constexpr glm::vec3 slider_track{0.0f};
 constexpr glm::vec4 slider_fill{0.36f, 0.82f, 0.36f, 1.0f};
 
-const char* mesh_vs = R"(#version 300 es
+// Each shader comes in two builds, with and without a texture: software rasterisers pay for
+// every texture read, and most surfaces are plain colour. Light is worked out per vertex for the
+// same reason; the meshes are low and their faces flat or gently curved.
+const char* mesh_vs = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 uniform mat4 u_view_proj;
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
-out vec3 v_normal;
+uniform vec3 u_colour;
+uniform vec3 u_light;
+uniform vec4 u_flash;  // a colour laid over the lit surface, by its alpha
+out vec3 v_lit;        // the surface colour lit, times what the flash leaves of it
+out vec3 v_flash;
 out vec2 v_uv;
 void main() {
-    v_normal = u_normal_matrix * a_normal;
+    vec3 n = normalize(u_normal_matrix * a_normal);
+    vec3 ambient = mix(vec3(0.30, 0.28, 0.26), vec3(0.52, 0.56, 0.62), n.y * 0.5 + 0.5);
+    float diffuse = max(dot(n, u_light), 0.0);
+    v_lit = u_colour * (ambient + vec3(0.62) * diffuse) * (1.0 - u_flash.a);
+    v_flash = u_flash.rgb * u_flash.a;
     v_uv = a_uv;
     gl_Position = u_view_proj * u_model * vec4(a_position, 1.0);
 }
 )";
 
-const char* mesh_fs = R"(#version 300 es
+const char* mesh_fs = R"(
 precision mediump float;
-in vec3 v_normal;
+in vec3 v_lit;
+in vec3 v_flash;
 in vec2 v_uv;
 uniform sampler2D u_texture;
-uniform vec3 u_colour;
-uniform vec3 u_light;
 out vec4 o_colour;
 void main() {
-    vec3 n = normalize(v_normal);
-    vec3 ambient = mix(vec3(0.30, 0.28, 0.26), vec3(0.52, 0.56, 0.62), n.y * 0.5 + 0.5);
-    float diffuse = max(dot(n, u_light), 0.0);
-    vec3 albedo = u_colour * texture(u_texture, v_uv).rgb;
-    o_colour = vec4(albedo * (ambient + vec3(0.62) * diffuse), 1.0);
+#ifdef TEXTURED
+    o_colour = vec4(v_lit * texture(u_texture, v_uv).rgb + v_flash, 1.0);
+#else
+    o_colour = vec4(v_lit + v_flash, 1.0);
+#endif
 }
 )";
 
-const char* quad_vs = R"(#version 300 es
+const char* quad_vs = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_colour;
@@ -71,14 +81,18 @@ void main() {
 }
 )";
 
-const char* quad_fs = R"(#version 300 es
+const char* quad_fs = R"(
 precision mediump float;
 in vec2 v_uv;
 in vec4 v_colour;
 uniform sampler2D u_texture;
 out vec4 o_colour;
 void main() {
+#ifdef TEXTURED
     o_colour = texture(u_texture, v_uv) * v_colour;
+#else
+    o_colour = v_colour;
+#endif
 }
 )";
 
@@ -88,7 +102,7 @@ struct QuadVertex {
     float colour[4];
 };
 
-// Quads sharing textures, drawn in the order they were added.
+// Quads sharing textures, drawn in the order they were added; texture 0 is plain colour.
 struct QuadBatch {
     struct Run {
         GLuint texture;
@@ -111,6 +125,7 @@ struct QuadBatch {
                 {{p[i].x, p[i].y, p[i].z}, {uv[i].x, uv[i].y}, {c.r, c.g, c.b, c.a}});
         runs.back().count += 6;
     }
+    void fill(glm::vec2 a, glm::vec2 b, glm::vec4 c) { add_rect(0, a, b, {0, 0}, {0, 0}, c); }
     void add_rect(GLuint texture, glm::vec2 a, glm::vec2 b, glm::vec2 uv0, glm::vec2 uv1,
                   glm::vec4 c) {
         const glm::vec3 p[4] = {{a.x, a.y, 0}, {b.x, a.y, 0}, {b.x, b.y, 0}, {a.x, b.y, 0}};
@@ -118,9 +133,10 @@ struct QuadBatch {
     }
 };
 
-GLuint compile(GLenum kind, const char* source, std::string& error) {
+GLuint compile(GLenum kind, const char* header, const char* source, std::string& error) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[] = {header, source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -132,9 +148,11 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, std::string& error) {
+GLuint link(const char* vs, const char* fs, bool textured, std::string& error) {
+    const char* header = textured ? "#version 300 es\n#define TEXTURED\n" : "#version 300 es\n";
     GLuint p = glCreateProgram();
-    GLuint v = compile(GL_VERTEX_SHADER, vs, error), f = compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint v = compile(GL_VERTEX_SHADER, header, vs, error),
+           f = compile(GL_FRAGMENT_SHADER, header, fs, error);
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
@@ -157,7 +175,7 @@ GLuint upload_texture(const Pixels& px, bool mipmaps) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, px.width, px.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  px.rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+                    mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
@@ -176,7 +194,7 @@ GLuint upload_atlas(const std::vector<uint8_t>& coverage) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, Font::atlas_width, Font::atlas_height, 0,
                  GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, la.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -196,14 +214,95 @@ void each_active(const Scene& scene, const std::function<void(Object&)>& fn) {
 
 glm::vec4 scaled(glm::vec4 c, float rgb, float alpha) { return {glm::vec3(c) * rgb, c.a * alpha}; }
 
+// How long the triggered motions last, in seconds, and the shape of each.
+constexpr float swing_time = 0.45f, flash_time = 0.4f, fall_time = 0.6f;
+constexpr float bob_rate = 14.0f;  // radians a second: about two steps a second
+constexpr glm::vec4 hit_colour{1.0f, 0.15f, 0.1f, 0.65f};
+constexpr glm::vec3 model_foot{0, -0.5f, 0};  // meshes fit the unit cube: the base of a model
+
+// What a pawn's Animator has shown so far, advanced once a frame drawn.
+struct Pose {
+    int attacks = 0, damages = 0;                  // trigger counts seen
+    float walking = 0;                             // 0 standing to 1 walking, eased
+    float phase = 0;                               // of the walk's bob
+    float fallen = 0;                              // 0 upright to 1 lying
+    float swing = swing_time, flash = flash_time;  // seconds since the last trigger
+    bool seen = false;                             // in the frame being drawn
+
+    // First sight: the pose the parameters hold now, without replaying old triggers.
+    void meet(const Animator& a) {
+        attacks = a.trigger_count("attack");
+        damages = a.trigger_count("damage");
+        walking = a.get_bool("run") ? 1 : 0;
+        fallen = a.get_bool("dead") ? 1 : 0;
+    }
+    void advance(const Animator& a, float dt) {
+        auto count = [](int now, int& seen_count, float& since) {
+            if (now > seen_count) since = 0;
+            seen_count = now;  // a new scene at the same address counts from 0 again
+        };
+        swing += dt;
+        flash += dt;
+        count(a.trigger_count("attack"), attacks, swing);
+        count(a.trigger_count("damage"), damages, flash);
+        const bool run = a.get_bool("run"), dead = a.get_bool("dead");
+        walking = std::clamp(walking + (run ? dt : -dt) * 6, 0.0f, 1.0f);
+        phase = walking > 0 ? phase + dt * bob_rate : 0;
+        fallen = std::clamp(fallen + (dead ? dt : -dt) / fall_time, 0.0f, 1.0f);
+    }
+
+    // The motion in the model's own space: bob and lean, forward swing, fall, all about its foot.
+    glm::mat4 motion() const {
+        auto about_foot = [](const glm::mat4& m) {
+            return glm::translate(glm::mat4(1.0f), model_foot) * m *
+                   glm::translate(glm::mat4(1.0f), -model_foot);
+        };
+        const float lift = 0.12f * walking * std::abs(std::sin(phase));
+        const float lean = 8.0f * walking;
+        const float s = swing < swing_time ? std::sin(glm::pi<float>() * swing / swing_time) : 0;
+        const float fall = 90.0f * fallen * fallen;  // falls faster as it goes
+        glm::mat4 m =
+            glm::rotate(glm::mat4(1.0f), glm::radians(fall + lean + 35.0f * s), glm::vec3(1, 0, 0));
+        m = glm::translate(glm::mat4(1.0f), glm::vec3(0, lift, 0.25f * s)) * about_foot(m);
+        return m;
+    }
+    float flash_strength() const {
+        return flash < flash_time ? hit_colour.a * (1 - flash / flash_time) : 0;
+    }
+};
+
+struct MeshProgram {
+    GLuint id = 0;
+    GLint view_proj, model, normal_matrix, colour, light, flash, texture;
+    void load(bool textured, std::string& error) {
+        id = link(mesh_vs, mesh_fs, textured, error);
+        view_proj = glGetUniformLocation(id, "u_view_proj");
+        model = glGetUniformLocation(id, "u_model");
+        normal_matrix = glGetUniformLocation(id, "u_normal_matrix");
+        colour = glGetUniformLocation(id, "u_colour");
+        light = glGetUniformLocation(id, "u_light");
+        flash = glGetUniformLocation(id, "u_flash");
+        texture = glGetUniformLocation(id, "u_texture");
+    }
+};
+
+struct QuadProgram {
+    GLuint id = 0;
+    GLint transform, texture;
+    void load(bool textured, std::string& error) {
+        id = link(quad_vs, quad_fs, textured, error);
+        transform = glGetUniformLocation(id, "u_transform");
+        texture = glGetUniformLocation(id, "u_texture");
+    }
+};
+
 }  // namespace
 
 struct Renderer::Impl {
     Log* log;
     Font font;
-    GLuint mesh_program = 0, quad_program = 0;
-    GLint u_view_proj, u_model, u_normal_matrix, u_colour, u_light, u_mesh_texture;
-    GLint u_transform, u_quad_texture;
+    MeshProgram mesh_plain, mesh_textured;
+    QuadProgram quad_plain, quad_textured;
     struct Mesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
@@ -216,6 +315,9 @@ struct Renderer::Impl {
     QuadBatch batch;
     std::set<std::string> reported;  // names already logged as unknown
     int draw_calls = 0;
+    std::unordered_map<const Animator*, Pose> poses;
+    const Scene* posed_scene = nullptr;
+    int64_t posed_loads = -1;
 
     void report_once(const std::string& what) {
         if (reported.insert(what).second && log) log->warning("render: " + what);
@@ -236,9 +338,11 @@ struct Renderer::Impl {
 
     void draw_quads(const glm::mat4& transform) {
         if (batch.vertices.empty()) return;
-        glUseProgram(quad_program);
-        glUniformMatrix4fv(u_transform, 1, GL_FALSE, glm::value_ptr(transform));
-        glUniform1i(u_quad_texture, 0);
+        for (const QuadProgram* p : {&quad_plain, &quad_textured}) {
+            glUseProgram(p->id);
+            glUniformMatrix4fv(p->transform, 1, GL_FALSE, glm::value_ptr(transform));
+            glUniform1i(p->texture, 0);
+        }
         glBindVertexArray(quad_vao);
         glBindBuffer(GL_ARRAY_BUFFER, quad_vbo);
         size_t bytes = batch.vertices.size() * sizeof(QuadVertex);
@@ -249,34 +353,31 @@ struct Renderer::Impl {
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), batch.vertices.data());
         glActiveTexture(GL_TEXTURE0);
         for (const auto& run : batch.runs) {
-            glBindTexture(GL_TEXTURE_2D, run.texture);
+            glUseProgram(run.texture ? quad_textured.id : quad_plain.id);
+            if (run.texture) glBindTexture(GL_TEXTURE_2D, run.texture);
             glDrawArrays(GL_TRIANGLES, run.first, run.count);
             ++draw_calls;
         }
         batch.clear();
     }
 
-    void draw_world(const Scene& scene, glm::mat4 view_proj);
+    void draw_world(const Scene& scene, glm::mat4 view_proj, float dt);
+    void draw_mesh(const Object& o, const MeshRenderer& r, const glm::mat4& model, float flash);
     void add_world_texts(const Scene& scene, const Camera& camera);
     void add_ui(const Scene& scene, const Frame& frame);
     void add_text(const std::vector<ColouredChar>& text, float size_px, const ScreenRect& r);
+    void add_card(const ModalCard& card);
 };
 
 Renderer::Renderer(Log* log, const std::string& font_path) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     m.log = log;
     std::string error;
-    m.mesh_program = link(mesh_vs, mesh_fs, error);
-    m.quad_program = link(quad_vs, quad_fs, error);
+    m.mesh_plain.load(false, error);
+    m.mesh_textured.load(true, error);
+    m.quad_plain.load(false, error);
+    m.quad_textured.load(true, error);
     if (!error.empty() && log) log->error("render: shaders: " + error);
-    m.u_view_proj = glGetUniformLocation(m.mesh_program, "u_view_proj");
-    m.u_model = glGetUniformLocation(m.mesh_program, "u_model");
-    m.u_normal_matrix = glGetUniformLocation(m.mesh_program, "u_normal_matrix");
-    m.u_colour = glGetUniformLocation(m.mesh_program, "u_colour");
-    m.u_light = glGetUniformLocation(m.mesh_program, "u_light");
-    m.u_mesh_texture = glGetUniformLocation(m.mesh_program, "u_texture");
-    m.u_transform = glGetUniformLocation(m.quad_program, "u_transform");
-    m.u_quad_texture = glGetUniformLocation(m.quad_program, "u_texture");
 
     for (std::string_view name : mesh_names()) {
         MeshData data = *make_mesh(name);
@@ -334,34 +435,63 @@ Renderer::~Renderer() {
     if (m.font.loaded()) glDeleteTextures(1, &m.atlas);
     glDeleteBuffers(1, &m.quad_vbo);
     glDeleteVertexArrays(1, &m.quad_vao);
-    glDeleteProgram(m.mesh_program);
-    glDeleteProgram(m.quad_program);
+    for (GLuint p : {m.mesh_plain.id, m.mesh_textured.id, m.quad_plain.id, m.quad_textured.id})
+        glDeleteProgram(p);
 }
 
-void Renderer::Impl::draw_world(const Scene& scene, glm::mat4 view_proj) {
-    glUseProgram(mesh_program);
-    glUniformMatrix4fv(u_view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-    glUniform3fv(u_light, 1, glm::value_ptr(glm::normalize(light_towards)));
-    glUniform1i(u_mesh_texture, 0);
+void Renderer::Impl::draw_mesh(const Object& o, const MeshRenderer& r, const glm::mat4& model,
+                               float flash) {
+    auto mesh = meshes.find(r.mesh);
+    if (mesh == meshes.end()) {
+        report_once("no mesh named \"" + r.mesh + "\" (on " + o.path() + ")");
+        return;
+    }
+    const bool textured = !r.texture.name.empty();
+    const MeshProgram& p = textured ? mesh_textured : mesh_plain;
+    glUseProgram(p.id);
+    glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
+    glUniform3fv(p.colour, 1, glm::value_ptr(r.color));
+    glUniform4f(p.flash, hit_colour.r, hit_colour.g, hit_colour.b, flash);
+    if (textured) glBindTexture(GL_TEXTURE_2D, texture(r.texture.name));
+    glBindVertexArray(mesh->second.vao);
+    glDrawElements(GL_TRIANGLES, mesh->second.count, GL_UNSIGNED_SHORT, nullptr);
+    ++draw_calls;
+}
+
+void Renderer::Impl::draw_world(const Scene& scene, glm::mat4 view_proj, float dt) {
+    for (const MeshProgram* p : {&mesh_plain, &mesh_textured}) {
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+        glUniform3fv(p->light, 1, glm::value_ptr(glm::normalize(light_towards)));
+        glUniform1i(p->texture, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
-    each_active(scene, [&](Object& o) {
-        const MeshRenderer* r = o.get<MeshRenderer>();
-        if (!r) return;
-        auto mesh = meshes.find(r->mesh);
-        if (mesh == meshes.end()) {
-            report_once("no mesh named \"" + r->mesh + "\" (on " + o.path() + ")");
-            return;
-        }
-        glm::mat4 model = o.world_matrix();
-        glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(u_normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-        glUniform3fv(u_colour, 1, glm::value_ptr(r->color));
-        glBindTexture(GL_TEXTURE_2D, texture(r->texture.name));
-        glBindVertexArray(mesh->second.vao);
-        glDrawElements(GL_TRIANGLES, mesh->second.count, GL_UNSIGNED_SHORT, nullptr);
-        ++draw_calls;
-    });
+    for (auto& [animator, pose] : poses) pose.seen = false;
+    // `moved` carries the animated objects' motion down to what they hold, in world space.
+    std::function<void(const Object&, const glm::mat4&, float)> walk =
+        [&](const Object& o, const glm::mat4& moved, float flash) {
+            if (!o.active_self()) return;
+            glm::mat4 here = moved;
+            if (const Animator* a = o.get<Animator>()) {
+                auto [it, fresh] = poses.try_emplace(a);
+                Pose& pose = it->second;
+                if (fresh)
+                    pose.meet(*a);
+                else
+                    pose.advance(*a, dt);
+                pose.seen = true;
+                const glm::mat4 w = o.world_matrix();
+                here = moved * w * pose.motion() * glm::inverse(w);
+                flash = std::max(flash, pose.flash_strength());
+            }
+            if (const MeshRenderer* r = o.get<MeshRenderer>(); r)
+                draw_mesh(o, *r, here * o.world_matrix(), flash);
+            for (int i = 0; i < o.child_count(); ++i) walk(*o.child(i), here, flash);
+        };
+    for (const auto& root : scene.roots()) walk(*root, glm::mat4(1.0f), 0.0f);
+    std::erase_if(poses, [](const auto& p) { return !p.second.seen; });
 }
 
 void Renderer::Impl::add_world_texts(const Scene& scene, const Camera& camera) {
@@ -396,10 +526,20 @@ void Renderer::Impl::add_text(const std::vector<ColouredChar>& text, float size_
         batch.add_rect(atlas, origin + g.p0, origin + g.p1, g.uv0, g.uv1, g.colour);
 }
 
+void Renderer::Impl::add_card(const ModalCard& c) {
+    batch.fill(c.shade.min, c.shade.max, {0, 0, 0, 0.6f});
+    batch.fill(c.panel.min, c.panel.max, {0.97f, 0.95f, 0.88f, 1});
+    const glm::vec4 ink{0.15f, 0.15f, 0.2f, 1};
+    add_text(parse_rich_text(c.title_text, ink), c.title_px, c.title);
+    add_text(parse_rich_text(c.body_text, ink), c.body_px, c.body);
+    const glm::vec4 button =
+        c.button_enabled ? glm::vec4(0.22f, 0.47f, 0.88f, 1) : glm::vec4(0.55f, 0.57f, 0.62f, 1);
+    batch.fill(c.button.min, c.button.max, button);
+    add_text(parse_rich_text(c.button_text, glm::vec4(1.0f)), c.body_px, c.button);
+}
+
 void Renderer::Impl::add_ui(const Scene& scene, const Frame& frame) {
     const glm::vec2 screen(float(frame.width), float(frame.height));
-    const float s = ui_scale(screen);
-    const glm::vec2 white = font.white_uv();
     for (const UiElement& e : layout_ui(scene, screen)) {
         const ScreenRect& r = e.screen;
         // Buttons darken while held and fade when they take no presses.
@@ -415,23 +555,24 @@ void Renderer::Impl::add_ui(const Scene& scene, const Frame& frame) {
             batch.add_rect(texture(img->sprite), r.min, r.max, {0, 0}, {1, 1},
                            scaled(tint, shade, fade));
         } else if (e.rect->color.a > 0) {
-            batch.add_rect(atlas, r.min, r.max, white, white, scaled(e.rect->color, shade, fade));
+            batch.fill(r.min, r.max, scaled(e.rect->color, shade, fade));
         }
         if (const Slider* sl = e.object->get<Slider>()) {
-            if (e.rect->color.a <= 0)
-                batch.add_rect(atlas, r.min, r.max, white, white, glm::vec4(slider_track, 0.45f));
+            if (e.rect->color.a <= 0) batch.fill(r.min, r.max, glm::vec4(slider_track, 0.45f));
             float v = std::clamp(sl->value, 0.0f, 1.0f);
-            batch.add_rect(atlas, r.min, {r.min.x + r.size().x * v, r.max.y}, white, white,
-                           slider_fill);
+            batch.fill(r.min, {r.min.x + r.size().x * v, r.max.y}, slider_fill);
         }
         if (const Text* t = e.object->get<Text>(); t && !t->text.empty())
-            add_text(parse_rich_text(t->text, t->color), t->font_size * s, r);
+            add_text(parse_rich_text(t->text, t->color), t->font_size * e.scale, r);
     }
 }
 
 void Renderer::render(const Scene* scene, const Frame& frame) {
     Impl& m = *impl_;
     m.draw_calls = 0;
+    if (scene != m.posed_scene || frame.scene_loads != m.posed_loads) m.poses.clear();
+    m.posed_scene = scene;
+    m.posed_loads = frame.scene_loads;
     glViewport(0, 0, frame.width, frame.height);
     glDepthMask(GL_TRUE);
     glClearColor(sky_colour.r, sky_colour.g, sky_colour.b, 1.0f);
@@ -450,7 +591,7 @@ void Renderer::render(const Scene* scene, const Frame& frame) {
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
             glDisable(GL_BLEND);
-            m.draw_world(*scene, view_proj);
+            m.draw_world(*scene, view_proj, frame.dt);
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                                 GL_ONE_MINUS_SRC_ALPHA);
@@ -463,6 +604,7 @@ void Renderer::render(const Scene* scene, const Frame& frame) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         m.add_ui(*scene, frame);
+        if (frame.card) m.add_card(*frame.card);
         // Pixels from the top-left corner, y down, to clip space.
         glm::mat4 pixels =
             glm::ortho(0.0f, float(frame.width), float(frame.height), 0.0f, -1.0f, 1.0f);

@@ -8,6 +8,12 @@
 //    units times the object's scale, behind whatever is nearer.
 // 3. The UI over everything, laid out as ui_layout.h says: fills, images, sliders, buttons
 //    (darker while held, faded when not interactable) and texts with colour markup.
+// 4. A modal card over all of it, when the frame has one (the house advert).
+//
+// Pawns move as their Animator says, at draw time only: "run" bobs and leans the model, "dead"
+// lays it down, an "attack" trigger swings it forward and a "damage" trigger flashes it red.
+// The motion applies to the Animator's object and everything under it; the scene is never
+// changed, the renderer keeps each animator's pose itself.
 //
 // The projection is the one Camera::world_to_screen uses, so what the player sees is what a
 // press picks, provided the runtime's screen_size is the framebuffer's size.
@@ -17,6 +23,7 @@
 
 #include "platform/core/scene.h"
 #include "platform/gl/font.h"
+#include "platform/gl/ui_layout.h"
 #include "platform/services/services.h"
 
 namespace sky {
@@ -33,6 +40,9 @@ public:
     struct Frame {
         int width = 0, height = 0;        // framebuffer pixels
         const Object* pressed = nullptr;  // the button held down, drawn pressed
+        float dt = 0;                     // game seconds since the last frame drawn
+        int64_t scene_loads = 0;          // Runtime::scene_loads: poses start afresh on a change
+        const ModalCard* card = nullptr;  // drawn over everything
     };
     void render(const Scene* scene, const Frame& frame);
 

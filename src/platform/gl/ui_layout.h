@@ -6,11 +6,14 @@
 // a UiRect, else the whole screen); its offsets are pixels of the 1080x1920 portrait reference,
 // scaled by min(width / 1080, height / 1920). The whole screen is the root rectangle, so
 // stretched elements fill any screen and fixed-size ones keep their proportions and fit: on a
-// landscape desktop they come out smaller, centred where their anchors put them.
+// landscape desktop they come out smaller, centred where their anchors put them. An object's
+// local_scale shrinks or grows its rectangle about the centre, and with it everything inside
+// (the die's flicker).
 //
 // Order: elements draw depth-first in hierarchy order (a parent before its children, siblings
 // in order), so the last one drawn under a point is the topmost.
 #include <glm/vec2.hpp>
+#include <string>
 #include <vector>
 
 #include "platform/core/runtime.h"
@@ -34,6 +37,7 @@ struct UiElement {
     Object* object;
     const UiRect* rect;
     ScreenRect screen;
+    float scale = 1;  // of its texts: the layout scale times the local scales down to it
 };
 
 // Every UiRect active in hierarchy, in drawing order.
@@ -53,5 +57,18 @@ PointerTarget pointer_target(const std::vector<UiElement>& ui, glm::vec2 point);
 // Routes a press: to Runtime::press for a button, to Runtime::pointer_press for the world, to
 // nothing behind a modal rectangle. Screen points are in the runtime's screen_size pixels.
 PointerTarget route_press(Runtime& runtime, glm::vec2 point);
+
+// A modal card over everything: a shade over the screen, a panel with a title, a text and one
+// button, which takes presses only when enabled.
+struct ModalCard {
+    ScreenRect shade, panel, title, body, button;
+    std::string title_text, body_text, button_text;
+    bool button_enabled = false;
+    float title_px = 0, body_px = 0;  // text heights in pixels
+};
+
+// The card's rectangles on a screen: a portrait phone card, centred, scaled like the UI.
+ModalCard lay_out_card(glm::vec2 screen, std::string title, std::string body, std::string button,
+                       bool enabled);
 
 }  // namespace sky

@@ -215,7 +215,8 @@ int main(int argc, char** argv) {
     if (!data.empty()) {
         prefs = std::make_unique<FileProfileStore>(data, &log);
         analytics = std::make_unique<EventLogAnalytics>(data, &clock, &log);
-        notifications = std::make_unique<DesktopNotifications>(data, &clock, &log);
+        notifications =
+            std::make_unique<ReminderQueue>(data, &clock, &log, make_libnotify_service());
     }
     SntpTime sntp(SntpSettings{}, &clock, &log);
     StartAfterFirstFrame network_time(sntp);

@@ -1,0 +1,74 @@
+#pragma once
+// Reminders kept until they are due. Neither a desktop nor a page can show anything while the
+// game is closed, so scheduled reminders wait in a small queue file in the data folder
+// (replaced whole: temp file, fsync, rename, fsync of the folder) and `poll()` shows each one
+// through the notification service once its device-local time has come, the first poll after
+// start-up included, so a reminder that fell due while the game was closed is shown when it
+// opens.
+//
+// The service is asked for once, at construction. Without one `available()` is false, one line
+// says so and the game goes on; the queue stays on disk for a run that has one. A reminder
+// leaves the queue only once shown.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/net_settings.h"
+#include "platform/services/services.h"
+
+namespace sky {
+
+enum class ShowResult {
+    shown,
+    failed,      // this reminder, this time; tried again later
+    no_service,  // nobody shows notifications here any more
+};
+
+// What shows a reminder: the desktop's notification daemon, the browser, or a stand-in in tests.
+class NotificationService {
+public:
+    virtual ~NotificationService() = default;
+    // False when there is no notification service; `why` then says what is missing.
+    virtual bool open(const std::string& app_name, std::string& why) = 0;
+    // A reminder was just queued, which the game does only once the player agreed to them: the
+    // moment a browser may ask for its own permission.
+    virtual void queued() {}
+    virtual ShowResult show(const Notification& n, std::string& why) = 0;
+};
+
+class ReminderQueue final : public Notifications {
+public:
+    ReminderQueue(std::string folder, const Clock* clock, Log* log,
+                  std::unique_ptr<NotificationService> service, NotificationSettings settings = {});
+
+    bool available() const override { return available_; }
+    void initialize(const std::vector<NotificationChannel>& channels) override;
+    // True once the reminder is durably queued.
+    bool schedule(const Notification& n) override;
+    void poll() override;
+
+    size_t queued() const { return queue_.size(); }
+    const std::string& path() const { return path_; }
+
+private:
+    struct Reminder {
+        Notification n;
+        int64_t retry_at_us = 0;  // after a failed showing; not kept on disk
+    };
+
+    void load();
+    bool save();
+    void show_due();
+    void lose_service(const std::string& why);
+
+    std::string folder_, path_;
+    const Clock* clock_;
+    Log* log_;
+    std::unique_ptr<NotificationService> service_;
+    NotificationSettings settings_;
+    bool available_ = false;
+    std::vector<NotificationChannel> channels_;
+    std::vector<Reminder> queue_;
+};
+
+}  // namespace sky

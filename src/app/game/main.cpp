@@ -196,7 +196,10 @@ int main(int argc, char** argv) {
     std::string why;
     auto window = Window::open(opt.width, opt.height, "Skyloop", why);
     if (!window) {
-        std::printf("skyloop: %s; play headless with scripts/cli play instead\n", why.c_str());
+        std::printf(
+            "skyloop: %s; play headless with scripts/cli play, or in a browser with scripts/play "
+            "--web\n",
+            why.c_str());
         return 0;
     }
 

@@ -1,0 +1,137 @@
+#include "platform/web/canvas.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace sky {
+namespace {
+
+// Every audio context OpenAL made; a no-op once they run.
+EM_JS(void, sky_resume_sound, (), {
+    if (typeof AL == "undefined" || !AL.contexts) return;
+    for (var id in AL.contexts) {
+        var c = AL.contexts[id];
+        if (c && c.audioCtx && c.audioCtx.state == "suspended") c.audioCtx.resume();
+    }
+});
+
+PointerEvent::Kind kind_of(int type) {
+    switch (type) {
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+        case EMSCRIPTEN_EVENT_TOUCHSTART:
+            return PointerEvent::Kind::down;
+        case EMSCRIPTEN_EVENT_MOUSEUP:
+        case EMSCRIPTEN_EVENT_TOUCHEND:
+        case EMSCRIPTEN_EVENT_TOUCHCANCEL:
+            return PointerEvent::Kind::up;
+        default:
+            return PointerEvent::Kind::move;
+    }
+}
+
+EM_BOOL mouse(int type, const EmscriptenMouseEvent* e, void* user) {
+    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && e->button != 0) return EM_FALSE;
+    // Chrome lets sound start on a press or a release; either will do.
+    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE) sky_resume_sound();
+    static_cast<WebCanvas*>(user)->on_mouse(type, {float(e->targetX), float(e->targetY)});
+    return EM_TRUE;
+}
+
+EM_BOOL touch(int type, const EmscriptenTouchEvent* e, void* user) {
+    // A lifted finger is what lets sound start on phones; a finger going down is not.
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND) sky_resume_sound();
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (t.isChanged)
+            static_cast<WebCanvas*>(user)->on_touch(type, t.identifier,
+                                                    {float(t.targetX), float(t.targetY)});
+    }
+    return EM_TRUE;  // no made-up mouse events after it
+}
+
+EM_BOOL key(int, const EmscriptenKeyboardEvent*, void*) {
+    sky_resume_sound();
+    return EM_FALSE;
+}
+
+}  // namespace
+
+std::unique_ptr<WebCanvas> WebCanvas::open(const std::string& selector, std::string& why) {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.antialias = EM_FALSE;  // as on the desktop; software WebGL keeps its frame rate
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+        emscripten_webgl_create_context(selector.c_str(), &attrs);
+    if (context <= 0) {
+        why = "this browser offers no WebGL 2 for " + selector;
+        return nullptr;
+    }
+    emscripten_webgl_make_context_current(context);
+    std::unique_ptr<WebCanvas> canvas(new WebCanvas(selector, int(context)));
+    const char* s = canvas->selector_.c_str();
+    void* self = canvas.get();
+    emscripten_set_mousedown_callback(s, self, EM_FALSE, mouse);
+    emscripten_set_mouseup_callback(s, self, EM_FALSE, mouse);
+    emscripten_set_mousemove_callback(s, self, EM_FALSE, mouse);
+    emscripten_set_touchstart_callback(s, self, EM_FALSE, touch);
+    emscripten_set_touchmove_callback(s, self, EM_FALSE, touch);
+    emscripten_set_touchend_callback(s, self, EM_FALSE, touch);
+    emscripten_set_touchcancel_callback(s, self, EM_FALSE, touch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, key);
+    canvas->fit();
+    return canvas;
+}
+
+WebCanvas::WebCanvas(std::string selector, int context)
+    : selector_(std::move(selector)), context_(context) {}
+
+WebCanvas::~WebCanvas() {
+    emscripten_html5_remove_all_event_listeners();
+    emscripten_webgl_destroy_context(context_);
+}
+
+glm::ivec2 WebCanvas::fit() {
+    double w = 0, h = 0;
+    emscripten_get_element_css_size(selector_.c_str(), &w, &h);
+    double ratio = emscripten_get_device_pixel_ratio();
+    glm::ivec2 want{std::max(1L, std::lround(w * ratio)), std::max(1L, std::lround(h * ratio))};
+    if (want != size_) {
+        emscripten_set_canvas_element_size(selector_.c_str(), want.x, want.y);
+        size_ = want;
+    }
+    css_size_ = {float(w), float(h)};
+    return size_;
+}
+
+float WebCanvas::pixel_ratio() const {
+    return css_size_.x > 0 ? float(size_.x) / css_size_.x : 1.0f;
+}
+
+std::vector<PointerEvent> WebCanvas::take_pointer_events() {
+    std::vector<PointerEvent> out;
+    out.swap(events_);
+    return out;
+}
+
+void WebCanvas::on_mouse(int kind, glm::vec2 css) {
+    events_.push_back({kind_of(kind), css * pixel_ratio()});
+}
+
+void WebCanvas::on_touch(int kind, int id, glm::vec2 css) {
+    PointerEvent::Kind k = kind_of(kind);
+    if (k == PointerEvent::Kind::down && finger_ < 0) finger_ = id;
+    if (id != finger_) return;
+    glm::vec2 p = css * pixel_ratio();
+    // The pointer moves to the finger first, as a mouse would be there before its press.
+    if (k == PointerEvent::Kind::down) events_.push_back({PointerEvent::Kind::move, p});
+    events_.push_back({k, p});
+    if (k == PointerEvent::Kind::up) finger_ = -1;
+}
+
+}  // namespace sky

@@ -1,0 +1,50 @@
+#pragma once
+// The page's canvas as the game's screen: a WebGL 2 context (the renderer's OpenGL ES 3.0),
+// sized each frame to the canvas's box on the page times the device pixel ratio, so the game
+// fills the screen sharply in portrait and in landscape.
+//
+// Mouse and touch come out as the desktop window's pointer events, in framebuffer pixels from
+// the top-left corner. Touches come from the touch callbacks, which also cancel the mouse
+// events a browser makes up after a tap, so a tap counts once; the first finger down drives the
+// pointer until it lifts. Browsers hold sound back until a gesture: every tap, click or key
+// resumes it.
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/window.h"
+
+namespace sky {
+
+class WebCanvas {
+public:
+    // nullptr when the page has no such canvas or the browser offers no WebGL 2; `why` says so.
+    static std::unique_ptr<WebCanvas> open(const std::string& selector, std::string& why);
+    ~WebCanvas();
+    WebCanvas(const WebCanvas&) = delete;
+    WebCanvas& operator=(const WebCanvas&) = delete;
+
+    // Follows the canvas's box on the page; returns the framebuffer's size.
+    glm::ivec2 fit();
+    glm::ivec2 framebuffer_size() const { return size_; }
+    std::vector<PointerEvent> take_pointer_events();
+    // Framebuffer pixels per CSS pixel of the page.
+    float pixel_ratio() const;
+
+    // The browser's callbacks.
+    void on_mouse(int kind, glm::vec2 css);
+    void on_touch(int kind, int id, glm::vec2 css);
+
+private:
+    WebCanvas(std::string selector, int context);
+
+    std::string selector_;
+    int context_;
+    glm::ivec2 size_{0};
+    glm::vec2 css_size_{0.0f};
+    int finger_ = -1;  // the touch that drives the pointer, -1 for none
+    std::vector<PointerEvent> events_;
+};
+
+}  // namespace sky

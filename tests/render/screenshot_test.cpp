@@ -1,14 +1,10 @@
-// Pictures rendered headless through EGL and compared with stored ones within a tolerance.
-//
-// A missing picture is written and the test fails, asking for a look before committing it;
-// SKYLOOP_UPDATE_GOLDEN=1 rewrites them all. A failing comparison leaves what was drawn in
-// render-out/ beside the test program.
+// Pictures rendered headless through EGL and compared with stored ones within a tolerance
+// (golden.h).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <glm/gtc/quaternion.hpp>
 
+#include "golden.h"
 #include "platform/gl/headless.h"
 #include "platform/gl/ui_layout.h"
 #include "platform/headless/doubles.h"
@@ -22,8 +18,6 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace sky {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Rendering : ::testing::Test {
     static inline std::unique_ptr<HeadlessGl> gl;
@@ -62,42 +56,6 @@ struct Rendering : ::testing::Test {
         return render_scene(*renderer, *runtime, w, h, pressed);
     }
 };
-
-// Compares with tests/render/golden/<name>.png: the mean difference over all channels stays
-// small and few pixels differ visibly.
-void expect_like_golden(const Pixels& got, const std::string& name) {
-    const fs::path golden = fs::path(SKYLOOP_TEST_DATA) / "render" / "golden" / (name + ".png");
-    const char* update = std::getenv("SKYLOOP_UPDATE_GOLDEN");
-    if ((update && std::string(update) == "1") || !fs::exists(golden)) {
-        bool existed = fs::exists(golden);
-        ASSERT_TRUE(write_png(golden.string(), got)) << golden;
-        if (!existed) FAIL() << "wrote " << golden << ": look at it, and commit it if it is right";
-        return;
-    }
-    Pixels want = read_png(golden.string());
-    ASSERT_EQ(want.width, got.width) << golden;
-    ASSERT_EQ(want.height, got.height) << golden;
-    double total = 0;
-    int differing = 0;
-    for (size_t i = 0; i < got.rgba.size(); i += 4) {
-        int worst = 0;
-        for (size_t c = 0; c < 4; ++c) {
-            int d = std::abs(int(got.rgba[i + c]) - int(want.rgba[i + c]));
-            total += d;
-            worst = std::max(worst, d);
-        }
-        differing += worst > 32;
-    }
-    const double mean = total / double(got.rgba.size());
-    const int pixels = got.width * got.height;
-    if (mean > 1.0 || differing > pixels / 200) {
-        fs::path out = fs::current_path() / "render-out";
-        fs::create_directories(out);
-        write_png((out / (name + ".png")).string(), got);
-        ADD_FAILURE() << name << ": mean difference " << mean << ", " << differing
-                      << " pixels differ; drawn picture in " << out;
-    }
-}
 
 glm::vec3 pixel(const Pixels& p, glm::vec2 at) {
     size_t i = (size_t(at.y) * size_t(p.width) + size_t(at.x)) * 4;

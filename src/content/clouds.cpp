@@ -21,9 +21,8 @@ Animator& build_clouds(Scene& s, Object& ui) {
     for (int side = 0; side < 2; ++side) {
         Object& half = s.create(side == 0 ? "left" : "right", &clouds);
         auto& r = full_screen(half);
-        r.anchor_min.x = side == 0 ? 0.0f : 0.5f;
-        r.anchor_max.x = side == 0 ? 0.5f : 1.0f;
-        r.offset_min.x = r.offset_max.x = side == 0 ? -540.0f : 540.0f;  // outside the screen
+        r.anchor_min.x = side == 0 ? -0.5f : 1.0f;  // outside the screen
+        r.anchor_max.x = r.anchor_min.x + 0.5f;
         half.add<Image>().sprite = "clouds";
         cover.halves[size_t(side)] = &r;
     }

@@ -92,8 +92,8 @@ TEST_F(MenuTest, ALevelButtonLoadsItsLevelAfterOneSecond) {
     EXPECT_TRUE(m.clouds_animator->get_bool("close"));
     for (int i = 0; i < 3; ++i) rt.frame(0.25);
     EXPECT_EQ(rt.scene()->build_index(), 0);
-    EXPECT_FLOAT_EQ(at("/ui/clouds/left").get<UiRect>()->offset_max.x, -135);  // closing
-    EXPECT_FLOAT_EQ(at("/ui/clouds/right").get<UiRect>()->offset_min.x, 135);
+    EXPECT_FLOAT_EQ(at("/ui/clouds/left").get<UiRect>()->anchor_max.x, 0.375f);  // closing
+    EXPECT_FLOAT_EQ(at("/ui/clouds/right").get<UiRect>()->anchor_min.x, 0.625f);
     rt.frame(0.25);
     EXPECT_EQ(rt.scene()->build_index(), 2);
 }

@@ -8,9 +8,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/scenes.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/synth.h"
+#include "platform/desktop/profile_file.h"
 #include "platform/gl/headless.h"
+#include "platform/gl/ui_layout.h"
 #include "platform/headless/doubles.h"
 
 namespace sky {
@@ -66,6 +69,74 @@ TEST(GameWindow, OpensUnderXvfbAndDrawsFrames) {
     for (size_t i = 0; i < p.rgba.size(); i += 4)
         lit += p.rgba[i] + p.rgba[i + 1] + p.rgba[i + 2] > 60;
     EXPECT_GT(lit, p.rgba.size() / 8);
+}
+
+// The game under Xvfb with these options after the size and the data folder; what it printed.
+std::string run_game(const fs::path& dir, const std::string& options) {
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1024x24' " +
+                      std::string(SKYLOOP_GAME) + " --size 540x960 --data-dir " +
+                      (dir / "data").string() + " " + options + " >" + (dir / "out").string() +
+                      " 2>&1";
+    int rc = std::system(cmd.c_str());
+    std::string out = read_all(dir / "out");
+    EXPECT_EQ(rc, 0) << out;
+    return out;
+}
+
+// The text after "NAME: " on the line --print wrote, or "(not printed)".
+std::string printed(const std::string& out, const std::string& name) {
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(name + ": ", 0) == 0) return line.substr(name.size() + 2);
+    return "(not printed)";
+}
+
+TEST(GameWindow, AClickOnRollThrowsTheDieOfLevelOne) {
+    ASSERT_EQ(std::system("command -v xvfb-run >/dev/null"), 0)
+        << "xvfb-run is missing (scripts/setup installs it)";
+    fs::path dir = scratch("roll");
+    // A player who has been to the level list: the menu saved the statistics a match reads
+    // (a new profile's health of 0 would lose the match before the first roll).
+    {
+        fs::create_directories(dir / "data");
+        HeadlessServices doubles;
+        FileProfileStore profile((dir / "data").string(), &doubles.log);
+        Services services = doubles.view();
+        services.prefs = &profile;
+        Runtime menu(services, game_scenes());
+        ASSERT_TRUE(menu.load(0));
+        menu.frame(0.02);
+        ASSERT_TRUE(menu.press(*menu.scene()->find_path("/ui/main_menu/play")));
+        ASSERT_GT(profile.get_int("health"), 0);
+        ASSERT_TRUE(profile.flush());
+    }
+    // Where the roll button sits on this screen, and what the die shows before any roll.
+    HeadlessServices doubles;
+    Runtime level(doubles.view(), game_scenes());
+    ASSERT_TRUE(level.load("level_01"));
+    level.screen_size = {540, 960};
+    level.frame(0.02);
+    const Object* roll = level.scene()->find_path("/Canvas/start");
+    ASSERT_TRUE(roll && roll->active_in_hierarchy());
+    glm::vec2 centre(-1);
+    for (const UiElement& e : layout_ui(*level.scene(), level.screen_size))
+        if (e.object == roll) centre = (e.screen.min + e.screen.max) * 0.5f;
+    ASSERT_GE(centre.x, 0);
+    const std::string before = level.scene()->find_path("/Canvas/dice")->get<Text>()->text;
+
+    // Without the click nobody rolls (the human moves first); with it the die shows a face.
+    EXPECT_EQ(printed(run_game(dir, "--scene level_01 --frames 60 --print dice"), "dice"), before);
+    const std::string click = std::to_string(int(centre.x)) + "," + std::to_string(int(centre.y));
+    std::string out =
+        run_game(dir, "--scene level_01 --frames 90 --click " + click +
+                          "@30 --print dice --screenshot " + (dir / "shot.png").string());
+    Pixels shot = read_png((dir / "shot.png").string());
+    ASSERT_EQ(shot.width, 540) << "the click's point assumes a 540x960 framebuffer";
+    ASSERT_EQ(shot.height, 960);
+    const std::string face = printed(out, "dice");
+    EXPECT_NE(face, before) << out;
+    ASSERT_EQ(face.size(), 1u) << out;
+    EXPECT_TRUE(face[0] >= '0' && face[0] <= '6') << face;
 }
 
 struct Sound : ::testing::Test {

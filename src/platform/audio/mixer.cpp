@@ -1,5 +1,7 @@
 #include "platform/audio/mixer.h"
 
+#include <cstdlib>
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -56,6 +58,8 @@ std::pair<ALCdevice*, ALCcontext*> open_loopback_device() {
 }  // namespace
 
 std::unique_ptr<AudioMixer> AudioMixer::open(Log* log) {
+    // OpenAL's own complaints about a missing sound card would repeat the one line below.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     if (ALCdevice* device = alcOpenDevice(nullptr)) {
         if (ALCcontext* context = alcCreateContext(device, nullptr)) {
             alcMakeContextCurrent(context);

@@ -191,13 +191,28 @@ TEST(RichText, BadUtf8ReadsAsReplacementCharacters) {
     EXPECT_EQ(decode_utf8("Ж€😀"), U"Ж€😀");
 }
 
-TEST(Meshes, EveryNamedMeshIsClosedOverItsIndicesAndFitsTheUnitCube) {
+// Faces wound counter-clockwise seen from the side their normals face: the renderer culls the
+// others, so a face wound the other way would vanish.
+TEST(Meshes, EveryNamedMeshIsClosedWoundOutwardsAndFitsTheUnitCube) {
     for (std::string_view name : mesh_names()) {
         auto m = make_mesh(name);
         ASSERT_TRUE(m) << name;
         ASSERT_FALSE(m->indices.empty()) << name;
         EXPECT_EQ(m->indices.size() % 3, 0u) << name;
         for (uint16_t i : m->indices) ASSERT_LT(i, m->vertices.size()) << name;
+        auto at = [&](size_t i) {
+            const MeshVertex& v = m->vertices[m->indices[i]];
+            return std::pair{glm::vec3(v.position[0], v.position[1], v.position[2]),
+                             glm::vec3(v.normal[0], v.normal[1], v.normal[2])};
+        };
+        for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+            auto [a, na] = at(i);
+            auto [b, nb] = at(i + 1);
+            auto [c, nc] = at(i + 2);
+            glm::vec3 face = glm::cross(b - a, c - a);
+            if (glm::length(face) < 1e-7f) continue;  // the poles of a sphere
+            EXPECT_GT(glm::dot(face, na + nb + nc), 0) << name << " triangle " << i / 3;
+        }
         glm::vec3 lo(1e9f), hi(-1e9f);
         for (const auto& v : m->vertices) {
             glm::vec3 p(v.position[0], v.position[1], v.position[2]);

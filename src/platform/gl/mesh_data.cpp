@@ -47,8 +47,11 @@ struct Builder {
             glm::vec3 p(std::cos(a) * radius, y, std::sin(a) * radius);
             vertex(p, {0, facing, 0}, {0.5f + p.x / (2 * radius), 0.5f + p.z / (2 * radius)});
         }
-        for (int i = 0; i < segments; ++i)
-            triangle(centre, uint16_t(first + i), uint16_t(first + i + 1));
+        // Counter-clockwise seen from the side it faces, like every other face.
+        for (int i = 0; i < segments; ++i) {
+            uint16_t a = uint16_t(first + i), b = uint16_t(first + i + 1);
+            facing > 0 ? triangle(centre, b, a) : triangle(centre, a, b);
+        }
     }
     // A surface of revolution about Y through the profile points (radius, height), with the
     // normals of the profile given per point.

@@ -591,7 +591,13 @@ void Renderer::render(const Scene* scene, const Frame& frame) {
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
             glDisable(GL_BLEND);
+            // Meshes are closed or seen from one side, wound counter-clockwise from outside; the
+            // left-handed projection mirrors that to clockwise on screen. Skipping the far sides
+            // saves a software rasteriser a fifth of a frame.
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CW);
             m.draw_world(*scene, view_proj, frame.dt);
+            glDisable(GL_CULL_FACE);
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                                 GL_ONE_MINUS_SRC_ALPHA);

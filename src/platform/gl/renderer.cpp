@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -318,6 +319,10 @@ struct Renderer::Impl {
     std::unordered_map<const Animator*, Pose> poses;
     const Scene* posed_scene = nullptr;
     int64_t posed_loads = -1;
+    // The frame being drawn: the camera's transform while it has one, pixels for the UI.
+    std::optional<glm::mat4> view_proj;
+    glm::mat4 pixels{1.0f};
+    float dt = 0;
 
     void report_once(const std::string& what) {
         if (reported.insert(what).second && log) log->warning("render: " + what);
@@ -361,7 +366,10 @@ struct Renderer::Impl {
         batch.clear();
     }
 
-    void draw_world(const Scene& scene, glm::mat4 view_proj, float dt);
+    void begin_meshes();
+    void end_meshes();
+    void draw_models(const Object& o, const glm::mat4& moved, float flash);
+    void draw_ui_models(const Object& element);
     void draw_mesh(const Object& o, const MeshRenderer& r, const glm::mat4& model, float flash);
     void add_world_texts(const Scene& scene, const Camera& camera);
     void add_ui(const Scene& scene, const Frame& frame);
@@ -460,38 +468,74 @@ void Renderer::Impl::draw_mesh(const Object& o, const MeshRenderer& r, const glm
     ++draw_calls;
 }
 
-void Renderer::Impl::draw_world(const Scene& scene, glm::mat4 view_proj, float dt) {
+void Renderer::Impl::begin_meshes() {
     for (const MeshProgram* p : {&mesh_plain, &mesh_textured}) {
         glUseProgram(p->id);
-        glUniformMatrix4fv(p->view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+        glUniformMatrix4fv(p->view_proj, 1, GL_FALSE, glm::value_ptr(*view_proj));
         glUniform3fv(p->light, 1, glm::value_ptr(glm::normalize(light_towards)));
         glUniform1i(p->texture, 0);
     }
     glActiveTexture(GL_TEXTURE0);
-    for (auto& [animator, pose] : poses) pose.seen = false;
-    // `moved` carries the animated objects' motion down to what they hold, in world space.
-    std::function<void(const Object&, const glm::mat4&, float)> walk =
-        [&](const Object& o, const glm::mat4& moved, float flash) {
-            if (!o.active_self()) return;
-            glm::mat4 here = moved;
-            if (const Animator* a = o.get<Animator>()) {
-                auto [it, fresh] = poses.try_emplace(a);
-                Pose& pose = it->second;
-                if (fresh)
-                    pose.meet(*a);
-                else
-                    pose.advance(*a, dt);
-                pose.seen = true;
-                const glm::mat4 w = o.world_matrix();
-                here = moved * w * pose.motion() * glm::inverse(w);
-                flash = std::max(flash, pose.flash_strength());
-            }
-            if (const MeshRenderer* r = o.get<MeshRenderer>(); r)
-                draw_mesh(o, *r, here * o.world_matrix(), flash);
-            for (int i = 0; i < o.child_count(); ++i) walk(*o.child(i), here, flash);
-        };
-    for (const auto& root : scene.roots()) walk(*root, glm::mat4(1.0f), 0.0f);
-    std::erase_if(poses, [](const auto& p) { return !p.second.seen; });
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Meshes are closed or seen from one side, wound counter-clockwise from outside; the
+    // left-handed projection mirrors that to clockwise on screen. Skipping the far sides saves a
+    // software rasteriser a fifth of a frame.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+}
+
+void Renderer::Impl::end_meshes() {
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// The meshes of a subtree; `moved` carries the animated objects' motion down to what they hold,
+// in world space. A UI rectangle's subtree belongs to the UI pass.
+void Renderer::Impl::draw_models(const Object& o, const glm::mat4& moved, float flash) {
+    if (!o.active_self() || o.get<UiRect>()) return;
+    glm::mat4 here = moved;
+    if (const Animator* a = o.get<Animator>()) {
+        auto [it, fresh] = poses.try_emplace(a);
+        Pose& pose = it->second;
+        if (fresh)
+            pose.meet(*a);
+        else if (!pose.seen)
+            pose.advance(*a, dt);
+        pose.seen = true;
+        const glm::mat4 w = o.world_matrix();
+        here = moved * w * pose.motion() * glm::inverse(w);
+        flash = std::max(flash, pose.flash_strength());
+    }
+    if (const MeshRenderer* r = o.get<MeshRenderer>(); r)
+        draw_mesh(o, *r, here * o.world_matrix(), flash);
+    for (int i = 0; i < o.child_count(); ++i) draw_models(*o.child(i), here, flash);
+}
+
+static bool holds_meshes(const Object& o) {
+    if (!o.active_self()) return false;
+    if (o.get<MeshRenderer>()) return true;
+    for (int i = 0; i < o.child_count(); ++i)
+        if (holds_meshes(*o.child(i))) return true;
+    return false;
+}
+
+// Models held by a UI element (a skin in the inventory) show over it and under what follows it:
+// the UI drawn so far goes out first, and they get a depth buffer of their own.
+void Renderer::Impl::draw_ui_models(const Object& element) {
+    if (!view_proj) return;
+    for (int i = 0; i < element.child_count(); ++i) {
+        const Object& c = *element.child(i);
+        if (c.get<UiRect>() || !holds_meshes(c)) continue;
+        draw_quads(pixels);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        begin_meshes();
+        draw_models(c, glm::mat4(1.0f), 0.0f);
+        end_meshes();
+        glDisable(GL_DEPTH_TEST);
+    }
 }
 
 void Renderer::Impl::add_world_texts(const Scene& scene, const Camera& camera) {
@@ -564,6 +608,7 @@ void Renderer::Impl::add_ui(const Scene& scene, const Frame& frame) {
         }
         if (const Text* t = e.object->get<Text>(); t && !t->text.empty())
             add_text(parse_rich_text(t->text, t->color), t->font_size * e.scale, r);
+        draw_ui_models(*e.object);
     }
 }
 
@@ -577,6 +622,11 @@ void Renderer::render(const Scene* scene, const Frame& frame) {
     glDepthMask(GL_TRUE);
     glClearColor(sky_colour.r, sky_colour.g, sky_colour.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    m.view_proj.reset();
+    m.dt = frame.dt;
+    // Pixels from the top-left corner, y down, to clip space.
+    m.pixels = glm::ortho(0.0f, float(frame.width), float(frame.height), 0.0f, -1.0f, 1.0f);
+    for (auto& [animator, pose] : m.poses) pose.seen = false;
     if (scene && frame.width > 0 && frame.height > 0) {
         Object* cam_obj = scene->find_with_tag("MainCamera");
         const Camera* camera = cam_obj ? cam_obj->get<Camera>() : nullptr;
@@ -587,23 +637,13 @@ void Renderer::render(const Scene* scene, const Frame& frame) {
             glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(camera->field_of_view),
                                                    float(frame.width) / float(frame.height),
                                                    camera->near_plane, camera->far_plane);
-            glm::mat4 view_proj = proj * view;
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glDisable(GL_BLEND);
-            // Meshes are closed or seen from one side, wound counter-clockwise from outside; the
-            // left-handed projection mirrors that to clockwise on screen. Skipping the far sides
-            // saves a software rasteriser a fifth of a frame.
-            glEnable(GL_CULL_FACE);
-            glFrontFace(GL_CW);
-            m.draw_world(*scene, view_proj, frame.dt);
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                GL_ONE_MINUS_SRC_ALPHA);
+            m.view_proj = proj * view;
+            m.begin_meshes();
+            for (const auto& root : scene->roots()) m.draw_models(*root, glm::mat4(1.0f), 0.0f);
+            m.end_meshes();
             glDepthMask(GL_FALSE);
             m.add_world_texts(*scene, *camera);
-            m.draw_quads(view_proj);
+            m.draw_quads(*m.view_proj);
             glDepthMask(GL_TRUE);
         }
         glDisable(GL_DEPTH_TEST);
@@ -611,12 +651,10 @@ void Renderer::render(const Scene* scene, const Frame& frame) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         m.add_ui(*scene, frame);
         if (frame.card) m.add_card(*frame.card);
-        // Pixels from the top-left corner, y down, to clip space.
-        glm::mat4 pixels =
-            glm::ortho(0.0f, float(frame.width), float(frame.height), 0.0f, -1.0f, 1.0f);
-        m.draw_quads(pixels);
+        m.draw_quads(m.pixels);
         glDisable(GL_BLEND);
     }
+    std::erase_if(m.poses, [](const auto& p) { return !p.second.seen; });
     glBindVertexArray(0);
     draw_calls_ = m.draw_calls;
 }

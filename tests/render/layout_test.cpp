@@ -2,9 +2,13 @@
 // meshes, textures and the font.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <string>
 
+#include "content/scenes.h"
 #include "platform/gl/font.h"
+#include "platform/gl/icons.h"
 #include "platform/gl/mesh_data.h"
 #include "platform/gl/rich_text.h"
 #include "platform/gl/texture_gen.h"
@@ -249,6 +253,43 @@ TEST(Textures, AnyNameGivesATextureAndOwnerColoursDifferInPattern) {
     EXPECT_NE(make_texture("a").rgba, make_texture("b").rgba);
     Pixels red = make_texture("Red");
     EXPECT_GT(red.rgba[0], 2 * red.rgba[2]);
+}
+
+// Every picture the game's own scenes name is painted as an icon (a name without one would
+// show as a flat square): a shape on a clear ground, except the clouds, which must hide the
+// scene behind them. Surface textures keep their patterns.
+TEST(Icons, EveryImageOfTheGameScenesHasItsOwnPicture) {
+    HeadlessServices services;
+    Runtime rt(services.view(), game_scenes());
+    std::set<std::string> sprites;
+    for (const char* scene : {"menu", "level_01", "lessons"}) {
+        ASSERT_TRUE(rt.load(scene)) << scene;
+        rt.scene()->for_each_object([&](Object& o) {
+            if (const Image* img = o.get<Image>()) sprites.insert(img->sprite);
+        });
+    }
+    ASSERT_GT(sprites.size(), 10u);
+    for (const std::string& name : sprites) {
+        std::optional<Pixels> icon = make_icon(name);
+        ASSERT_TRUE(icon) << name;
+        ASSERT_EQ(icon->rgba.size(), size_t(icon_size * icon_size * 4)) << name;
+        const uint8_t corner_alpha = icon->rgba[3];
+        EXPECT_EQ(corner_alpha, name == "clouds" ? 255 : 0) << name;
+        size_t opaque = 0;
+        for (size_t i = 3; i < icon->rgba.size(); i += 4) opaque += icon->rgba[i] == 255;
+        EXPECT_GT(opaque, icon->rgba.size() / 4 / 8) << name << " is nearly empty";
+    }
+    // Kinds a player tells apart look apart.
+    auto differ = [](const char* a, const char* b) {
+        EXPECT_NE(make_icon(a)->rgba, make_icon(b)->rgba) << a << " and " << b;
+    };
+    differ("star_full", "star_empty");
+    differ("level_open", "level_locked");
+    differ("case_1", "case_4");
+    differ("boost_tornado", "boost_ice");
+    differ("card_skin", "card_weapon");
+    for (const char* surface : {"owner_green_checks", "owner_red_stripes", "wood", "dice"})
+        EXPECT_FALSE(make_icon(surface)) << surface;
 }
 
 TEST(Fonts, LatinCyrillicAndPunctuationAreBakedAndLinesWrapAtSpaces) {

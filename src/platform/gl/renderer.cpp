@@ -11,6 +11,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/gl/icons.h"
 #include "platform/gl/mesh_data.h"
 #include "platform/gl/texture_gen.h"
 #include "platform/gl/ui_layout.h"
@@ -336,7 +337,8 @@ struct Renderer::Impl {
             px.width = px.height = 1;
             px.rgba = {255, 255, 255, 255};
         } else {
-            px = make_texture(name);
+            px = make_icon(name).value_or(Pixels{});
+            if (px.rgba.empty()) px = make_texture(name);
         }
         return textures[name] = upload_texture(px, !name.empty());
     }

@@ -134,18 +134,25 @@ TEST_F(Rendering, WhatIsDrawnWhereTheCameraProjectsIsWhatAPressPicks) {
         box = &mesh(s, "box", {0.8f, 0.3f, 0.5f}, glm::vec3(0.6f), {1, 0, 0});
         box->add<BoxCollider>();
     });
-    for (glm::ivec2 size : {glm::ivec2(200, 300), glm::ivec2(300, 150)}) {
-        Pixels p = render(size.x, size.y);
-        const Camera& cam = *s.find_with_tag("MainCamera")->get<Camera>();
-        glm::vec2 centre = glm::vec2(cam.world_to_screen(box->position()));
-        glm::vec2 beside = glm::vec2(cam.world_to_screen(box->position() + glm::vec3(0.6f, 0, 0)));
-        glm::vec3 on = pixel(p, centre), off = pixel(p, beside);
-        EXPECT_GT(on.r, 0.4f) << size.x;
-        EXPECT_LT(on.g + on.b, 0.2f) << size.x;
-        EXPECT_GT(off.b, 0.5f) << size.x;  // the sky
-        EXPECT_TRUE(s.raycast(cam.screen_point_to_ray(centre), 100)) << size.x;
-        EXPECT_FALSE(s.raycast(cam.screen_point_to_ray(beside), 100)) << size.x;
-    }
+    Camera& cam = *s.find_with_tag("MainCamera")->get<Camera>();
+    // With a minimum across, an upright screen widens the view: drawing and picking alike.
+    for (float across : {0.0f, 80.0f})
+        for (glm::ivec2 size : {glm::ivec2(200, 300), glm::ivec2(300, 150)}) {
+            cam.min_horizontal_fov = across;
+            Pixels p = render(size.x, size.y);
+            glm::vec2 centre = glm::vec2(cam.world_to_screen(box->position()));
+            glm::vec2 beside =
+                glm::vec2(cam.world_to_screen(box->position() + glm::vec3(0.6f, 0, 0)));
+            glm::vec3 on = pixel(p, centre), off = pixel(p, beside);
+            EXPECT_GT(on.r, 0.4f) << size.x << " " << across;
+            EXPECT_LT(on.g + on.b, 0.2f) << size.x << " " << across;
+            EXPECT_GT(off.b, 0.5f) << size.x << " " << across;  // the sky
+            EXPECT_TRUE(s.raycast(cam.screen_point_to_ray(centre), 100)) << size.x << " " << across;
+            EXPECT_FALSE(s.raycast(cam.screen_point_to_ray(beside), 100))
+                << size.x << " " << across;
+        }
+    EXPECT_FLOAT_EQ(cam.vertical_fov(2), 50);
+    EXPECT_GT(cam.vertical_fov(200.0f / 300), 90);
 }
 
 void menu_panel(Scene& s, Object** button, Object** disabled) {

@@ -636,9 +636,9 @@ void Renderer::render(const Scene* scene, const Frame& frame) {
             // The view as Camera::world_to_screen sees it: +Z forward, Y up, X right.
             glm::mat4 view = glm::inverse(glm::translate(glm::mat4(1.0f), cam_obj->position()) *
                                           glm::mat4_cast(cam_obj->rotation()));
-            glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(camera->field_of_view),
-                                                   float(frame.width) / float(frame.height),
-                                                   camera->near_plane, camera->far_plane);
+            const float aspect = float(frame.width) / float(frame.height);
+            glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(camera->vertical_fov(aspect)),
+                                                   aspect, camera->near_plane, camera->far_plane);
             m.view_proj = proj * view;
             m.begin_meshes();
             for (const auto& root : scene->roots()) m.draw_models(*root, glm::mat4(1.0f), 0.0f);

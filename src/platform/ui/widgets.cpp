@@ -1,5 +1,6 @@
 #include "platform/ui/widgets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -17,10 +18,16 @@ bool Button::click() {
 
 glm::vec2 Camera::screen_size() const { return scene().runtime().screen_size; }
 
+float Camera::vertical_fov(float aspect) const {
+    if (min_horizontal_fov <= 0 || !(aspect > 0)) return field_of_view;
+    float needed = 2 * std::atan(std::tan(glm::radians(min_horizontal_fov) * 0.5f) / aspect);
+    return std::max(field_of_view, std::min(glm::degrees(needed), 170.0f));
+}
+
 Ray Camera::screen_point_to_ray(glm::vec2 point) const {
     glm::vec2 size = screen_size();
     float aspect = size.x / size.y;
-    float t = std::tan(glm::radians(field_of_view) * 0.5f);
+    float t = std::tan(glm::radians(vertical_fov(aspect)) * 0.5f);
     float nx = point.x / size.x * 2.0f - 1.0f;
     float ny = 1.0f - point.y / size.y * 2.0f;
     glm::vec3 local(nx * t * aspect, ny * t, 1.0f);
@@ -34,7 +41,7 @@ Ray Camera::screen_point_to_ray(glm::vec2 point) const {
 glm::vec3 Camera::world_to_screen(glm::vec3 world) const {
     glm::vec2 size = screen_size();
     float aspect = size.x / size.y;
-    float t = std::tan(glm::radians(field_of_view) * 0.5f);
+    float t = std::tan(glm::radians(vertical_fov(aspect)) * 0.5f);
     const Object& o = object();
     glm::vec3 local = glm::inverse(o.rotation()) * (world - o.position());
     if (std::abs(local.z) < 1e-6f) local.z = 1e-6f;

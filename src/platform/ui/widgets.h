@@ -124,7 +124,12 @@ public:
     float field_of_view = 60;  // vertical, degrees
     float near_plane = 0.3f;
     float far_plane = 1000;
+    // Degrees that always show across: on a screen narrower than that allows (a phone held
+    // upright) the vertical view widens instead of cropping the sides. 0 keeps field_of_view.
+    float min_horizontal_fov = 0;
 
+    // The vertical view, in degrees, on a screen of this width over height.
+    float vertical_fov(float aspect) const;
     Ray screen_point_to_ray(glm::vec2 point) const;
     // Screen point of a world position; z is the depth along the view (negative: behind).
     glm::vec3 world_to_screen(glm::vec3 world) const;
@@ -132,7 +137,7 @@ public:
 
     static constexpr auto fields =
         reflect(&Camera::field_of_view, "field_of_view", &Camera::near_plane, "near_plane",
-                &Camera::far_plane, "far_plane");
+                &Camera::far_plane, "far_plane", &Camera::min_horizontal_fov, "min_horizontal_fov");
 };
 
 // What the renderer draws for an object: a named mesh with a colour and a main texture.

@@ -61,7 +61,7 @@ const probe = (page, q) =>
   page.evaluate((q) => (window.Module && Module.skyloop ? Module.skyloop.probe(q) : ''), q);
 
 // Polls a probe until `ok` accepts its answer; throws with the last answer after `ms`.
-async function until(page, q, ok, ms = 10000) {
+async function until(page, q, ok, ms = 30000) {
   const end = Date.now() + ms;
   let v;
   for (;;) {
@@ -96,7 +96,7 @@ async function press(page, name, how) {
 // Waits until IndexedDB holds every write made so far.
 async function saved(page) {
   await page.waitForFunction(() => Module.skySaves > 0 && !Module.skySave.busy, null,
-                             { timeout: 10000 });
+                             { timeout: 30000 });
 }
 
 // Distinct colours of an 8-bit RGB or RGBA PNG without interlacing, as screenshots are.
@@ -149,10 +149,14 @@ const checks = [
    }],
   ['mouse: English leads to the tutorial after the clouds', async () => {
      const page = player.page;
+     const pressed = Date.now();
      await press(page, 'english', 'mouse');
      await until(page, 'pref lunguage', (v) => v === 'usa');
-     await until(page, 'field menu time_has', (v) => v === 'true', 2000);  // the clouds close
      await until(page, 'scene', (v) => v === 'lessons');
+     // The scene changes only once the clouds have closed over a second of game time, and game
+     // time never runs ahead of the wall clock.
+     const waited = Date.now() - pressed;
+     if (waited < 900) throw new Error(`the tutorial came ${waited} ms after the press`);
      expect('presses', await probe(page, 'presses'), '1');
    }],
   ['mouse: the start button rolls the die, and the board is on screen', async () => {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/desktop/browser.h"
+
 namespace sky {
 namespace {
 
@@ -13,8 +15,9 @@ EM_JS(void, sky_js_open, (const char* url),
 }  // namespace
 
 void WebBrowser::open(std::string_view url) {
-    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
-        if (log_) log_->warning("browser: not a web address: " + std::string(url));
+    // The desktop's rule: http or https, a host, nothing that could be read as something else.
+    if (!SystemBrowser::openable(url)) {
+        if (log_) log_->warning("browser: refused to open \"" + std::string(url) + "\"");
         return;
     }
     sky_js_open(std::string(url).c_str());

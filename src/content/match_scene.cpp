@@ -2,6 +2,7 @@
 // match shares (tiles, pawns, floating numbers, sounds, buttons, the die and the HUD).
 #include "content/match_scene.h"
 
+#include "content/board_view.h"
 #include "content/clouds.h"
 #include "content/menu_models.h"
 
@@ -226,13 +227,13 @@ Text& label(Scene& s, Object& parent, std::string name, glm::vec2 centre, glm::v
 
 Object& button(Scene& s, Object& parent, std::string name, glm::vec2 anchor, glm::vec2 centre,
                Component& target, const char* method, const char* eng, const char* rus,
-               glm::vec4 color) {
+               glm::vec4 color, glm::vec2 size = {420, 150}) {
     Object& o = s.create(std::move(name), &parent);
-    place(o, anchor, centre, {420, 150}, color);
+    place(o, anchor, centre, size, color);
     auto& b = o.add<Button>();
     b.target = &target;
     b.method = method;
-    label(s, o, "label", {0, 0}, {400, 130}, eng, rus, 48);
+    label(s, o, "label", {0, 0}, size - glm::vec2(20), eng, rus, 48);
     o.set_active(false);
     return o;
 }
@@ -249,14 +250,20 @@ Text& doubled_text(Scene& s, Object& parent, std::string name, glm::vec2 anchor,
     return shadow;
 }
 
-Object& boost_widget(Scene& s, Object& parent, const char* name, float y, Component& target,
-                     const char* method, const char* eng, const char* rus) {
+// A boost button in the row above the roll and continue buttons, clear of the board.
+Object& boost_widget(Scene& s, Object& parent, const char* name, float x, Component& target,
+                     const char* method, const char* eng, const char* rus, const char* picture) {
     Object& w = s.create(name, &parent);
-    place(w, {1, 0.5f}, {-110, y}, {180, 180}, {0.15f, 0.2f, 0.35f, 0.9f});
+    place(w, {0.5f, 1}, {x, -430}, {180, 180}, {0.15f, 0.2f, 0.35f, 0.9f});
     auto& b = w.add<Button>();
     b.target = &target;
     b.method = method;
-    label(s, w, "icon", {0, 0}, {170, 60}, eng, rus, 30);
+    // The picture hangs under the name: children 1 and 2 of the button are the cooldown marker
+    // and the count.
+    Text& name_text = label(s, w, "icon", {0, 50}, {176, 50}, eng, rus, 30);
+    Object& look = s.create("picture", &name_text.object());
+    place(look, {0.5f, 0.5f}, {0, -75}, {90, 90});
+    look.add<Image>().sprite = picture;
     Object& cooldown = s.create("cooldown", &w);
     fill(cooldown, {0, 0, 0, 0.6f});
     cooldown.set_active(false);
@@ -274,27 +281,31 @@ Object& panel(Scene& s, Object& parent, std::string name, glm::vec4 color) {
     return p;
 }
 
-// The exits at the foot of a panel: restart and home, and next level on the win panel.
+// The exits at the foot of a panel: restart and home, and next level on the win panel. Three
+// of them share the width of a phone held upright.
 void exit_buttons(Scene& s, Object& panel, stats& st, bool next) {
     const glm::vec4 color{0.22f, 0.47f, 0.88f, 1.0f};
-    float x = next ? -460 : -230;
-    button(s, panel, "restart", {0.5f, 1}, {x, -250}, st, "restart_lvl", "RESTART", "ЗАНОВО", color)
+    const glm::vec2 size = next ? glm::vec2(320, 150) : glm::vec2(420, 150);
+    const float x = next ? -350 : -230, gap = next ? 350 : 460;
+    button(s, panel, "restart", {0.5f, 1}, {x, -250}, st, "restart_lvl", "RESTART", "ЗАНОВО", color,
+           size)
         .set_active(true);
-    button(s, panel, "home", {0.5f, 1}, {x + 460, -250}, st, "return_home", "MENU", "МЕНЮ", color)
+    button(s, panel, "home", {0.5f, 1}, {x + gap, -250}, st, "return_home", "MENU", "МЕНЮ", color,
+           size)
         .set_active(true);
     if (next)
-        button(s, panel, "next", {0.5f, 1}, {x + 920, -250}, st, "next_lvl", "NEXT", "ДАЛЕЕ",
-               {0.20f, 0.68f, 0.32f, 1.0f})
+        button(s, panel, "next", {0.5f, 1}, {x + 2 * gap, -250}, st, "next_lvl", "NEXT", "ДАЛЕЕ",
+               {0.20f, 0.68f, 0.32f, 1.0f}, size)
             .set_active(true);
 }
 
-// The tutorial's lesson window: five texts, two cursors and the next button. The window sits
-// below the board's middle, clear of the roll, continue and boost buttons it talks about, and
-// takes the pointer only over itself.
+// The tutorial's lesson window: five texts, two cursors and the next button. The window is a
+// strip between the board and the boost row, so it hides neither the board (whose tiles the ice
+// strike is aimed at) nor the buttons it talks about, and takes the pointer only over itself.
 void build_lessons(Scene& s, Object& canvas, main& m, stats& st) {
     Object& window = s.create("windows_lessons", &canvas);
-    place(window, {0.5f, 0.5f}, {-60, 330}, {760, 460}, {0.98f, 0.95f, 0.85f, 0.96f})
-        .blocks_pointer = true;
+    place(window, {0.5f, 1}, {0, -680}, {1040, 290}, {0.98f, 0.95f, 0.85f, 0.96f}).blocks_pointer =
+        true;
     window.set_active(false);
     const char* eng[5] = {
         "Welcome to Skyloop! Four players walk round a loop of tiles. Knock out all three rivals "
@@ -320,16 +331,16 @@ void build_lessons(Scene& s, Object& canvas, main& m, stats& st) {
         "которую нажмёшь, МОНЕТЫ дают 200. Выбей соперников!"};
     m.lessons_text.clear();
     for (int k = 0; k < 5; ++k) {
-        Text& t =
-            label(s, window, "text_" + std::to_string(k), {0, -60}, {700, 300}, eng[k], rus[k], 40);
+        Text& t = label(s, window, "text_" + std::to_string(k), {-140, 0}, {720, 270}, eng[k],
+                        rus[k], 36);
         t.color = {0.1f, 0.1f, 0.15f, 1};
         t.object().set_active(false);
         m.lessons_text.push_back(&t.object());
     }
     // Cursor 0 points at the human's card along the top, cursor 1 at the roll button.
     m.lessons_kursor.clear();
-    const std::pair<glm::vec2, glm::vec2> cursor_at[2] = {{{0.125f, 0}, {0, 300}},
-                                                          {{0.5f, 1}, {0, -340}}};
+    const std::pair<glm::vec2, glm::vec2> cursor_at[2] = {{{0.125f, 0}, {0, 295}},
+                                                          {{0.5f, 1}, {0, -350}}};
     for (int k = 0; k < 2; ++k) {
         Object& c = s.create("kursor_" + std::to_string(k), &canvas);
         place(c, cursor_at[k].first, cursor_at[k].second, {90, 90});
@@ -337,8 +348,8 @@ void build_lessons(Scene& s, Object& canvas, main& m, stats& st) {
         c.set_active(false);
         m.lessons_kursor.push_back(&c);
     }
-    Object& next = button(s, window, "button_lessons", {0.5f, 1}, {0, -90}, st, "button_lessons",
-                          "NEXT", "ДАЛЕЕ", {0.85f, 0.45f, 0.15f, 1.0f});
+    Object& next = button(s, window, "button_lessons", {1, 0.5f}, {-150, 0}, st, "button_lessons",
+                          "NEXT", "ДАЛЕЕ", {0.85f, 0.45f, 0.15f, 1.0f}, {260, 130});
     m.windows_lessons = &window;
     m.button_lessons = &next;
 }
@@ -361,10 +372,18 @@ std::string build_match_scene(Scene& s, const LevelData& level) {
     auto& camera = eye.add<Camera>();
     s.create("camera_fr", &eye).tag = "camera_fr";  // what floating numbers face
     auto& st = eye.add<stats>();
+    // The camera then frames the tiles with the pawns standing on them, on whatever screen.
+    auto& view = eye.add<board_view>();
+    view.camera = &camera;
+    for (int k = 0; k < 8; ++k)
+        view.corners.push_back({k & 1 ? hi.x + 0.6f : lo.x - 0.6f, k & 2 ? hi.y + 1.4f : lo.y,
+                                k & 4 ? hi.z + 0.6f : lo.z - 0.6f});
+    if (level.lossons) view.bottom = 840;  // the lesson window sits above the boost row
 
+    // Ground to the horizon, so no edge of it shows on a wide screen.
     Object& ground = model(s, "ground", nullptr, "plane", theme_ground(level.theme),
                            {centre.x, lo.y - 0.05f, centre.z});
-    ground.local_scale = glm::vec3(reach * 4 + 10);
+    ground.local_scale = glm::vec3(400.0f);
 
     // The board: destination tiles, then the closing element where tile 0 stands.
     Object& board = s.create("board");
@@ -516,26 +535,33 @@ std::string build_match_scene(Scene& s, const LevelData& level) {
         place(bar, {0.5f, 0.5f}, {0, -40}, {230, 30}, {0.1f, 0.1f, 0.1f, 1});
         st.UI_hp[size_t(p)] = &bar.add<Slider>();
         st.player_HP_UI[size_t(p)] = &text_at(s, card, "hp", {0, -40}, {230, 30}, 28);
-        st.UI_money[size_t(p)] = &text_at(s, card, "coins", {0, 10}, {230, 44}, 36);
+        // Coins, attack and armour, each with a sign of what it counts.
+        Object& coin = s.create("coin_icon", &card);
+        place(coin, {0.5f, 0.5f}, {-55, 10}, {40, 40});
+        coin.add<Image>().sprite = "icon_coins";
+        st.UI_money[size_t(p)] = &text_at(s, card, "coins", {25, 10}, {120, 44}, 36);
+        label(s, card, "attack_caption", {-95, 65}, {64, 44}, "ATK", "АТК", 24);
         Object& attack = s.create("attack", &card);
-        place(attack, {0.5f, 0.5f}, {-60, 65}, {110, 44});
-        text_at(s, attack, "shadow", {0, 0}, {110, 44}, 32).color = {0, 0, 0, 0.6f};
-        text_at(s, attack, "face", {-2, -2}, {110, 44}, 32);
+        place(attack, {0.5f, 0.5f}, {-40, 65}, {70, 44});
+        text_at(s, attack, "shadow", {0, 0}, {70, 44}, 32).color = {0, 0, 0, 0.6f};
+        text_at(s, attack, "face", {-2, -2}, {70, 44}, 32);
         st.UI_damage[size_t(p)] = &attack;
+        label(s, card, "armour_caption", {35, 65}, {64, 44}, "DEF", "ЗАЩ", 24);
         Object& armour = s.create("armour", &card);
-        place(armour, {0.5f, 0.5f}, {60, 65}, {110, 44});
-        text_at(s, armour, "shadow", {0, 0}, {110, 44}, 32).color = {0, 0, 0, 0.6f};
-        text_at(s, armour, "face", {-2, -2}, {110, 44}, 32);
+        place(armour, {0.5f, 0.5f}, {90, 65}, {70, 44});
+        text_at(s, armour, "shadow", {0, 0}, {70, 44}, 32).color = {0, 0, 0, 0.6f};
+        text_at(s, armour, "face", {-2, -2}, {70, 44}, 32);
         st.UI_armour[size_t(p)] = &armour;
     }
     for (int i = 0; i < 3; ++i)
         st.info[size_t(i)] = &text_at(s, hud, "info_" + std::to_string(i),
-                                      {260, 290 + 50.0f * float(i)}, {500, 44}, 32, {0, 0});
+                                      {330, 290 + 50.0f * float(i)}, {500, 44}, 32, {0, 0});
 
-    Object& tornado =
-        boost_widget(s, canvas, "tornado", -250, m, "tornado_but", "TORNADO", "ТОРНАДО");
-    Object& ice = boost_widget(s, canvas, "ice", -50, m, "ice_but", "ICE", "ЛЁД");
-    Object& coins = boost_widget(s, canvas, "coins", 150, m, "money_but", "COINS", "МОНЕТЫ");
+    Object& tornado = boost_widget(s, canvas, "tornado", -200, m, "tornado_but", "TORNADO",
+                                   "ТОРНАДО", "boost_tornado");
+    Object& ice = boost_widget(s, canvas, "ice", 0, m, "ice_but", "ICE", "ЛЁД", "boost_ice");
+    Object& coins =
+        boost_widget(s, canvas, "coins", 200, m, "money_but", "COINS", "МОНЕТЫ", "boost_coins");
     Object& pause_button = button(s, canvas, "pause", {1, 0}, {-110, 330}, st, "btn_pause", "II",
                                   "II", {0.2f, 0.2f, 0.3f, 0.9f});
     pause_button.get<UiRect>()->offset_min = {-180, 290};
@@ -559,7 +585,9 @@ std::string build_match_scene(Scene& s, const LevelData& level) {
     }
     Object& cases = s.create("cases", &win);
     place(cases, {0.5f, 0.5f}, {0, 0}, {600, 300});
-    label(s, cases, "caption", {0, -120}, {600, 60}, "NEW CASE!", "НОВЫЙ КЕЙС!", 40);
+    // Child 0, hidden on a repeated win, which pays nothing.
+    label(s, cases, "caption", {0, -120}, {900, 60}, "+25 DIAMONDS AND A NEW CASE!",
+          "+25 АЛМАЗОВ И НОВЫЙ КЕЙС!", 40);
     std::vector<Object*> case_icons;
     for (int n = 1; n <= 4; ++n) {
         Object& icon = s.create("case_" + std::to_string(n), &cases);

@@ -195,8 +195,8 @@ Object& build_skin_model(Scene& s, int id, Object* parent) {
          {"body",
           body_meshes[size_t(id) % body_meshes.size()],
           c.body,
-          {0, 0.8f, 0},
-          {0.6f, 0.8f, 0.45f}});
+          {0, 0.75f, 0},
+          {0.6f, 1.3f, 0.45f}});  // from the feet up under the chin
     part(s, model, {"belt", "cylinder", c.trim, {0, 0.75f, 0}, {0.62f, 0.06f, 0.47f}});
     part(s, model, {"head", "sphere", tone, {0, 1.6f, 0}, {0.45f, 0.45f, 0.45f}});
     part(s, model,
@@ -215,7 +215,7 @@ Object& build_weapon_model(Scene& s, int id, Object* parent) {
           "cylinder",
           w.haft_color,
           {0, w.haft_length / 2, 0},
-          {0.06f, w.haft_length / 2, 0.06f}});
+          {0.06f, w.haft_length, 0.06f}});  // a mesh's scale is its size: the whole haft
     for (int k = 0; k < w.head_parts; ++k) part(s, model, w.head[size_t(k)]);
     return model;
 }

@@ -1,6 +1,7 @@
 // The menu scene: the main menu, its four panels, the case, upgrade, rating and language windows,
 // the clouds, and the models of every skin and weapon.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "content/clouds.h"
@@ -126,10 +127,25 @@ std::vector<Object*> models(Scene& s, Object& holder, int count, bool skins) {
     return list;
 }
 
-Object& model_holder(Scene& s, Object& parent, std::string name, glm::vec3 at) {
+Object& model_holder(Scene& s, Object& parent, std::string name, glm::vec3 at, float scale = 1) {
     Object& h = s.create(std::move(name), &parent);
     h.local_position = at;
+    h.local_scale = glm::vec3(scale);
     return h;
+}
+
+// Skins are modelled facing +z, away from the menu's camera: turned round, they show their face.
+Object& skin_holder(Scene& s, Object& parent, std::string name, glm::vec3 at, float scale = 1) {
+    Object& h = model_holder(s, parent, std::move(name), at, scale);
+    h.local_rotation = euler({0, 180, 0});
+    return h;
+}
+
+// The menu's camera stands at (0, 1.2, -6) looking along +z with a vertical field of 60
+// degrees, and the UI scales with the screen's height on any screen at least as wide as 9:16,
+// so a world height on the plane z = 0 matches one reference row of the UI there.
+float world_y_of_row(float row) {
+    return 1.2f + (1.0f - row / 960.0f) * 6.0f * std::tan(glm::radians(30.0f));
 }
 
 struct labels {
@@ -156,8 +172,12 @@ void build_main_menu(Scene& s, Object& ui, menu& m) {
     fill(p);
     m.main_menu = &p;
     label(s, p, "title", {0, -700, 900, 160}, "SKYLOOP", "SKYLOOP", 110);
-    Object& hero = model_holder(s, p, "hero", {0, 0, 0});
-    m.skins_main = models(s, model_holder(s, hero, "skins", {0, 0, 0}), skin_models, true);
+    // The hero stands between the title (and the daily reward under it) and the advert button
+    // over PLAY: his hat at row 600, his feet at row 1035.
+    constexpr float hero_scale = 0.85f;
+    Object& hero =
+        model_holder(s, p, "hero", {0, world_y_of_row(1035) - 0.1f * hero_scale, 0}, hero_scale);
+    m.skins_main = models(s, skin_holder(s, hero, "skins", {0, 0, 0}), skin_models, true);
     std::vector<Object*> held =
         models(s, model_holder(s, hero, "weapons", {0.55f, 0.6f, 0}), weapon_models, false);
     for (size_t i = 0; i < held.size(); ++i) m.weapon_main[i] = held[i];
@@ -175,10 +195,11 @@ void build_top_bar(Scene& s, Object& ui, menu& m) {
     auto& r = fill(bar);
     r.anchor_max = {1, 0};
     r.offset_max = {0, 120};
-    image(s, bar, "star_icon", {-420, 60, 80, 80}, "icon_star");
-    m.inf_UI[0] = &value_text(s, bar, "stars", {-270, 60, 200, 80});
-    image(s, bar, "diamond_icon", {180, 60, 80, 80}, "icon_diamond");
-    m.inf_UI[1] = &value_text(s, bar, "diamonds", {330, 60, 200, 80});
+    // On the bar's own row, above the panels' titles.
+    image(s, bar, "star_icon", {-420, 0, 80, 80}, "icon_star");
+    m.inf_UI[0] = &value_text(s, bar, "stars", {-270, 0, 200, 80});
+    image(s, bar, "diamond_icon", {180, 0, 80, 80}, "icon_diamond");
+    m.inf_UI[1] = &value_text(s, bar, "diamonds", {330, 0, 200, 80});
 }
 
 // One half of the inventory: the browsed skin or weapon with its texts and controls.
@@ -189,7 +210,12 @@ void build_browser(Scene& s, Object& p, menu& m, bool skins, float y) {
     place(sec, {0, y, 1040, 640});
     label(s, sec, "title", {0, -280, 600, 70}, skins ? "SKINS" : "WEAPONS",
           skins ? "СКИНЫ" : "ОРУЖИЕ");
-    Object& holder = model_holder(s, sec, "models", {0, 0, 0});
+    // Between the page counter and the level row, where the arrows point: rows 520 to 800 of
+    // the skins, 1180 to 1460 of the weapons. A skin is 1.9 high with its middle at 1.04, a
+    // weapon up to 2 with its middle near 0.6.
+    Object& holder =
+        skins ? skin_holder(s, sec, "models", {0, world_y_of_row(660) - 0.5f * 1.04f, 0}, 0.5f)
+              : model_holder(s, sec, "models", {0, world_y_of_row(1320) - 0.55f * 0.6f, 0}, 0.55f);
     if (skins)
         m.skins_moment = models(s, holder, skin_models, true);
     else {
@@ -238,6 +264,8 @@ void build_store(Scene& s, Object& ui, menu& m) {
     label(s, p, "title", {0, -820, 800, 110}, "STORE", "МАГАЗИН", 80);
     static constexpr const char* buy_cases[] = {"buy_case_1", "buy_case_2", "buy_case_3",
                                                 "buy_case_4"};
+    static constexpr const char* case_looks[] = {"case_wood", "case_iron", "case_gold",
+                                                 "case_diamond"};
     static constexpr labels case_prices[] = {{"BUY 10", "КУПИТЬ 10"},
                                              {"BUY 20", "КУПИТЬ 20"},
                                              {"BUY 30", "КУПИТЬ 30"},
@@ -245,7 +273,7 @@ void build_store(Scene& s, Object& ui, menu& m) {
     for (int k = 0; k < 4; ++k) {
         Object& row = s.create("case_" + std::to_string(k + 1), &p);
         place(row, {0, -650 + 170.0f * float(k), 1040, 150}, {1, 1, 1, 0.06f});
-        image(s, row, "look", {-440, 0, 120, 120}, card_pictures[0]);
+        image(s, row, "look", {-440, 0, 120, 120}, case_looks[k]);
         label(s, row, "name", {-200, -30, 340, 60}, case_names[k].eng, case_names[k].rus, 34);
         m.luckyBOX_UI[k] = &value_text(s, row, "count", {-200, 35, 200, 60}, 40);
         button(s, row, "buy", {130, 0, 260, 110}, m, buy_cases[k], case_prices[k].eng,
@@ -349,13 +377,22 @@ void build_case_panel(Scene& s, Object& ui, menu& m, Object& cam, Object& click)
         Object& face = s.create("face", &card);
         fill(face, card_color);
         image(s, face, "picture", {0, -120, 260, 260}, card_pictures[a]);
-        label(s, face, "title", {0, 90, 400, 70}, card_names[a].eng, card_names[a].rus, 38);
-        value_text(s, face, "amount", {0, 190, 300, 90}, 72);
+        // Dark ink: the card is light.
+        constexpr glm::vec4 ink{0.15f, 0.15f, 0.2f, 1.0f};
+        label(s, face, "title", {0, 90, 400, 70}, card_names[a].eng, card_names[a].rus, 38)
+            .get<Text>()
+            ->color = ink;
+        value_text(s, face, "amount", {0, 190, 300, 90}, 72).color = ink;
         card.set_active(false);
         oc.cards.push_back(&card);
     }
-    oc.skins = models(s, model_holder(s, p, "skins", {-1.2f, -0.5f, 0}), skin_models, true);
-    oc.weapons = models(s, model_holder(s, p, "weapons", {1.2f, -0.5f, 0}), weapon_models, false);
+    // The skin and the weapon a card goes to, either side of the card (rows 560 to 1120).
+    oc.skins = models(
+        s, skin_holder(s, p, "skins", {-1.37f, world_y_of_row(840) - 0.55f * 1.04f, 0}, 0.55f),
+        skin_models, true);
+    oc.weapons = models(
+        s, model_holder(s, p, "weapons", {1.37f, world_y_of_row(840) - 0.55f * 0.6f, 0}, 0.55f),
+        weapon_models, false);
     button(s, p, "card_button", {0, 760, 700, 140}, oc, "button_cards", "TAP FOR A CARD",
            "НАЖМИ ЗА КАРТОЙ", buy_color);
 }
@@ -365,9 +402,13 @@ void build_upgrade_panel(Scene& s, Object& ui, Object& cam) {
     auto& up = p.add<upgrade_pers>();
     up.main_cam = &cam;
     label(s, p, "title", {0, -820, 800, 110}, "UPGRADE +5", "УЛУЧШЕНИЕ +5", 80);
-    up.skins = models(s, model_holder(s, p, "skins", {-1.2f, 0, 0}), skin_models, true);
+    // Each between its arrows and above its level, around row 900.
+    up.skins =
+        models(s, skin_holder(s, p, "skins", {-1.2f, world_y_of_row(900) - 0.7f * 1.04f, 0}, 0.7f),
+               skin_models, true);
     std::vector<Object*> list =
-        models(s, model_holder(s, p, "weapons", {1.2f, 0, 0}), weapon_models, false);
+        models(s, model_holder(s, p, "weapons", {1.2f, world_y_of_row(900) - 0.7f * 0.6f, 0}, 0.7f),
+               weapon_models, false);
     for (size_t k = 0; k < list.size(); ++k) up.weapons[k] = list[k];
     button(s, p, "skin_left", {-480, -200, 100, 120}, up, "button_skin_left", "<", "<");
     button(s, p, "skin_right", {-60, -200, 100, 120}, up, "button_skin_right", ">", ">");

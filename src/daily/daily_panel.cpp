@@ -63,32 +63,34 @@ void build_daily(Scene& s, Object& root, DailyPanel& out) {
     NotManager& nm = holder.add<NotManager>();
     out.daily = &nm;
 
+    // A strip under the menu's title, clear of the hero below it: the case, the time left and
+    // the claim button side by side.
     Object& ui = s.create("deily_UI", &holder);
-    rect(ui, {0.5f, 0.0f}, {0.5f, 0.0f}, {-320, 360}, {320, 860}, panel_color);
+    rect(ui, {0.5f, 0.0f}, {0.5f, 0.0f}, {-500, 330}, {500, 570}, panel_color);
     ui.set_active(false);  // shown once trusted time has arrived
     nm.deily_UI = &ui;
 
     Object& title = s.create("title", &ui);
-    rect(title, {0, 0}, {1, 0}, {20, 20}, {-20, 90});
-    label(title, "Daily reward", "Ежедневная награда", 48);
+    rect(title, {0, 0}, {1, 0}, {20, 10}, {-20, 70});
+    label(title, "Daily reward", "Ежедневная награда", 44);
 
     for (int k = 0; k < 4; ++k) {
         Object& icon = s.create("case_" + std::to_string(k + 1), &ui);
-        centred(icon, {0.5f, 0.45f}, {220, 220});
+        centred(icon, {0.12f, 0.62f}, {140, 140});
         icon.add<Image>().sprite = "case_" + std::to_string(k + 1);
         icon.set_active(false);
         nm.icon_deily[size_t(k)] = &icon;
     }
 
     Object& hours = s.create("hours_text", &ui);
-    centred(hours, {0.5f, 0.72f}, {560, 60});
+    centred(hours, {0.45f, 0.62f}, {420, 60});
     auto& t = hours.add<Text>();  // English whatever the language: NotManager writes it
     t.text = "FREE";
     t.font_size = 44;
     nm.hours_text = &t;
 
-    out.claim = &button(s, ui, "claim", nm, "button_daily_rew", {0.5f, 0.88f}, {360, 90}, go_color,
-                        "Claim", "Забрать");
+    out.claim = &button(s, ui, "claim", nm, "button_daily_rew", {0.82f, 0.62f}, {300, 100},
+                        go_color, "Claim", "Забрать");
 
     Object& ask = s.create("panel_notif", &holder);
     fill(ask, shade_color).blocks_pointer = true;
@@ -116,8 +118,9 @@ void build_advert_button(Scene& s, Object& root, DailyPanel& out) {
     Object& b =
         button(s, holder, "ads_button", ads, "button_play_ads", {0.5f, 0.0f}, {560, 110},
                advert_color, "Watch an advert: +10 diamonds", "Смотреть рекламу: +10 алмазов");
-    b.get<UiRect>()->offset_min += glm::vec2(0, 960);
-    b.get<UiRect>()->offset_max += glm::vec2(0, 960);
+    // Over PLAY, under the hero's feet.
+    b.get<UiRect>()->offset_min += glm::vec2(0, 1100);
+    b.get<UiRect>()->offset_max += glm::vec2(0, 1100);
     b.set_active(false);  // shown while an advert is ready
     ads.but = &b;
 }

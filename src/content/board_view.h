@@ -1,0 +1,79 @@
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <vector>
+
+#include "platform/ui/widgets.h"
+
+namespace sky {
+
+// Keeps the whole board in sight between the HUD and the buttons, on a phone held upright as on
+// a wide desktop window: the camera keeps its angle and moves nearer, further or sideways until
+// the board's corners fill the screen's free band. A fixed camera cut the board's sides off on
+// a portrait screen and left it small on a landscape one.
+class board_view final : public Behaviour<board_view> {
+public:
+    Camera* camera = nullptr;
+    std::vector<glm::vec3> corners;  // world points that must stay in sight
+    // Bands kept free, in pixels of the 1080x1920 reference as the UI scales them: the HUD
+    // above (on a screen wider than tall only its cards, as the statistics below them sit
+    // beside the board), the buttons below, a margin at the sides.
+    float top = 430;
+    float top_wide = 270;
+    float bottom = 520;
+    float side = 30;
+
+    void start() override { fit(); }
+    void update() override { fit(); }
+
+    void fit() {
+        if (!camera || corners.empty()) return;
+        const glm::vec2 screen = camera->screen_size();
+        if (screen.x < 1 || screen.y < 1) return;
+        const float s = std::min(screen.x / 1080.0f, screen.y / 1920.0f);  // as the UI scales
+        const float above = screen.x > screen.y ? top_wide : top;
+        const glm::vec2 lo(side * s, above * s), hi(screen.x - side * s, screen.y - bottom * s);
+        if (hi.x - lo.x < 1 || hi.y - lo.y < 1) return;
+        Object& eye = camera->object();
+        const glm::quat turn = eye.rotation();
+        const glm::vec3 forward = turn * glm::vec3(0, 0, 1), right = turn * glm::vec3(1, 0, 0),
+                        up = turn * glm::vec3(0, 1, 0);
+        glm::vec3 middle(0.0f);
+        for (glm::vec3 c : corners) middle += c;
+        middle /= float(corners.size());
+        const float tan_half =
+            std::tan(glm::radians(camera->vertical_fov(screen.x / screen.y)) * 0.5f);
+        // Zoom, then slide the picture's middle onto the band's middle; a few rounds settle it,
+        // and every frame starts from the last frame's answer.
+        for (int round = 0; round < 6; ++round) {
+            glm::vec2 a(1e9f), b(-1e9f);
+            bool behind = false;
+            for (glm::vec3 c : corners) {
+                glm::vec3 p = camera->world_to_screen(c);
+                if (p.z <= camera->near_plane) behind = true;
+                a = glm::min(a, glm::vec2(p));
+                b = glm::max(b, glm::vec2(p));
+            }
+            float depth = glm::dot(middle - eye.position(), forward);
+            if (behind || depth <= 0) {
+                eye.local_position -= forward;
+                continue;
+            }
+            const glm::vec2 size = glm::max(b - a, glm::vec2(1.0f));
+            const float k = std::min((hi.x - lo.x) / size.x, (hi.y - lo.y) / size.y);
+            const float wanted = depth / k;
+            const glm::vec2 off = (a + b) * 0.5f - (lo + hi) * 0.5f;
+            const float per_pixel = 2 * wanted * tan_half / screen.y;  // world units at the board
+            eye.local_position +=
+                forward * (depth - wanted) + right * (off.x * per_pixel) - up * (off.y * per_pixel);
+        }
+    }
+
+    static constexpr auto fields =
+        reflect(&board_view::camera, "camera", &board_view::corners, "corners", &board_view::top,
+                "top", &board_view::top_wide, "top_wide", &board_view::bottom, "bottom",
+                &board_view::side, "side");
+};
+
+}  // namespace sky

@@ -19,7 +19,7 @@ public:
     // Bands kept free, in pixels of the 1080x1920 reference as the UI scales them: the HUD
     // above (on a screen wider than tall only its cards, as the statistics below them sit
     // beside the board), the buttons below, a margin at the sides.
-    float top = 430;
+    float top = 440;
     float top_wide = 270;
     float bottom = 520;
     float side = 30;

@@ -114,8 +114,9 @@ Object& make_pawn(Scene& s, std::string name, Object* parent, glm::vec3 at, int 
     marker.local_rotation = euler({180, 0, 0});
     marker.set_active(false);
     s.create("numbers", &pawn).local_position = {0, 1.5f, 0};
-    Object& fall = model(s, "elimination", &pawn, "sphere", {0.3f, 0.3f, 0.3f}, {0, 0.3f, 0});
-    fall.local_scale = glm::vec3(0.7f);
+    // A dark ring on the ground where the pawn fell, under it rather than over it.
+    Object& fall = model(s, "elimination", &pawn, "cylinder", {0.2f, 0.2f, 0.22f}, {0, 0.02f, 0});
+    fall.local_scale = {0.75f, 0.03f, 0.75f};
     fall.set_active(false);
     return pawn;
 }
@@ -339,8 +340,9 @@ void build_lessons(Scene& s, Object& canvas, main& m, stats& st) {
     }
     // Cursor 0 points at the human's card along the top, cursor 1 at the roll button.
     m.lessons_kursor.clear();
+    // The pointer's tip is its top left corner.
     const std::pair<glm::vec2, glm::vec2> cursor_at[2] = {{{0.125f, 0}, {0, 295}},
-                                                          {{0.5f, 1}, {0, -350}}};
+                                                          {{0.5f, 1}, {255, -135}}};
     for (int k = 0; k < 2; ++k) {
         Object& c = s.create("kursor_" + std::to_string(k), &canvas);
         place(c, cursor_at[k].first, cursor_at[k].second, {90, 90});
@@ -516,7 +518,8 @@ std::string build_match_scene(Scene& s, const LevelData& level) {
         m.butt_upgrade.push_back(&button(s, canvas, "upgrade_" + std::to_string(k), {0.5f, 1},
                                          {-250, -220}, m, "button_update", upgrade_eng[k],
                                          upgrade_rus[k], buy_color));
-    Text& die = doubled_text(s, canvas, "dice", {0.5f, 0.5f}, {0, -300}, {220, 220}, 160);
+    // The die shows in the gap between the statistics and the pause button, over no pawn.
+    Text& die = doubled_text(s, canvas, "dice", {0.5f, 0}, {170, 345}, {180, 180}, 130);
 
     // One panel per player along the top: bar, hit points, coins, attack and armour.
     const char* who_eng[4] = {"PLAYER 1", "PLAYER 2", "PLAYER 3", "PLAYER 4"};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/case_badge.h"
 #include "content/clouds.h"
 #include "content/menu_models.h"
 #include "daily/daily_panel.h"
@@ -184,7 +185,13 @@ void build_main_menu(Scene& s, Object& ui, menu& m) {
     button(s, p, "play", {0, 300, 600, 150}, m, "close_open_lvllist", "PLAY", "ИГРАТЬ", buy_color);
     button(s, p, "inventory", {0, 480, 600, 130}, m, "close_open_inventory", "INVENTORY",
            "ИНВЕНТАРЬ");
-    button(s, p, "store", {0, 640, 600, 130}, m, "close_open_store", "STORE", "МАГАЗИН");
+    Object& store =
+        button(s, p, "store", {0, 640, 600, 130}, m, "close_open_store", "STORE", "МАГАЗИН");
+    Object& badge = s.create("cases_waiting", &store);
+    place(badge, {280, -50, 80, 80}, {0.86f, 0.22f, 0.20f, 1.0f});
+    auto& cases = store.add<case_badge>();
+    cases.badge = &badge;
+    cases.count = &value_text(s, badge, "count", {0, 0, 80, 80}, 44);
     button(s, p, "settings", {-150, 800, 290, 120}, m, "close_open_settings", "SETTINGS",
            "НАСТРОЙКИ");
     button(s, p, "quest", {150, 800, 290, 120}, m, "button_quest", "QUESTS", "ЗАДАНИЯ");

@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+
+#include "platform/core/value.h"
+#include "platform/services/services.h"
+#include "platform/ui/widgets.h"
+
+namespace sky {
+
+// A count of the unopened cases on the menu's store button, so a player who has just won one
+// sees where it went. Reads the stored counts, as the store does, every frame.
+class case_badge final : public Behaviour<case_badge> {
+public:
+    Object* badge = nullptr;  // shown while any case waits
+    Text* count = nullptr;    // how many
+
+    void update() override {
+        int total = 0;
+        for (int kind = 1; kind <= 4; ++kind)
+            total += services().prefs->get_int("box_lvl" + std::to_string(kind));
+        if (badge) badge->set_active(total > 0);
+        if (count) count->text = format_number(total);
+    }
+
+    static constexpr auto fields =
+        reflect(&case_badge::badge, "badge", &case_badge::count, "count");
+};
+
+}  // namespace sky

@@ -325,24 +325,27 @@ void build_lessons(Scene& s, Object& canvas, main& m, stats& st) {
         "Это твоё здоровье, монеты, атака и броня. Игрок, у которого здоровье дошло до 0, "
         "выбывает.",
         "Нажми БРОСОК, чтобы бросить кубик и пойти. Купи свободную клетку за 15 монет или улучши "
-        "свою, затем нажми ДАЛЕЕ. Купи или улучши дважды, чтобы продолжить.",
+        "свою, затем нажми КОНЕЦ ХОДА. Купи или улучши дважды, чтобы продолжить.",
         "Твои клетки приносят монеты каждый раз, когда ты заканчиваешь ход. Чужая клетка отнимает "
         "здоровье, своя лечит. Встань к соперникам, чтобы сразиться.",
         "Теперь используй бусты! ТОРНАДО бьёт всех соперников на поле, ЛЁД бьёт клетку, на "
         "которую нажмёшь, МОНЕТЫ дают 200. Выбей соперников!"};
     m.lessons_text.clear();
     for (int k = 0; k < 5; ++k) {
-        Text& t = label(s, window, "text_" + std::to_string(k), {-140, 0}, {720, 270}, eng[k],
-                        rus[k], 36);
+        // The last lesson has the window to itself: its stage shows no next button.
+        const bool alone = k == 4;
+        Text& t = label(s, window, "text_" + std::to_string(k), {alone ? 0.0f : -140.0f, 0},
+                        {alone ? 980.0f : 720.0f, 270}, eng[k], rus[k], 36);
         t.color = {0.1f, 0.1f, 0.15f, 1};
         t.object().set_active(false);
         m.lessons_text.push_back(&t.object());
     }
     // Cursor 0 points at the human's card along the top, cursor 1 at the roll button.
     m.lessons_kursor.clear();
-    // The pointer's tip is its top left corner.
+    // The pointer's tip is its top left corner: cursor 1 hangs under the roll button with its
+    // tip on it, clear of the buy and continue buttons beside it.
     const std::pair<glm::vec2, glm::vec2> cursor_at[2] = {{{0.125f, 0}, {0, 295}},
-                                                          {{0.5f, 1}, {255, -135}}};
+                                                          {{0.5f, 1}, {0, -115}}};
     for (int k = 0; k < 2; ++k) {
         Object& c = s.create("kursor_" + std::to_string(k), &canvas);
         place(c, cursor_at[k].first, cursor_at[k].second, {90, 90});
@@ -508,7 +511,7 @@ std::string build_match_scene(Scene& s, const LevelData& level) {
     m.start_but = &button(s, canvas, "start", {0.5f, 1}, {0, -220}, m, "button_start", "ROLL",
                           "БРОСОК", roll_color);
     m.continue_but = &button(s, canvas, "continue", {0.5f, 1}, {250, -220}, m, "button_continue",
-                             "CONTINUE", "ДАЛЕЕ", go_color);
+                             "CONTINUE", "КОНЕЦ ХОДА", go_color);  // ДАЛЕЕ is the lessons' own
     m.butt_buy = &button(s, canvas, "buy", {0.5f, 1}, {-250, -220}, m, "button_buy", "BUY 15",
                          "КУПИТЬ 15", buy_color);
     const char* upgrade_eng[3] = {"UPGRADE 30", "UPGRADE 50", "UPGRADE 70"};

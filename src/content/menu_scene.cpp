@@ -143,8 +143,9 @@ Object& skin_holder(Scene& s, Object& parent, std::string name, glm::vec3 at, fl
 }
 
 // The menu's camera stands at (0, 1.2, -6) looking along +z with a vertical field of 60
-// degrees, and the UI scales with the screen's height on any screen at least as wide as 9:16,
-// so a world height on the plane z = 0 matches one reference row of the UI there.
+// degrees on any screen at least as wide as 9:16, where the UI scales with the screen's height
+// (and wider on a narrower one, as the UI then does), so a world height on the plane z = 0
+// matches one reference row of the UI.
 float world_y_of_row(float row) {
     return 1.2f + (1.0f - row / 960.0f) * 6.0f * std::tan(glm::radians(30.0f));
 }
@@ -466,7 +467,10 @@ std::string build_menu(Scene& s) {
     Object& cam = s.create("Main Camera");
     cam.tag = "MainCamera";
     cam.local_position = {0, 1.2f, -6};
-    cam.add<Camera>();
+    // On a screen narrower than 9:16 the UI scales with the width and stands centred; the view
+    // then widens by as much, so the models keep their places in the panels (world_y_of_row).
+    cam.add<Camera>().min_horizontal_fov =
+        2 * glm::degrees(std::atan(std::tan(glm::radians(30.0f)) * 1080.0f / 1920.0f));
     auto& m = cam.add<menu>();
     m.button_audio = &click;
     m.audio_buy = &coin;

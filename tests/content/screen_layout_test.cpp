@@ -165,7 +165,7 @@ TEST(PanelScreen, ButtonsStayOnTheScreenAndApart) {
 // The browsed skin shows between the skin arrows and the browsed weapon between the weapon
 // arrows, each in its own half of the inventory, not both in the middle of it.
 TEST(InventoryScreen, EachModelShowsBetweenItsArrows) {
-    for (glm::vec2 screen : {glm::vec2(540, 960), glm::vec2(1280, 720)}) {
+    for (glm::vec2 screen : screens) {
         SCOPED_TRACE(size_name(screen));
         Game g(screen);
         ASSERT_TRUE(g.rt.load("menu"));

@@ -612,9 +612,20 @@ std::string build_match_scene(Scene& s, const LevelData& level) {
            go_color)
         .set_active(true);
     exit_buttons(s, pause, st, false);
-    for (int p = 0; p < 4; ++p)
-        st.UI_money2[size_t(p)] = &text_at(s, pause, "coins_" + std::to_string(p),
-                                           {0, -150 + 80.0f * float(p)}, {600, 60}, 44);
+    // Everyone's coins, each named and marked as coins.
+    for (int p = 0; p < 4; ++p) {
+        const float y = -150 + 80.0f * float(p);
+        if (p == level.id_pers)
+            label(s, pause, "who_" + std::to_string(p), {-120, y}, {300, 60}, "YOU", "ВЫ", 44);
+        else
+            label(s, pause, "who_" + std::to_string(p), {-120, y}, {300, 60}, who_eng[p],
+                  who_rus[p], 44);
+        Object& coin = s.create("coin_" + std::to_string(p), &pause);
+        place(coin, {0.5f, 0.5f}, {70, y}, {50, 50});
+        coin.add<Image>().sprite = "icon_coins";
+        st.UI_money2[size_t(p)] =
+            &text_at(s, pause, "coins_" + std::to_string(p), {170, y}, {160, 60}, 44);
+    }
     Animator& cloud_anim = build_clouds(s, canvas);
 
     // The match controller.

@@ -8,7 +8,8 @@
 // Every run draws new dice unless --seed N fixes the generator's seed. The rest is for smoke
 // tests, walkthroughs and measurements:
 //   --step MS          each frame counts MS milliseconds of game time, whatever the wall clock
-//                      says, so a run with a seed replays frame for frame
+//                      says, so a run with a seed replays frame for frame (the house
+//                      advert's countdown alone keeps to the wall clock)
 //   --frames N         stop after N frames
 //   --screenshot FILE  write the last frame as PNG; FILE@FRAME writes that frame instead
 //                      (repeatable)
@@ -17,7 +18,8 @@
 //   --keys KEY@FRAME   press a key on a frame, as the keyboard would: Space, Enter, Escape, B,
 //                      1, 2, 3 (repeatable)
 //   --list-buttons     at every screenshot and at exit, list the buttons a player could press
-//                      now: method, centre in framebuffer pixels, object and label
+//                      now: method, centre in framebuffer pixels, object and label (or only
+//                      the advert card's button while that card is up)
 //   --print NAME       write the text of the first object called NAME at exit
 //   --stats            write the time to the first frame shown, frame times and the peak
 //                      resident memory at exit
@@ -260,7 +262,16 @@ std::vector<ButtonSpot> pressable_buttons(Runtime& rt) {
     return out;
 }
 
-void print_buttons(Runtime& rt, long frame) {
+// While the advert's card is up it takes every press: its button is the only one.
+void print_buttons(Runtime& rt, long frame, const std::optional<ModalCard>& card) {
+    if (card) {
+        const glm::vec2 centre = (card->button.min + card->button.max) * 0.5f;
+        std::printf("buttons at frame %ld: the advert's card covers the screen\n", frame);
+        std::printf("  %-24s %4.0f,%-4.0f \"%s\"%s\n", "(advert card)", centre.x, centre.y,
+                    card->button_text.c_str(), card->button_enabled ? "" : ", not yet");
+        std::fflush(stdout);
+        return;
+    }
     std::vector<ButtonSpot> list = pressable_buttons(rt);
     std::printf("buttons at frame %ld: %zu\n", frame, list.size());
     for (const ButtonSpot& b : list) {
@@ -272,7 +283,8 @@ void print_buttons(Runtime& rt, long frame) {
     std::fflush(stdout);
 }
 
-bool can_press(Runtime& rt, const std::string& method) {
+bool can_press(Runtime& rt, const std::string& method, const std::optional<ModalCard>& card) {
+    if (card) return false;
     std::vector<ButtonSpot> list = pressable_buttons(rt);
     return std::any_of(list.begin(), list.end(),
                        [&](const ButtonSpot& b) { return b.method == method; });
@@ -533,7 +545,8 @@ int main(int argc, char** argv) {
                 due = *n;
                 waiting_for = verb == "wait" ? arg : "";
                 waited = 0;
-                if (!waiting_for.empty() && can_press(rt, waiting_for)) {
+                if (!waiting_for.empty() &&
+                    can_press(rt, waiting_for, advert_layer(adverts, russian(), fb))) {
                     due = 0;
                     std::printf("ok %s can be pressed at frame %ld\n", arg.c_str(), frame - 1);
                 }
@@ -558,7 +571,7 @@ int main(int argc, char** argv) {
                 else
                     std::printf("error: cannot write %s\n", arg.c_str());
             } else if (verb == "buttons") {
-                print_buttons(rt, frame - 1);
+                print_buttons(rt, frame - 1, advert_layer(adverts, russian(), fb));
                 std::printf("ok\n");
             } else if (verb == "print") {
                 std::printf("%s: %s\nok\n", arg.c_str(), text_of(rt.scene(), arg).c_str());
@@ -612,13 +625,15 @@ int main(int argc, char** argv) {
         for (const Shot& s : opt.shots)
             if (s.frame == frame || (s.frame == 0 && done)) {
                 if (!write_shot(s.file, read_pixels(fb.x, fb.y))) return 1;
-                if (opt.list_buttons && !listed) print_buttons(rt, frame);
+                if (opt.list_buttons && !listed)
+                    print_buttons(rt, frame, advert_layer(adverts, russian(), fb));
                 listed = true;
             }
         if (due > 0) {
             --due;
             ++waited;
-            if (!waiting_for.empty() && can_press(rt, waiting_for)) {
+            if (!waiting_for.empty() &&
+                can_press(rt, waiting_for, advert_layer(adverts, russian(), fb))) {
                 std::printf("ok %s can be pressed at frame %ld, after %ld frames\n",
                             waiting_for.c_str(), frame, waited);
                 due = 0;
@@ -645,7 +660,8 @@ int main(int argc, char** argv) {
                 std::chrono::duration<double, std::milli>(shown - frame_start).count());
         }
         if (done) {
-            if (opt.list_buttons && !listed) print_buttons(rt, frame);
+            if (opt.list_buttons && !listed)
+                print_buttons(rt, frame, advert_layer(adverts, russian(), fb));
             break;
         }
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/card_counter.h"
 #include "content/case_badge.h"
 #include "content/clouds.h"
 #include "content/menu_models.h"
@@ -403,6 +404,9 @@ void build_case_panel(Scene& s, Object& ui, menu& m, Object& cam, Object& click)
         weapon_models, false);
     button(s, p, "card_button", {0, 760, 700, 140}, oc, "button_cards", "TAP FOR A CARD",
            "НАЖМИ ЗА КАРТОЙ", buy_color);
+    auto& counter = p.add<card_counter>();
+    counter.dealer = &oc;
+    counter.text = &value_text(s, p, "cards_left", {0, 640, 900, 70}, 40);
 }
 
 void build_upgrade_panel(Scene& s, Object& ui, Object& cam) {

@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+
+#include "menu/open_case.h"
+#include "platform/services/services.h"
+#include "platform/ui/widgets.h"
+
+namespace sky {
+
+// Tells the player opening a case how many cards are left, and that the next press closes it:
+// the button reads the same for every card.
+class card_counter final : public Behaviour<card_counter> {
+public:
+    open_case* dealer = nullptr;
+    Text* text = nullptr;
+
+    void update() override {
+        if (!dealer || !text) return;
+        const bool rus = services().prefs->get_string("lunguage") == "rus";
+        const int left = dealer->kolvo_cards - dealer->give_cards;
+        if (dealer->kolvo_cards <= 0)
+            text->text.clear();
+        else if (left > 0)
+            text->text = (rus ? "Осталось карт: " : "Cards left: ") + std::to_string(left);
+        else
+            text->text =
+                rus ? "Все карты получены: нажми, чтобы закрыть" : "All cards taken: tap to close";
+    }
+
+    static constexpr auto fields =
+        reflect(&card_counter::dealer, "dealer", &card_counter::text, "text");
+};
+
+}  // namespace sky

@@ -16,6 +16,7 @@
 #include "platform/gl/advert_layer.h"
 #include "platform/gl/shortcuts.h"
 #include "platform/headless/doubles.h"
+#include "support/built_scene.h"
 
 namespace sky {
 namespace {
@@ -42,22 +43,9 @@ public:
                 &pad::money_but, "money_but");
 };
 
-struct Screen : ::testing::Test {
-    HeadlessServices services;
-    SceneRegistry registry;
-    std::function<void(Scene&)> content;
-    std::unique_ptr<Runtime> runtime;
-
+struct Screen : ::testing::Test, BuiltScene {
     Scene& load(std::function<void(Scene&)> build) {
-        content = std::move(build);
-        registry.add(0, "input", [this](Scene& s) {
-            content(s);
-            return std::string();
-        });
-        runtime = std::make_unique<Runtime>(services.view(), registry);
-        runtime->screen_size = {540, 960};
-        runtime->load(0);
-        return *runtime->scene();
+        return BuiltScene::load(std::move(build), {540, 960});
     }
 };
 

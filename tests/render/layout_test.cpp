@@ -14,6 +14,7 @@
 #include "platform/gl/texture_gen.h"
 #include "platform/gl/ui_layout.h"
 #include "platform/headless/doubles.h"
+#include "support/built_scene.h"
 
 namespace sky {
 namespace {
@@ -27,23 +28,7 @@ public:
     static constexpr auto methods = reflect(&clicker::click, "click");
 };
 
-struct UiScene : ::testing::Test {
-    HeadlessServices services;
-    SceneRegistry registry;
-    std::function<void(Scene&)> content;
-    std::unique_ptr<Runtime> runtime;
-
-    Scene& load(std::function<void(Scene&)> build) {
-        content = std::move(build);
-        registry.add(0, "ui", [this](Scene& s) {
-            content(s);
-            return std::string();
-        });
-        runtime = std::make_unique<Runtime>(services.view(), registry);
-        runtime->load(0);
-        return *runtime->scene();
-    }
-};
+struct UiScene : ::testing::Test, BuiltScene {};
 
 UiRect& rect(Object& o, glm::vec2 amin, glm::vec2 amax, glm::vec2 omin, glm::vec2 omax) {
     auto& r = o.add<UiRect>();

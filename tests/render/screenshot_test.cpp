@@ -9,6 +9,7 @@
 #include "platform/gl/ui_layout.h"
 #include "platform/headless/doubles.h"
 #include "platform/ui/widgets.h"
+#include "support/built_scene.h"
 
 // Mesa's own allocations live as long as the process; they are not ours to free.
 extern "C" const char* __lsan_default_suppressions() {
@@ -19,13 +20,9 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace sky {
 namespace {
 
-struct Rendering : ::testing::Test {
+struct Rendering : ::testing::Test, BuiltScene {
     static inline std::unique_ptr<HeadlessGl> gl;
     static inline std::unique_ptr<Renderer> renderer;
-    HeadlessServices services;
-    SceneRegistry registry;
-    std::function<void(Scene&)> content;
-    std::unique_ptr<Runtime> runtime;
 
     static void SetUpTestSuite() {
         // The same rasteriser everywhere, so stored pictures match on machines with a GPU.
@@ -42,16 +39,6 @@ struct Rendering : ::testing::Test {
                               << " (needs Mesa with EGL_PLATFORM_SURFACELESS_MESA)";
     }
 
-    Scene& load(std::function<void(Scene&)> build) {
-        content = std::move(build);
-        registry.add(0, "picture", [this](Scene& s) {
-            content(s);
-            return std::string();
-        });
-        runtime = std::make_unique<Runtime>(services.view(), registry);
-        runtime->load(0);
-        return *runtime->scene();
-    }
     Pixels render(int w, int h, const Object* pressed = nullptr) {
         return render_scene(*renderer, *runtime, w, h, pressed);
     }

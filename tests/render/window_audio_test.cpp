@@ -15,6 +15,7 @@
 #include "platform/gl/headless.h"
 #include "platform/gl/ui_layout.h"
 #include "platform/headless/doubles.h"
+#include "support/built_scene.h"
 
 namespace sky {
 namespace {
@@ -139,26 +140,12 @@ TEST(GameWindow, AClickOnRollThrowsTheDieOfLevelOne) {
     EXPECT_TRUE(face[0] >= '0' && face[0] <= '6') << face;
 }
 
-struct Sound : ::testing::Test {
-    HeadlessServices services;
-    SceneRegistry registry;
-    std::function<void(Scene&)> content;
-    std::unique_ptr<Runtime> runtime;
+struct Sound : ::testing::Test, BuiltScene {
     std::unique_ptr<AudioMixer> mixer;
 
     void SetUp() override {
         mixer = AudioMixer::open_loopback(&services.log);
         ASSERT_TRUE(mixer) << "no OpenAL loopback device";
-    }
-    Scene& load(std::function<void(Scene&)> build) {
-        content = std::move(build);
-        registry.add(0, "sound", [this](Scene& s) {
-            content(s);
-            return std::string();
-        });
-        runtime = std::make_unique<Runtime>(services.view(), registry);
-        runtime->load(0);
-        return *runtime->scene();
     }
     // Root mean square of `seconds` of output, both channels.
     double rms(double seconds) {

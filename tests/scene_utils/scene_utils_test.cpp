@@ -11,27 +11,12 @@
 #include "scene_utils/music_sound.h"
 #include "scene_utils/remove_time.h"
 #include "scene_utils/rotate_sc.h"
+#include "support/built_scene.h"
 
 namespace sky {
 namespace {
 
-struct SceneUtils : ::testing::Test {
-    HeadlessServices services;
-    SceneRegistry registry;
-    std::function<void(Scene&)> content;
-    std::unique_ptr<Runtime> runtime;
-
-    Scene& load(std::function<void(Scene&)> build) {
-        content = std::move(build);
-        registry.add(0, "s", [this](Scene& s) {
-            content(s);
-            return std::string();
-        });
-        runtime = std::make_unique<Runtime>(services.view(), registry);
-        runtime->load(0);
-        return *runtime->scene();
-    }
-};
+struct SceneUtils : ::testing::Test, BuiltScene {};
 
 bool near(glm::vec3 a, glm::vec3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
 

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "content/scenes.h"
@@ -69,13 +70,19 @@ void build_board(Scene& s) {
     ui("Ход игрока — бросьте кубик", {0.5f, 1}, {-500, -200}, {500, -100});
 }
 
-void BM_RenderBoard(benchmark::State& state) {
+// Mesa's software rasteriser even where there is a GPU, so figures compare across machines;
+// none (and the benchmark skipped) without headless EGL.
+std::unique_ptr<HeadlessGl> open_gl(benchmark::State& state) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    HeadlessGl gl;
-    if (!gl.ok()) {
-        state.SkipWithError(gl.error().c_str());
-        return;
-    }
+    auto gl = std::make_unique<HeadlessGl>();
+    if (gl->ok()) return gl;
+    state.SkipWithError(gl->error().c_str());
+    return nullptr;
+}
+
+void BM_RenderBoard(benchmark::State& state) {
+    auto gl = open_gl(state);
+    if (!gl) return;
     HeadlessServices services;
     SceneRegistry registry;
     registry.add(0, "board", [](Scene& s) {
@@ -98,12 +105,8 @@ BENCHMARK(BM_RenderBoard)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A scene of the game as a player has it: the profile the menu writes for the first skin.
 void BM_RenderGameScene(benchmark::State& state, const char* scene) {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    HeadlessGl gl;
-    if (!gl.ok()) {
-        state.SkipWithError(gl.error().c_str());
-        return;
-    }
+    auto gl = open_gl(state);
+    if (!gl) return;
     HeadlessServices services;
     services.prefs.set_string("lunguage", "usa");
     for (auto [key, value] : {std::pair{"health", 65}, {"damage", 17}, {"defense", 5}})

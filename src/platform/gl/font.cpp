@@ -33,7 +33,9 @@ std::string Font::load(const std::string& path) {
 
     std::vector<uint8_t> coverage(size_t(atlas_width * atlas_height), 0);
     stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, coverage.data(), atlas_width, atlas_height, atlas_width, 2,
+    // Glyphs stand 8 pixels apart so that the atlas's smaller mipmaps, which small texts read,
+    // do not blend a neighbour into each glyph (at 2 pixels "<" took the foot of "=").
+    if (!stbtt_PackBegin(&pack, coverage.data(), atlas_width, atlas_height, atlas_width, 8,
                          nullptr))
         return "cannot start packing the font";
     stbtt_PackSetOversampling(&pack, 2, 1);

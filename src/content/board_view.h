@@ -31,7 +31,7 @@ public:
         if (!camera || corners.empty()) return;
         const glm::vec2 screen = camera->screen_size();
         if (screen.x < 1 || screen.y < 1) return;
-        const float s = std::min(screen.x / 1080.0f, screen.y / 1920.0f);  // as the UI scales
+        const float s = ui_scale(screen);
         const float above = screen.x > screen.y ? top_wide : top;
         const glm::vec2 lo(side * s, above * s), hi(screen.x - side * s, screen.y - bottom * s);
         if (hi.x - lo.x < 1 || hi.y - lo.y < 1) return;

@@ -474,7 +474,8 @@ std::string build_menu(Scene& s) {
     // On a screen narrower than 9:16 the UI scales with the width and stands centred; the view
     // then widens by as much, so the models keep their places in the panels (world_y_of_row).
     cam.add<Camera>().min_horizontal_fov =
-        2 * glm::degrees(std::atan(std::tan(glm::radians(30.0f)) * 1080.0f / 1920.0f));
+        2 *
+        glm::degrees(std::atan(std::tan(glm::radians(30.0f)) * ui_reference.x / ui_reference.y));
     auto& m = cam.add<menu>();
     m.button_audio = &click;
     m.audio_buy = &coin;

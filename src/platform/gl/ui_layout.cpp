@@ -5,10 +5,6 @@
 
 namespace sky {
 
-float ui_scale(glm::vec2 screen) {
-    return std::min(screen.x / ui_reference.x, screen.y / ui_reference.y);
-}
-
 std::vector<UiElement> layout_ui(const Scene& scene, glm::vec2 screen) {
     std::vector<UiElement> out;
     const float s = ui_scale(screen);

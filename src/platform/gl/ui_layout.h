@@ -21,8 +21,6 @@
 
 namespace sky {
 
-constexpr glm::vec2 ui_reference{1080.0f, 1920.0f};
-
 struct ScreenRect {
     glm::vec2 min{0.0f}, max{0.0f};  // pixels from the top-left corner, y down
     bool contains(glm::vec2 p) const {
@@ -30,8 +28,6 @@ struct ScreenRect {
     }
     glm::vec2 size() const { return max - min; }
 };
-
-float ui_scale(glm::vec2 screen);
 
 struct UiElement {
     Object* object;

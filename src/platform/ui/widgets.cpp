@@ -16,6 +16,10 @@ bool Button::click() {
     return true;
 }
 
+float ui_scale(glm::vec2 screen) {
+    return std::min(screen.x / ui_reference.x, screen.y / ui_reference.y);
+}
+
 glm::vec2 Camera::screen_size() const { return scene().runtime().screen_size; }
 
 float Camera::vertical_fov(float aspect) const {

@@ -25,6 +25,11 @@ public:
     bool blocks_pointer = false;
 };
 
+inline constexpr glm::vec2 ui_reference{1080.0f, 1920.0f};
+
+// Screen pixels per reference pixel: the reference fits the screen.
+float ui_scale(glm::vec2 screen);
+
 // A UI text. Keeps <color=#rrggbbaa> markup exactly as given.
 class Text final : public Behaviour<Text> {
 public:

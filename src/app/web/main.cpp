@@ -137,6 +137,8 @@ bool Game::start(bool kept) {
     services.log = &log;
 
     rt = std::make_unique<Runtime>(services, game_scenes());
+    // A new match each visit: the generator's fixed default would deal every player the same dice.
+    rt->random().reseed(uint64_t(clock.utc_ms()) ^ (uint64_t(emscripten_get_now() * 1000) << 20));
     renderer = std::make_unique<Renderer>(&log, font_file);
     mixer = AudioMixer::open(&log);
     rt->screen_size = canvas->fit();

@@ -114,15 +114,29 @@ struct Canvas {
         glm::vec3 rgb = (c * a + glm::vec3(dst) * dst.a * (1 - a)) / out;
         dst = glm::vec4(rgb, out);
     }
-    // A filled shape lit from above, with a dark outline unless `edged` is false.
+    // A filled shape lit from above, with a dark outline unless `edged` is false. Blocks of
+    // pixels the shape cannot reach are skipped by the distance at their centre: the distances
+    // here never overstate how far a shape is.
     void fill(const Shape& s, glm::vec3 colour, bool edged = true) {
-        each([&](glm::vec4& dst, glm::vec2 p) {
-            float d = s(p);
-            if (edged)
-                over(dst, colour * 0.42f, std::clamp(0.5f - (d - outline) / pixel, 0.f, 1.f));
-            glm::vec3 lit = colour * (1.0f + 0.18f * p.y);
-            over(dst, lit, std::clamp(0.5f - d / pixel, 0.0f, 1.0f));
-        });
+        constexpr int block = 16;
+        const float reach = float(block) * 0.7072f * pixel + outline + 2 * pixel;
+        for (int by = 0; by < icon_size; by += block)
+            for (int bx = 0; bx < icon_size; bx += block) {
+                glm::vec2 centre(float(bx + block / 2) * pixel - 1,
+                                 1 - float(by + block / 2) * pixel);
+                if (s(centre) > reach) continue;
+                for (int y = by; y < by + block; ++y)
+                    for (int x = bx; x < bx + block; ++x) {
+                        glm::vec2 p((float(x) + 0.5f) * pixel - 1, 1 - (float(y) + 0.5f) * pixel);
+                        glm::vec4& dst = px[size_t(y * icon_size + x)];
+                        float d = s(p);
+                        if (edged)
+                            over(dst, colour * 0.42f,
+                                 std::clamp(0.5f - (d - outline) / pixel, 0.f, 1.f));
+                        over(dst, colour * (1.0f + 0.18f * p.y),
+                             std::clamp(0.5f - d / pixel, 0.0f, 1.0f));
+                    }
+            }
     }
     Pixels pixels() const {
         Pixels out;

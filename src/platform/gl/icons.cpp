@@ -130,6 +130,7 @@ struct Canvas {
                         glm::vec2 p((float(x) + 0.5f) * pixel - 1, 1 - (float(y) + 0.5f) * pixel);
                         glm::vec4& dst = px[size_t(y * icon_size + x)];
                         float d = s(p);
+                        if (d > outline + pixel) continue;  // nothing of it reaches this pixel
                         if (edged)
                             over(dst, colour * 0.42f,
                                  std::clamp(0.5f - (d - outline) / pixel, 0.f, 1.f));

@@ -4,23 +4,15 @@
 
 namespace sky {
 
-static UiRect& full_screen(Object& o) {
-    auto& r = o.add<UiRect>();
-    r.anchor_min = {0, 0};
-    r.anchor_max = {1, 1};
-    r.offset_min = r.offset_max = {0, 0};
-    return r;
-}
-
 Animator& build_clouds(Scene& s, Object& ui) {
     Object& clouds = s.create("clouds", &ui);
-    full_screen(clouds);
+    add_fill(clouds);
     auto& animator = clouds.add<Animator>();
     auto& cover = clouds.add<cloud_cover>();
     cover.clouds = &animator;
     for (int side = 0; side < 2; ++side) {
         Object& half = s.create(side == 0 ? "left" : "right", &clouds);
-        auto& r = full_screen(half);
+        auto& r = add_fill(half);
         r.anchor_min.x = side == 0 ? -0.5f : 1.0f;  // outside the screen
         r.anchor_max.x = r.anchor_min.x + 0.5f;
         half.add<Image>().sprite = "clouds";

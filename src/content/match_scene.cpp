@@ -187,29 +187,10 @@ Object& make_sound(Scene& s, const char* name, const char* clip) {
 
 // ---- UI (1080x1920 reference, offsets from the anchor, y down) ----
 
-UiRect& place(Object& o, glm::vec2 anchor, glm::vec2 centre, glm::vec2 size,
-              glm::vec4 color = glm::vec4(0.0f)) {
-    auto& r = o.add<UiRect>();
-    r.anchor_min = r.anchor_max = anchor;
-    r.offset_min = centre - size * 0.5f;
-    r.offset_max = centre + size * 0.5f;
-    r.color = color;
-    return r;
-}
-
-UiRect& fill(Object& o, glm::vec4 color = glm::vec4(0.0f)) {
-    auto& r = o.add<UiRect>();
-    r.anchor_min = {0, 0};
-    r.anchor_max = {1, 1};
-    r.offset_min = r.offset_max = {0, 0};
-    r.color = color;
-    return r;
-}
-
 Text& text_at(Scene& s, Object& parent, std::string name, glm::vec2 centre, glm::vec2 size,
               float font = 40, glm::vec2 anchor = {0.5f, 0.5f}) {
     Object& o = s.create(std::move(name), &parent);
-    place(o, anchor, centre, size);
+    add_centred(o, anchor, centre, size);
     auto& t = o.add<Text>();
     t.font_size = font;
     return t;
@@ -218,19 +199,16 @@ Text& text_at(Scene& s, Object& parent, std::string name, glm::vec2 centre, glm:
 // A text the player reads, in English and Russian.
 Text& label(Scene& s, Object& parent, std::string name, glm::vec2 centre, glm::vec2 size,
             const char* eng, const char* rus, float font = 44) {
-    Text& t = text_at(s, parent, std::move(name), centre, size, font);
-    t.text = eng;
-    auto& l = t.object().add<lung>();
-    l.eng = eng;
-    l.rus = rus;
-    return t;
+    Object& o = s.create(std::move(name), &parent);
+    add_centred(o, {0.5f, 0.5f}, centre, size);
+    return add_label(o, eng, rus, font);
 }
 
 Object& button(Scene& s, Object& parent, std::string name, glm::vec2 anchor, glm::vec2 centre,
                Component& target, const char* method, const char* eng, const char* rus,
                glm::vec4 color, glm::vec2 size = {420, 150}) {
     Object& o = s.create(std::move(name), &parent);
-    place(o, anchor, centre, size, color);
+    add_centred(o, anchor, centre, size, color);
     auto& b = o.add<Button>();
     b.target = &target;
     b.method = method;
@@ -243,7 +221,7 @@ Object& button(Scene& s, Object& parent, std::string name, glm::vec2 anchor, glm
 Text& doubled_text(Scene& s, Object& parent, std::string name, glm::vec2 anchor, glm::vec2 centre,
                    glm::vec2 size, float font) {
     Object& o = s.create(std::move(name), &parent);
-    place(o, anchor, centre, size);
+    add_centred(o, anchor, centre, size);
     auto& shadow = o.add<Text>();
     shadow.font_size = font;
     shadow.color = {0, 0, 0, 0.6f};
@@ -255,7 +233,7 @@ Text& doubled_text(Scene& s, Object& parent, std::string name, glm::vec2 anchor,
 Object& boost_widget(Scene& s, Object& parent, const char* name, float x, Component& target,
                      const char* method, const char* eng, const char* rus, const char* picture) {
     Object& w = s.create(name, &parent);
-    place(w, {0.5f, 1}, {x, -430}, {180, 180}, {0.15f, 0.2f, 0.35f, 0.9f});
+    add_centred(w, {0.5f, 1}, {x, -430}, {180, 180}, {0.15f, 0.2f, 0.35f, 0.9f});
     auto& b = w.add<Button>();
     b.target = &target;
     b.method = method;
@@ -263,13 +241,13 @@ Object& boost_widget(Scene& s, Object& parent, const char* name, float x, Compon
     // and the count.
     Text& name_text = label(s, w, "icon", {0, 50}, {176, 50}, eng, rus, 30);
     Object& look = s.create("picture", &name_text.object());
-    place(look, {0.5f, 0.5f}, {0, -75}, {90, 90});
+    add_centred(look, {0.5f, 0.5f}, {0, -75}, {90, 90});
     look.add<Image>().sprite = picture;
     Object& cooldown = s.create("cooldown", &w);
-    fill(cooldown, {0, 0, 0, 0.6f});
+    add_fill(cooldown, {0, 0, 0, 0.6f});
     cooldown.set_active(false);
     Object& count = s.create("count", &w);
-    place(count, {1, 0}, {-25, 25}, {60, 60}, {0.9f, 0.3f, 0.2f, 1.0f});
+    add_centred(count, {1, 0}, {-25, 25}, {60, 60}, {0.9f, 0.3f, 0.2f, 1.0f});
     doubled_text(s, count, "text", {0.5f, 0.5f}, {0, 0}, {60, 60}, 34);
     w.set_active(false);
     return w;
@@ -277,7 +255,7 @@ Object& boost_widget(Scene& s, Object& parent, const char* name, float x, Compon
 
 Object& panel(Scene& s, Object& parent, std::string name, glm::vec4 color) {
     Object& p = s.create(std::move(name), &parent);
-    fill(p, color).blocks_pointer = true;
+    add_fill(p, color).blocks_pointer = true;
     p.set_active(false);
     return p;
 }
@@ -305,8 +283,8 @@ void exit_buttons(Scene& s, Object& panel, stats& st, bool next) {
 // strike is aimed at) nor the buttons it talks about, and takes the pointer only over itself.
 void build_lessons(Scene& s, Object& canvas, main& m, stats& st) {
     Object& window = s.create("windows_lessons", &canvas);
-    place(window, {0.5f, 1}, {0, -680}, {1040, 290}, {0.98f, 0.95f, 0.85f, 0.96f}).blocks_pointer =
-        true;
+    add_centred(window, {0.5f, 1}, {0, -680}, {1040, 290}, {0.98f, 0.95f, 0.85f, 0.96f})
+        .blocks_pointer = true;
     window.set_active(false);
     const char* eng[5] = {
         "Welcome to Skyloop! Four players walk round a loop of tiles. Knock out all three rivals "
@@ -348,7 +326,7 @@ void build_lessons(Scene& s, Object& canvas, main& m, stats& st) {
                                                           {{0.5f, 1}, {0, -115}}};
     for (int k = 0; k < 2; ++k) {
         Object& c = s.create("kursor_" + std::to_string(k), &canvas);
-        place(c, cursor_at[k].first, cursor_at[k].second, {90, 90});
+        add_centred(c, cursor_at[k].first, cursor_at[k].second, {90, 90});
         c.add<Image>().sprite = "cursor";
         c.set_active(false);
         m.lessons_kursor.push_back(&c);
@@ -505,7 +483,7 @@ std::string build_match_scene(Scene& s, const LevelData& level) {
 
     // The screen.
     Object& canvas = s.create("Canvas");
-    fill(canvas);
+    add_fill(canvas);
     const glm::vec4 roll_color{0.22f, 0.47f, 0.88f, 1.0f}, go_color{0.85f, 0.45f, 0.15f, 1.0f},
         buy_color{0.20f, 0.68f, 0.32f, 1.0f};
     m.start_but = &button(s, canvas, "start", {0.5f, 1}, {0, -220}, m, "button_start", "ROLL",
@@ -528,33 +506,33 @@ std::string build_match_scene(Scene& s, const LevelData& level) {
     const char* who_eng[4] = {"PLAYER 1", "PLAYER 2", "PLAYER 3", "PLAYER 4"};
     const char* who_rus[4] = {"ИГРОК 1", "ИГРОК 2", "ИГРОК 3", "ИГРОК 4"};
     Object& hud = s.create("hud", &canvas);
-    fill(hud);
+    add_fill(hud);
     for (int p = 0; p < 4; ++p) {
         Object& card = s.create("player_" + std::to_string(p), &hud);
-        place(card, {0.125f + 0.25f * float(p), 0}, {0, 130}, {255, 240},
-              glm::vec4(player_color[p] * 0.5f, 0.85f));
+        add_centred(card, {0.125f + 0.25f * float(p), 0}, {0, 130}, {255, 240},
+                    glm::vec4(player_color[p] * 0.5f, 0.85f));
         if (p == level.id_pers)
             label(s, card, "name", {0, -90}, {240, 50}, "YOU", "ВЫ", 36);
         else
             label(s, card, "name", {0, -90}, {240, 50}, who_eng[p], who_rus[p], 36);
         Object& bar = s.create("hp_bar", &card);
-        place(bar, {0.5f, 0.5f}, {0, -40}, {230, 30}, {0.1f, 0.1f, 0.1f, 1});
+        add_centred(bar, {0.5f, 0.5f}, {0, -40}, {230, 30}, {0.1f, 0.1f, 0.1f, 1});
         st.UI_hp[size_t(p)] = &bar.add<Slider>();
         st.player_HP_UI[size_t(p)] = &text_at(s, card, "hp", {0, -40}, {230, 30}, 28);
         // Coins, attack and armour, each with a sign of what it counts.
         Object& coin = s.create("coin_icon", &card);
-        place(coin, {0.5f, 0.5f}, {-55, 10}, {40, 40});
+        add_centred(coin, {0.5f, 0.5f}, {-55, 10}, {40, 40});
         coin.add<Image>().sprite = "icon_coins";
         st.UI_money[size_t(p)] = &text_at(s, card, "coins", {25, 10}, {120, 44}, 36);
         label(s, card, "attack_caption", {-95, 65}, {64, 44}, "ATK", "АТК", 24);
         Object& attack = s.create("attack", &card);
-        place(attack, {0.5f, 0.5f}, {-40, 65}, {70, 44});
+        add_centred(attack, {0.5f, 0.5f}, {-40, 65}, {70, 44});
         text_at(s, attack, "shadow", {0, 0}, {70, 44}, 32).color = {0, 0, 0, 0.6f};
         text_at(s, attack, "face", {-2, -2}, {70, 44}, 32);
         st.UI_damage[size_t(p)] = &attack;
         label(s, card, "armour_caption", {35, 65}, {64, 44}, "DEF", "ЗАЩ", 24);
         Object& armour = s.create("armour", &card);
-        place(armour, {0.5f, 0.5f}, {90, 65}, {70, 44});
+        add_centred(armour, {0.5f, 0.5f}, {90, 65}, {70, 44});
         text_at(s, armour, "shadow", {0, 0}, {70, 44}, 32).color = {0, 0, 0, 0.6f};
         text_at(s, armour, "face", {-2, -2}, {70, 44}, 32);
         st.UI_armour[size_t(p)] = &armour;
@@ -584,20 +562,20 @@ std::string build_match_scene(Scene& s, const LevelData& level) {
     std::vector<Object*> stars;
     for (int i = 0; i < 3; ++i) {
         Object& star = s.create("star_" + std::to_string(i + 1), &win);
-        place(star, {0.5f, 0.5f}, {-200 + 200.0f * float(i), -300}, {160, 160});
+        add_centred(star, {0.5f, 0.5f}, {-200 + 200.0f * float(i), -300}, {160, 160});
         star.add<Image>().sprite = "star";
         star.set_active(false);
         stars.push_back(&star);
     }
     Object& cases = s.create("cases", &win);
-    place(cases, {0.5f, 0.5f}, {0, 0}, {600, 300});
+    add_centred(cases, {0.5f, 0.5f}, {0, 0}, {600, 300});
     // Child 0, hidden on a repeated win, which pays nothing.
     label(s, cases, "caption", {0, -120}, {900, 60}, "+25 DIAMONDS AND A NEW CASE!",
           "+25 АЛМАЗОВ И НОВЫЙ КЕЙС!", 40);
     std::vector<Object*> case_icons;
     for (int n = 1; n <= 4; ++n) {
         Object& icon = s.create("case_" + std::to_string(n), &cases);
-        place(icon, {0.5f, 0.5f}, {0, 30}, {220, 220});
+        add_centred(icon, {0.5f, 0.5f}, {0, 30}, {220, 220});
         icon.add<Image>().sprite = "case_" + std::to_string(n);
         icon.set_active(false);
         case_icons.push_back(&icon);
@@ -621,7 +599,7 @@ std::string build_match_scene(Scene& s, const LevelData& level) {
             label(s, pause, "who_" + std::to_string(p), {-120, y}, {300, 60}, who_eng[p],
                   who_rus[p], 44);
         Object& coin = s.create("coin_" + std::to_string(p), &pause);
-        place(coin, {0.5f, 0.5f}, {70, y}, {50, 50});
+        add_centred(coin, {0.5f, 0.5f}, {70, y}, {50, 50});
         coin.add<Image>().sprite = "icon_coins";
         st.UI_money2[size_t(p)] =
             &text_at(s, pause, "coins_" + std::to_string(p), {170, y}, {160, 60}, 44);

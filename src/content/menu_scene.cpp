@@ -38,26 +38,13 @@ constexpr glm::vec4 buy_color{0.20f, 0.68f, 0.32f, 1.0f};
 constexpr glm::vec4 card_color{0.95f, 0.92f, 0.80f, 1.0f};
 
 UiRect& place(Object& o, box b, glm::vec4 color = glm::vec4(0.0f)) {
-    auto& r = o.add<UiRect>();
-    r.offset_min = {b.x - b.w / 2, b.y - b.h / 2};
-    r.offset_max = {b.x + b.w / 2, b.y + b.h / 2};
-    r.color = color;
-    return r;
-}
-
-UiRect& fill(Object& o, glm::vec4 color = glm::vec4(0.0f)) {
-    auto& r = o.add<UiRect>();
-    r.anchor_min = {0, 0};
-    r.anchor_max = {1, 1};
-    r.offset_min = r.offset_max = {0, 0};
-    r.color = color;
-    return r;
+    return add_centred(o, {0.5f, 0.5f}, {b.x, b.y}, {b.w, b.h}, color);
 }
 
 // A modal panel over the whole screen, hidden until opened.
 Object& panel(Scene& s, Object& parent, std::string name) {
     Object& p = s.create(std::move(name), &parent);
-    fill(p, panel_color).blocks_pointer = true;
+    add_fill(p, panel_color).blocks_pointer = true;
     p.set_active(false);
     return p;
 }
@@ -67,12 +54,7 @@ Object& label(Scene& s, Object& parent, std::string name, box b, const char* eng
               float size = 48) {
     Object& o = s.create(std::move(name), &parent);
     place(o, b);
-    auto& t = o.add<Text>();
-    t.text = eng;
-    t.font_size = size;
-    auto& l = o.add<lung>();
-    l.eng = eng;
-    l.rus = rus;
+    add_label(o, eng, rus, size);
     return o;
 }
 
@@ -172,7 +154,7 @@ constexpr const char* card_pictures[] = {
 
 void build_main_menu(Scene& s, Object& ui, menu& m) {
     Object& p = s.create("main_menu", &ui);
-    fill(p);
+    add_fill(p);
     m.main_menu = &p;
     label(s, p, "title", {0, -700, 900, 160}, "SKYLOOP", "SKYLOOP", 110);
     // The hero stands between the title (and the daily reward under it) and the advert button
@@ -201,7 +183,7 @@ void build_main_menu(Scene& s, Object& ui, menu& m) {
 
 void build_top_bar(Scene& s, Object& ui, menu& m) {
     Object& bar = s.create("top_bar", &ui);
-    auto& r = fill(bar);
+    auto& r = add_fill(bar);
     r.anchor_max = {1, 0};
     r.offset_max = {0, 120};
     // On the bar's own row, above the panels' titles.
@@ -384,7 +366,7 @@ void build_case_panel(Scene& s, Object& ui, menu& m, Object& cam, Object& click)
         Object& card = s.create("card_" + std::to_string(a), &p);
         place(card, {0, -120, 420, 560});
         Object& face = s.create("face", &card);
-        fill(face, card_color);
+        add_fill(face, card_color);
         image(s, face, "picture", {0, -120, 260, 260}, card_pictures[a]);
         // Dark ink: the card is light.
         constexpr glm::vec4 ink{0.15f, 0.15f, 0.2f, 1.0f};
@@ -489,7 +471,7 @@ std::string build_menu(Scene& s) {
     s.create("level_ups").add<weapon_skin>().cam = &cam;
 
     Object& ui = s.create("ui");
-    fill(ui);
+    add_fill(ui);
     build_main_menu(s, ui, m);
     build_inventory(s, ui, m);
     build_store(s, ui, m);

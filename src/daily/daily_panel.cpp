@@ -8,46 +8,15 @@ namespace sky {
 
 namespace {
 
-UiRect& rect(Object& o, glm::vec2 anchor_min, glm::vec2 anchor_max, glm::vec2 offset_min,
-             glm::vec2 offset_max, glm::vec4 color = glm::vec4(0.0f)) {
-    auto& r = o.add<UiRect>();
-    r.anchor_min = anchor_min;
-    r.anchor_max = anchor_max;
-    r.offset_min = offset_min;
-    r.offset_max = offset_max;
-    r.color = color;
-    return r;
-}
-
-// A rectangle centred on an anchor point of the parent.
-UiRect& centred(Object& o, glm::vec2 anchor, glm::vec2 size, glm::vec4 color = glm::vec4(0.0f)) {
-    return rect(o, anchor, anchor, -size * 0.5f, size * 0.5f, color);
-}
-
-UiRect& fill(Object& o, glm::vec4 color = glm::vec4(0.0f)) {
-    return rect(o, {0, 0}, {1, 1}, {0, 0}, {0, 0}, color);
-}
-
-// A text that follows the chosen language; English until the language is known.
-Text& label(Object& o, const std::string& eng, const std::string& rus, float font_size) {
-    auto& t = o.add<Text>();
-    t.text = eng;
-    t.font_size = font_size;
-    auto& l = o.add<lung>();
-    l.eng = eng;
-    l.rus = rus;
-    return t;
-}
-
 Object& button(Scene& s, Object& parent, const char* name, Component& target, const char* method,
                glm::vec2 anchor, glm::vec2 size, glm::vec4 color, const std::string& eng,
                const std::string& rus) {
     Object& o = s.create(name, &parent);
-    centred(o, anchor, size, color);
+    add_centred(o, anchor, {0, 0}, size, color);
     auto& b = o.add<Button>();
     b.target = &target;
     b.method = method;
-    label(o, eng, rus, 44);
+    add_label(o, eng, rus, 44);
     return o;
 }
 
@@ -59,31 +28,31 @@ const glm::vec4 advert_color{0.85f, 0.55f, 0.10f, 1.0f};
 
 void build_daily(Scene& s, Object& root, DailyPanel& out) {
     Object& holder = s.create("daily", &root);
-    fill(holder);
+    add_fill(holder);
     NotManager& nm = holder.add<NotManager>();
     out.daily = &nm;
 
     // A strip under the menu's title, clear of the hero below it: the case, the time left and
     // the claim button side by side.
     Object& ui = s.create("deily_UI", &holder);
-    rect(ui, {0.5f, 0.0f}, {0.5f, 0.0f}, {-500, 330}, {500, 570}, panel_color);
+    add_rect(ui, {0.5f, 0.0f}, {0.5f, 0.0f}, {-500, 330}, {500, 570}, panel_color);
     ui.set_active(false);  // shown once trusted time has arrived
     nm.deily_UI = &ui;
 
     Object& title = s.create("title", &ui);
-    rect(title, {0, 0}, {1, 0}, {20, 10}, {-20, 70});
-    label(title, "Daily reward", "Ежедневная награда", 44);
+    add_rect(title, {0, 0}, {1, 0}, {20, 10}, {-20, 70});
+    add_label(title, "Daily reward", "Ежедневная награда", 44);
 
     for (int k = 0; k < 4; ++k) {
         Object& icon = s.create("case_" + std::to_string(k + 1), &ui);
-        centred(icon, {0.12f, 0.62f}, {140, 140});
+        add_centred(icon, {0.12f, 0.62f}, {0, 0}, {140, 140});
         icon.add<Image>().sprite = "case_" + std::to_string(k + 1);
         icon.set_active(false);
         nm.icon_deily[size_t(k)] = &icon;
     }
 
     Object& hours = s.create("hours_text", &ui);
-    centred(hours, {0.45f, 0.62f}, {420, 60});
+    add_centred(hours, {0.45f, 0.62f}, {0, 0}, {420, 60});
     auto& t = hours.add<Text>();  // English whatever the language: NotManager writes it
     t.text = "FREE";
     t.font_size = 44;
@@ -93,16 +62,16 @@ void build_daily(Scene& s, Object& root, DailyPanel& out) {
                         go_color, "Claim", "Забрать");
 
     Object& ask = s.create("panel_notif", &holder);
-    fill(ask, shade_color).blocks_pointer = true;
+    add_fill(ask, shade_color).blocks_pointer = true;
     ask.set_active(false);
     nm.panel_notif = &ask;
 
     Object& box = s.create("window", &ask);
-    centred(box, {0.5f, 0.5f}, {860, 520}, panel_color);
+    add_centred(box, {0.5f, 0.5f}, {0, 0}, {860, 520}, panel_color);
     Object& question = s.create("question", &box);
-    rect(question, {0, 0}, {1, 0.6f}, {40, 40}, {-40, 0});
-    label(question, "Shall we remind you when the next free case is ready?",
-          "Напомнить вам, когда следующий бесплатный кейс будет готов?", 44);
+    add_rect(question, {0, 0}, {1, 0.6f}, {40, 40}, {-40, 0});
+    add_label(question, "Shall we remind you when the next free case is ready?",
+              "Напомнить вам, когда следующий бесплатный кейс будет готов?", 44);
     out.confirm = &button(s, box, "confirm", nm, "button_confirm", {0.28f, 0.8f}, {320, 100},
                           go_color, "Yes", "Да");
     out.cancel = &button(s, box, "cancel", nm, "button_cancel", {0.72f, 0.8f}, {320, 100},
@@ -112,7 +81,7 @@ void build_daily(Scene& s, Object& root, DailyPanel& out) {
 void build_advert_button(Scene& s, Object& root, DailyPanel& out) {
     // The manager sits apart from its button: hiding the button must not stop the manager.
     Object& holder = s.create("ads", &root);
-    fill(holder);
+    add_fill(holder);
     ADS_Manager& ads = holder.add<ADS_Manager>();
     out.ads = &ads;
     Object& b =
@@ -130,7 +99,7 @@ void build_advert_button(Scene& s, Object& root, DailyPanel& out) {
 DailyPanel build_daily_panel(Scene& s, Object* parent) {
     DailyPanel out;
     Object& root = s.create("daily_and_services", parent);
-    fill(root);
+    add_fill(root);
     Object& analytics = s.create("analytics", &root);
     out.analytics = &analytics.add<FarebaseInit>();
     build_daily(s, root, out);

@@ -25,4 +25,15 @@ public:
     static constexpr auto fields = reflect(&lung::rus, "rus", &lung::eng, "eng");
 };
 
+// A UI text that follows the chosen language; English until the language is known.
+inline Text& add_label(Object& o, std::string eng, std::string rus, float font_size) {
+    auto& t = o.add<Text>();
+    t.text = eng;
+    t.font_size = font_size;
+    auto& l = o.add<lung>();
+    l.eng = std::move(eng);
+    l.rus = std::move(rus);
+    return t;
+}
+
 }  // namespace sky

@@ -16,6 +16,26 @@ bool Button::click() {
     return true;
 }
 
+UiRect& add_rect(Object& o, glm::vec2 anchor_min, glm::vec2 anchor_max, glm::vec2 offset_min,
+                 glm::vec2 offset_max, glm::vec4 color) {
+    auto& r = o.add<UiRect>();
+    r.anchor_min = anchor_min;
+    r.anchor_max = anchor_max;
+    r.offset_min = offset_min;
+    r.offset_max = offset_max;
+    r.color = color;
+    return r;
+}
+
+UiRect& add_centred(Object& o, glm::vec2 anchor, glm::vec2 centre, glm::vec2 size,
+                    glm::vec4 color) {
+    return add_rect(o, anchor, anchor, centre - size * 0.5f, centre + size * 0.5f, color);
+}
+
+UiRect& add_fill(Object& o, glm::vec4 color) {
+    return add_rect(o, {0, 0}, {1, 1}, {0, 0}, {0, 0}, color);
+}
+
 float ui_scale(glm::vec2 screen) {
     return std::min(screen.x / ui_reference.x, screen.y / ui_reference.y);
 }

@@ -25,6 +25,14 @@ public:
     bool blocks_pointer = false;
 };
 
+// Rectangles as scene code writes them: by anchors and offsets, centred on an anchor point of
+// the parent (`centre` offsets that point), or filling the parent.
+UiRect& add_rect(Object& o, glm::vec2 anchor_min, glm::vec2 anchor_max, glm::vec2 offset_min,
+                 glm::vec2 offset_max, glm::vec4 color = glm::vec4(0.0f));
+UiRect& add_centred(Object& o, glm::vec2 anchor, glm::vec2 centre, glm::vec2 size,
+                    glm::vec4 color = glm::vec4(0.0f));
+UiRect& add_fill(Object& o, glm::vec4 color = glm::vec4(0.0f));
+
 inline constexpr glm::vec2 ui_reference{1080.0f, 1920.0f};
 
 // Screen pixels per reference pixel: the reference fits the screen.

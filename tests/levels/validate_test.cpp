@@ -1,32 +1,17 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/cli_run.h"
+
 namespace {
 
-struct CliRun {
-    int code = -1;
-    std::string out;  // stdout and stderr together
-};
-
-// The paths passed are the test's own temporary files, free of shell characters.
-CliRun cli(const std::string& args) {
-    CliRun r;
-    std::FILE* p = popen((std::string(SKYLOOP_CLI) + " " + args + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using sky::CliRun;
+using sky::run_cli;
 
 std::size_t count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
@@ -36,7 +21,7 @@ std::size_t count(const std::string& text, const std::string& what) {
 }
 
 TEST(Validate, PassesEveryShippedFileWithALineEach) {
-    const CliRun r = cli("validate");
+    const CliRun r = run_cli("validate");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(count(r.out, ": ok, "), 31u) << r.out;
     EXPECT_NE(r.out.find("level_01.json: ok, level 1, meadow, 16 tiles, opponents hp 60 damage 6"),
@@ -55,7 +40,7 @@ TEST(Validate, NamesTheFaultAndExitsNonZero) {
     const std::string bad = (dir / "level_07.json").string();
     std::ofstream(bad) << level.dump();
 
-    const CliRun r = cli("validate " + bad + " " + good);
+    const CliRun r = run_cli("validate " + bad + " " + good);
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find(bad + ": tiles: 3 tiles, at least 8 needed"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(good + ": ok, level 2"), std::string::npos) << r.out;

@@ -1,31 +1,15 @@
 // The command-line frame: commands found by name, --data-dir taken anywhere, exit codes passed
 // through from the scenario runner.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/scenario/iso_time.h"
+#include "support/cli_run.h"
 
 namespace sky {
 namespace {
-
-struct Result {
-    int code;
-    std::string out;
-};
-
-Result cli(const std::string& args) {
-    std::string cmd = std::string(SKYLOOP_CLI) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 std::string write_script(const std::string& name, const std::string& text) {
     auto path = std::filesystem::temp_directory_path() / name;
@@ -34,36 +18,36 @@ std::string write_script(const std::string& name, const std::string& text) {
 }
 
 TEST(ScenarioCli, ListsCommandsAndRejectsUnknownOnes) {
-    Result help = cli("help");
+    CliRun help = run_cli("help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("script FILE"), std::string::npos) << help.out;
-    Result none = cli("");
+    CliRun none = run_cli("");
     EXPECT_EQ(none.code, 2);
     EXPECT_NE(none.out.find("script FILE"), std::string::npos) << none.out;
-    Result unknown = cli("fly");
+    CliRun unknown = run_cli("fly");
     EXPECT_EQ(unknown.code, 2);
     EXPECT_NE(unknown.out.find("unknown command \"fly\""), std::string::npos) << unknown.out;
-    EXPECT_EQ(cli("--data-dir").code, 2);
-    EXPECT_EQ(cli("script").code, 2);
-    EXPECT_EQ(cli("script /nonexistent/none.scn").code, 2);
+    EXPECT_EQ(run_cli("--data-dir").code, 2);
+    EXPECT_EQ(run_cli("script").code, 2);
+    EXPECT_EQ(run_cli("script /nonexistent/none.scn").code, 2);
 }
 
 TEST(ScenarioCli, ScriptExitCodesAndOutput) {
     std::string good = write_script("skyloop_cli_good.scn",
                                     "load engine_test\nexpect #scene == \"engine_test\"\n");
-    Result r = cli("--data-dir /tmp script " + good);
+    CliRun r = run_cli("--data-dir /tmp script " + good);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "ok: 1 expectations\n");
-    EXPECT_EQ(cli("script " + good + " --data-dir=/tmp").code, 0);
+    EXPECT_EQ(run_cli("script " + good + " --data-dir=/tmp").code, 0);
 
     std::string bad =
         write_script("skyloop_cli_fail.scn", "load engine_test\nexpect #scene == 3\n");
-    r = cli("script " + bad);
+    r = run_cli("script " + bad);
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "FAIL line 2: expect #scene == 3: got \"engine_test\"\n");
 
     std::string wrong = write_script("skyloop_cli_wrong.scn", "load engine_test\nwait 3\n");
-    r = cli("script " + wrong);
+    r = run_cli("script " + wrong);
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out, "ERROR line 2: wait 3: unknown command \"wait\"\n");
 }

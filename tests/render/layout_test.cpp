@@ -30,22 +30,14 @@ public:
 
 struct UiScene : ::testing::Test, BuiltScene {};
 
-UiRect& rect(Object& o, glm::vec2 amin, glm::vec2 amax, glm::vec2 omin, glm::vec2 omax) {
-    auto& r = o.add<UiRect>();
-    r.anchor_min = amin;
-    r.anchor_max = amax;
-    r.offset_min = omin;
-    r.offset_max = omax;
-    return r;
-}
-
 TEST_F(UiScene, LayoutScalesOffsetsByTheSmallerSideAndNestsInParents) {
     Object *panel = nullptr, *inner = nullptr;
     Scene& s = load([&](Scene& s) {
         panel = &s.create("panel");
-        rect(*panel, {0, 0}, {1, 1}, {100, 200}, {-100, -200});  // stretched, with margins
+        add_rect(*panel, {0, 0}, {1, 1}, {100, 200}, {-100, -200});  // stretched, with margins
         inner = &s.create("inner", panel);
-        rect(*inner, {0.5f, 1}, {0.5f, 1}, {-200, -300}, {200, 0});  // centred on the bottom edge
+        add_rect(*inner, {0.5f, 1}, {0.5f, 1}, {-200, -300},
+                 {200, 0});  // centred on the bottom edge
     });
     struct Case {
         glm::vec2 screen;
@@ -86,7 +78,7 @@ TEST_F(UiScene, PressesReachTheTopmostButtonUnlessAModalPanelIsOver) {
         target = &holder.add<clicker>();
         auto button = [&](const char* name, Object* parent, glm::vec2 centre) {
             Object& b = s.create(name, parent);
-            rect(b, {0, 0}, {0, 0}, centre - glm::vec2(100), centre + glm::vec2(100));
+            add_rect(b, {0, 0}, {0, 0}, centre - glm::vec2(100), centre + glm::vec2(100));
             auto& btn = b.add<Button>();
             btn.target = target;
             btn.method = "click";
@@ -94,13 +86,13 @@ TEST_F(UiScene, PressesReachTheTopmostButtonUnlessAModalPanelIsOver) {
         };
         start = button("start", nullptr, {200, 200});
         label = &s.create("label", start);  // a text over the button, no button of its own
-        rect(*label, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        add_rect(*label, {0, 0}, {1, 1}, {0, 0}, {0, 0});
         shop = button("shop", nullptr, {200, 1000});
         modal = &s.create("modal");
-        rect(*modal, {0, 0}, {1, 0}, {0, 800}, {0, 1400}).blocks_pointer = true;
+        add_rect(*modal, {0, 0}, {1, 0}, {0, 800}, {0, 1400}).blocks_pointer = true;
         modal_ok = button("ok", modal, {900, 300});  // 1100 on screen
         Object& hint = s.create("hint");  // a plain rectangle over the ok button: looked through
-        rect(hint, {0, 0}, {0, 0}, {850, 1050}, {950, 1150});
+        add_rect(hint, {0, 0}, {0, 0}, {850, 1050}, {950, 1150});
     });
     (void)label;
     using K = PointerTarget::Kind;

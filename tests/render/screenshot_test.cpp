@@ -73,12 +73,7 @@ Object& mesh(Scene& s, const char* kind, glm::vec3 at, glm::vec3 scale, glm::vec
 Object& ui(Scene& s, const char* name, Object* parent, glm::vec2 amin, glm::vec2 amax,
            glm::vec2 omin, glm::vec2 omax, glm::vec4 fill = glm::vec4(0.0f)) {
     Object& o = s.create(name, parent);
-    auto& r = o.add<UiRect>();
-    r.anchor_min = amin;
-    r.anchor_max = amax;
-    r.offset_min = omin;
-    r.offset_max = omax;
-    r.color = fill;
+    add_rect(o, amin, amax, omin, omax, fill);
     return o;
 }
 

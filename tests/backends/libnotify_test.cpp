@@ -62,7 +62,10 @@ TEST(LibnotifyService, ShowsThroughARealDaemon) {
     std::string self = fs::read_symlink("/proc/self/exe").string();
     std::string command =
         "xvfb-run -a dbus-run-session -- sh -c '"
-        "dunst >/dev/null 2>&1 & d=$!; sleep 1; "
+        // dunst takes its bus name when it is ready, which takes longer on a loaded machine.
+        "dunst >/dev/null 2>&1 & d=$!; "
+        "i=0; until dunstctl count >/dev/null 2>&1 || [ $i -ge 200 ]; do sleep 0.05; i=$((i+1)); "
+        "done; "
         "SKYLOOP_NOTIFY_INNER=1 \"$0\" --gtest_filter=LibnotifyService.ShowsThroughARealDaemon "
         ">&2; rc=$?; dunstctl count displayed; kill $d; exit $rc' " +
         self;

@@ -57,9 +57,10 @@ TEST(GameWindow, OpensUnderXvfbAndDrawsFrames) {
     // Leak checks stay off in the game itself: the X, GLX and ALSA libraries it loads are
     // unloaded at exit, leaving their lifelong allocations unattributable.
     std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1024x24' " +
-                      std::string(SKYLOOP_GAME) + " --frames 20 --size 270x480 --screenshot " +
-                      shot.string() + " --data-dir " + (dir / "data").string() + " >" +
-                      (dir / "out").string() + " 2>&1";
+                      std::string(SKYLOOP_GAME) +
+                      " --step 20 --frames 20 --size 270x480 --screenshot " + shot.string() +
+                      " --data-dir " + (dir / "data").string() + " >" + (dir / "out").string() +
+                      " 2>&1";
     int rc = std::system(cmd.c_str());
     ASSERT_EQ(rc, 0) << read_all(dir / "out");
     Pixels p = read_png(shot.string());
@@ -73,9 +74,11 @@ TEST(GameWindow, OpensUnderXvfbAndDrawsFrames) {
 }
 
 // The game under Xvfb with these options after the size and the data folder; what it printed.
+// Every frame counts 20 ms of game time: Xvfb has no vsync, so wall-clock frames would be
+// 2.5 ms on a fast machine and 16 ms on a loaded one.
 std::string run_game(const fs::path& dir, const std::string& options) {
     std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1024x24' " +
-                      std::string(SKYLOOP_GAME) + " --size 540x960 --data-dir " +
+                      std::string(SKYLOOP_GAME) + " --step 20 --size 540x960 --data-dir " +
                       (dir / "data").string() + " " + options + " >" + (dir / "out").string() +
                       " 2>&1";
     int rc = std::system(cmd.c_str());

@@ -4,10 +4,10 @@
 
 #include "content/scenes.h"
 #include "match/AI.h"
-#include "match/bot.h"
 #include "match/stats.h"
 #include "platform/core/runtime.h"
 #include "platform/headless/doubles.h"
+#include "tools/bot.h"
 
 namespace sky {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/profile_file.h"
+#include "platform/posix/profile_file.h"
 
 namespace {
 

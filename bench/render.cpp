@@ -12,7 +12,8 @@
 #include <utility>
 
 #include "content/scenes.h"
-#include "platform/gl/headless.h"
+#include "platform/desktop/headless_gl.h"
+#include "platform/gl/offscreen.h"
 #include "platform/headless/doubles.h"
 #include "platform/ui/widgets.h"
 

@@ -167,6 +167,3 @@ public:
 };
 
 }  // namespace sky
-
-// `stats` and `main` refer to each other; whoever includes one gets both complete.
-#include "match/main.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "content/menu_settings.h"
+#include "menu/menu_settings.h"
 #include "platform/core/scene.h"
 #include "platform/services/services.h"
 

@@ -1,6 +1,6 @@
 #include "menu/rating_panel.h"
 
-#include "content/menu_settings.h"
+#include "menu/menu_settings.h"
 #include "platform/services/services.h"
 
 namespace sky {

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/desktop/analytics_log.h"
 #include "platform/headless/doubles.h"
+#include "platform/posix/analytics_log.h"
 
 namespace sky {
 namespace {

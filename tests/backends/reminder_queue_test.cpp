@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/desktop/reminder_queue.h"
 #include "platform/headless/doubles.h"
+#include "platform/posix/reminder_queue.h"
 
 namespace sky {
 namespace {

@@ -54,7 +54,7 @@ struct Daily : ::testing::Test {
     // A press of the claim button; true when it gave a case.
     bool claim() {
         int before = cases();
-        rt->press(*panel.claim);
+        press(*panel.claim);
         return cases() > before;
     }
     int cases() {
@@ -120,7 +120,7 @@ TEST_F(Daily, WithoutTrustedTimeThePanelHidesAndAClaimChangesNothing) {
     EXPECT_FALSE(nm().time_norm);
     EXPECT_FALSE(nm().deily_UI->active_self());
     int writes = hs.prefs.writes;
-    EXPECT_FALSE(rt->press(*panel.claim)) << "the button is hidden with its panel";
+    EXPECT_FALSE(press(*panel.claim)) << "the button is hidden with its panel";
     nm().button_daily_rew();  // a press that still arrives
     EXPECT_EQ(hs.prefs.writes, writes);
     EXPECT_FALSE(hs.prefs.has("last_time"));
@@ -239,7 +239,7 @@ TEST_F(Daily, DeclinedOrUnsupportedRemindersScheduleNothing) {
 TEST_F(Daily, PermissionPanelAnswers) {
     open();
     ASSERT_TRUE(claim());
-    ASSERT_TRUE(rt->press(*panel.confirm));
+    ASSERT_TRUE(press(*panel.confirm));
     EXPECT_EQ(hs.prefs.get_int("notification"), 1);
     EXPECT_FALSE(nm().panel_notif->active_self());
     ASSERT_EQ(hs.notifications.scheduled.size(), 1u) << "confirming schedules at once";
@@ -250,7 +250,7 @@ TEST_F(Daily, PermissionPanelAnswers) {
     restart();
     open();
     ASSERT_TRUE(claim());
-    ASSERT_TRUE(rt->press(*panel.cancel));
+    ASSERT_TRUE(press(*panel.cancel));
     EXPECT_EQ(hs.prefs.get_int("notification"), 0);
     EXPECT_FALSE(nm().panel_notif->active_self());
     advance_hours(24);

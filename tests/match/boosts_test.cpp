@@ -13,7 +13,7 @@ Object& marker(Object* widget) { return *widget->child(1); }
 void one_turn(MatchTest& t) {
     t.roll_human(1);
     t.land_human();
-    ASSERT_TRUE(t.rt->press(*t.m->continue_but));
+    ASSERT_TRUE(press(*t.m->continue_but));
 }
 
 TEST_F(Boosts, EachIsBackAfterItsCountOfHandOvers) {
@@ -55,7 +55,7 @@ TEST_F(Boosts, StockAndTheProfileCount) {
     hs.prefs.set_int("coins", 0);
     load();
     step();
-    rt->press(*st->UI_money_boost);
+    press(*st->UI_money_boost);
     EXPECT_FALSE(marker(st->UI_money_boost).active_self());  // stock 0: nothing
     EXPECT_EQ(st->players_money[0], 100);
 
@@ -90,14 +90,14 @@ TEST_F(Boosts, TheIceStrikeHitsEveryPawnOnTheTappedTileTheHumanToo) {
     put(2, 6);
     put(3, 6);
     // Player 1 stays with the human on tile 0.
-    ASSERT_TRUE(rt->press(*st->UI_ice));
+    ASSERT_TRUE(press(*st->UI_ice));
     EXPECT_TRUE(m->vibor_ice);
     step();
     EXPECT_TRUE(tile(0).child(tile_part::ice_target)->active_self());
     EXPECT_TRUE(tile(6).child(tile_part::ice_target)->active_self());
     EXPECT_FALSE(tile(3).child(tile_part::ice_target)->active_self());
     // Roll and continue are held meanwhile.
-    EXPECT_TRUE(rt->press(*m->start_but));
+    EXPECT_TRUE(press(*m->start_but));
     EXPECT_FALSE(st->dice_change);
 
     rt->pointer_press(over(*this, 0));
@@ -128,7 +128,7 @@ TEST_F(Boosts, TheTornadoLapsFromTheHumansTileAndHitsItsOpponentsLast) {
     put(3, 19);  // the last tile before the closing element
     // A spinning pawn root must not carry the tornado off its path.
     m->_speed_rotate = 7;
-    ASSERT_TRUE(rt->press(*st->UI_tornado));
+    ASSERT_TRUE(press(*st->UI_tornado));
     EXPECT_TRUE(st->tornado_have);
     step();
     Object* eye = rt->scene()->find_with_tag("MainCamera");
@@ -145,7 +145,7 @@ TEST_F(Boosts, TheTornadoLapsFromTheHumansTileAndHitsItsOpponentsLast) {
     bool blocked = true;
     int steps = 0;
     while (st->tornado_have && steps++ < 2000) {
-        blocked &= rt->press(*m->start_but) && !st->dice_change;
+        blocked &= press(*m->start_but) && !st->dice_change;
         step();
         for (int p = 1; p < 4; ++p)
             if (st->players_hp[size_t(p)] != hp[size_t(p)]) order.push_back(p);
@@ -159,7 +159,7 @@ TEST_F(Boosts, TheTornadoLapsFromTheHumansTileAndHitsItsOpponentsLast) {
     EXPECT_EQ(floating(1), "-50");
     step();
     for (auto& r : rt->scene()->roots()) EXPECT_EQ(r->get<tornado>(), nullptr);
-    EXPECT_TRUE(rt->press(*m->start_but));
+    EXPECT_TRUE(press(*m->start_but));
     EXPECT_TRUE(st->dice_change);
 }
 

@@ -15,13 +15,13 @@ TEST_F(Economy, CaptureAndUpgradesOnOneStop) {
     step();
     ASSERT_TRUE(m->butt_buy->active_self());
     for (Object* u : m->butt_upgrade) EXPECT_FALSE(u->active_self());
-    rt->press(*m->butt_buy);  // 14 coins: nothing, the button stays
+    press(*m->butt_buy);  // 14 coins: nothing, the button stays
     step();
     EXPECT_EQ(st->zahvat_type[2], 0);
     EXPECT_TRUE(m->butt_buy->active_self());
 
     st->players_money[0] = 165;
-    ASSERT_TRUE(rt->press(*m->butt_buy));
+    ASSERT_TRUE(press(*m->butt_buy));
     EXPECT_EQ(st->zahvat_type[2], 1);
     EXPECT_EQ(st->players_money[0], 150);
     EXPECT_EQ(tile(2).get<MeshRenderer>()->texture.name, "owner_red_stripes");
@@ -30,7 +30,7 @@ TEST_F(Economy, CaptureAndUpgradesOnOneStop) {
         EXPECT_FALSE(m->butt_buy->active_self());
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(m->butt_upgrade[size_t(k)]->active_self(), k == level);
-        ASSERT_TRUE(rt->press(*m->butt_upgrade[size_t(level)]));
+        ASSERT_TRUE(press(*m->butt_upgrade[size_t(level)]));
         EXPECT_EQ(st->zahvat_lvl[2], level + 1);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(tile(2).child(i)->active_self(), i == level) << "marker " << i + 1;
@@ -40,7 +40,7 @@ TEST_F(Economy, CaptureAndUpgradesOnOneStop) {
     step();
     for (Object* u : m->butt_upgrade) EXPECT_FALSE(u->active_self());
     // Leaving the tile hides every buy button.
-    ASSERT_TRUE(rt->press(*m->continue_but));
+    ASSERT_TRUE(press(*m->continue_but));
     step();
     EXPECT_FALSE(m->butt_buy->active_self());
 }
@@ -58,11 +58,11 @@ TEST_F(Economy, IncomeIsPaidOnAnAcceptedContinueOnly) {
     land_human();
     int mine = st->players_money[0], p2 = st->players_money[2];
     st->tornado_have = true;  // a running tornado refuses the press
-    rt->press(*m->continue_but);
+    press(*m->continue_but);
     EXPECT_EQ(st->players_money[0], mine);
     EXPECT_TRUE(st->give_money);
     st->tornado_have = false;
-    ASSERT_TRUE(rt->press(*m->continue_but));
+    ASSERT_TRUE(press(*m->continue_but));
     EXPECT_EQ(st->players_money[0], mine + 5 + 5 + 12);
     EXPECT_EQ(st->players_money[2], p2 + 9);
     EXPECT_FALSE(st->give_money);

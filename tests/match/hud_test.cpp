@@ -124,7 +124,7 @@ TEST_F(Hud, PauseFreezesTheMatchAndRestartWorksFromIt) {
     load(7);
     step();
     Object& pause_button = *rt->scene()->find_path("/Canvas/pause");
-    ASSERT_TRUE(rt->press(pause_button));
+    ASSERT_TRUE(press(pause_button));
     EXPECT_EQ(rt->time().time_scale(), 0);
     EXPECT_TRUE(st->pause_windows->active_self());
     EXPECT_TRUE(st->pause_windows->get<UiRect>()->blocks_pointer);
@@ -133,15 +133,15 @@ TEST_F(Hud, PauseFreezesTheMatchAndRestartWorksFromIt) {
     rt->frame(0.5);
     EXPECT_EQ(rt->time().fixed_step_count(), fixed);
     EXPECT_EQ(st->time_, clock);
-    ASSERT_TRUE(rt->press(*st->pause_windows->child(1)));  // resume
+    ASSERT_TRUE(press(*st->pause_windows->child(1)));  // resume
     EXPECT_EQ(rt->time().time_scale(), 1);
     EXPECT_FALSE(st->pause_windows->active_self());
 
-    ASSERT_TRUE(rt->press(pause_button));
+    ASSERT_TRUE(press(pause_button));
     Object* restart = rt->scene()->find_path("/Canvas/pause_window/restart");
     ASSERT_NE(restart, nullptr);
     int64_t loads = rt->scene_loads();
-    ASSERT_TRUE(rt->press(*restart));
+    ASSERT_TRUE(press(*restart));
     EXPECT_EQ(rt->time().time_scale(), 1);
     EXPECT_TRUE(st->clouds->get_bool("close"));
     for (int i = 0; i < 49; ++i) rt->frame(0.02);
@@ -169,7 +169,7 @@ TEST_F(Hud, ExitsLoadTheirBuildIndexAndTheMenuPastTheLastLevel) {
         ASSERT_EQ(rt->time().time_scale(), 0) << c.button;  // the first win froze the board
         Object* b = rt->scene()->find_path(std::string("/Canvas/win_panel/") + c.button);
         ASSERT_NE(b, nullptr) << c.button;
-        ASSERT_TRUE(rt->press(*b));
+        ASSERT_TRUE(press(*b));
         for (int i = 0; i < 60; ++i) rt->frame(0.02);
         ASSERT_NE(rt->scene(), nullptr);
         EXPECT_EQ(rt->scene()->build_index(), c.loads) << c.level << " " << c.button;

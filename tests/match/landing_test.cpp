@@ -91,7 +91,7 @@ TEST_F(Landing, FightsHitEveryTwoSecondsAndHoldTheNextRoll) {
     EXPECT_EQ(anim(1).trigger_count("damage"), 1);
     EXPECT_EQ(anim(2).trigger_count("damage"), 0);
     EXPECT_FALSE(st->hodit_mojet);
-    ASSERT_TRUE(rt->press(*m->continue_but));  // the token passes at once
+    ASSERT_TRUE(press(*m->continue_but));  // the token passes at once
     EXPECT_EQ(st->who_go, 1);
     ASSERT_TRUE(until([&] { return anim(2).trigger_count("damage") == 1; }));
     double second = (rt->time().fixed_step_count() - arrival) * 0.02;

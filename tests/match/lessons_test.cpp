@@ -1,7 +1,7 @@
 // The tutorial: its lesson stages, their events and gates, the scripted dice and its win.
 #include "content/level_file.h"
-#include "match/bot.h"
 #include "match_fixture.h"
+#include "tools/bot.h"
 
 namespace sky {
 namespace {
@@ -35,15 +35,15 @@ TEST_F(Lessons, TheWindowWalksThroughTheStagesLoggingEachOnce) {
     EXPECT_TRUE(m->start_but->active_self());
     EXPECT_FALSE(st->UI_tornado->active_self());
 
-    ASSERT_TRUE(rt->press(*m->button_lessons));
+    ASSERT_TRUE(press(*m->button_lessons));
     step();
     EXPECT_TRUE(shown(text(1)) && shown(cursor(0)));
     EXPECT_FALSE(shown(text(0)));
-    ASSERT_TRUE(rt->press(*m->button_lessons));
+    ASSERT_TRUE(press(*m->button_lessons));
     step();
     EXPECT_TRUE(shown(text(2)) && shown(cursor(1)));
     EXPECT_FALSE(shown(text(1)) || shown(cursor(0)));
-    ASSERT_TRUE(rt->press(*m->button_lessons));
+    ASSERT_TRUE(press(*m->button_lessons));
     step(2);
     EXPECT_EQ(m->hod_lessons, 3);
     EXPECT_FALSE(shown(window) || shown(text(2)) || shown(cursor(1)) || shown(m->button_lessons));
@@ -53,22 +53,22 @@ TEST_F(Lessons, TheWindowWalksThroughTheStagesLoggingEachOnce) {
 
     // Stage 3: the turn ends only after two captures or upgrades.
     ASSERT_TRUE(until([&] { return m->start_but->active_self(); }));
-    ASSERT_TRUE(rt->press(*m->start_but));
+    ASSERT_TRUE(press(*m->start_but));
     EXPECT_EQ(m->number, m->hod[0]);
     land_human();
     step();
-    ASSERT_TRUE(rt->press(*m->butt_buy));
-    rt->press(*m->continue_but);
+    ASSERT_TRUE(press(*m->butt_buy));
+    press(*m->continue_but);
     EXPECT_EQ(st->who_go, 0);
     EXPECT_EQ(m->hod_lessons, 3);
     step();
-    ASSERT_TRUE(rt->press(*m->butt_upgrade[0]));
-    ASSERT_TRUE(rt->press(*m->continue_but));
+    ASSERT_TRUE(press(*m->butt_upgrade[0]));
+    ASSERT_TRUE(press(*m->continue_but));
     EXPECT_EQ(st->who_go, 1);
     EXPECT_EQ(m->hod_lessons, 4);
     step();
     EXPECT_TRUE(shown(window) && shown(text(3)) && shown(m->button_lessons));
-    ASSERT_TRUE(rt->press(*m->button_lessons));
+    ASSERT_TRUE(press(*m->button_lessons));
     step();
     EXPECT_EQ(m->hod_lessons, 5);
     EXPECT_FALSE(shown(window) || shown(text(3)) || shown(m->button_lessons));
@@ -136,7 +136,7 @@ TEST_F(Lessons, RestartReplaysTheTutorialAndNextLeadsToTheMenu) {
         step();
         ASSERT_EQ(m->hod_lessons, 7);
         hs.analytics.events.clear();
-        ASSERT_TRUE(rt->press(*rt->scene()->find_path(std::string("/Canvas/win_panel/") + exit)));
+        ASSERT_TRUE(press(*rt->scene()->find_path(std::string("/Canvas/win_panel/") + exit)));
         for (int i = 0; i < 55; ++i) rt->frame(0.02);
         if (std::string(exit) == "restart") {
             EXPECT_EQ(lesson_events(hs.analytics.events),

@@ -86,7 +86,7 @@ struct MatchTest : ::testing::Test {
     void roll_human(int value) {
         ASSERT_TRUE(until([&] { return m->start_but->active_self(); }));
         rt->random().queue(value);
-        ASSERT_TRUE(rt->press(*m->start_but));
+        ASSERT_TRUE(press(*m->start_but));
     }
     void land_human() {
         ASSERT_TRUE(until([&] { return m->continue_but->active_self(); }));

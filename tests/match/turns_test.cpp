@@ -80,7 +80,7 @@ TEST_F(Turns, TheTokenGoesRoundAllFourAndWrapsThroughFour) {
     land_human();
     EXPECT_TRUE(st->hodit_mojet);  // landed alone: the resolution ended at once
     EXPECT_EQ(st->who_go, 0);
-    ASSERT_TRUE(rt->press(*m->continue_but));
+    ASSERT_TRUE(press(*m->continue_but));
     EXPECT_EQ(st->who_go, 1);
     EXPECT_FALSE(pawn(0).child(pawn_part::turn_marker)->active_self());
     EXPECT_FALSE(st->perehod);
@@ -157,7 +157,7 @@ TEST_F(Turns, TheDieFlickersTwentyNineFacesThenShowsTheRoll) {
 
     // The next roll changes the display in its first frame.
     land_human();
-    ASSERT_TRUE(rt->press(*m->continue_but));
+    ASSERT_TRUE(press(*m->continue_but));
     rt->random().queue(3);
     ASSERT_TRUE(until([&] { return st->dice_change; }));
     step();
@@ -178,7 +178,7 @@ TEST_F(Turns, TheTutorialGateHoldsTheContinueButton) {
         land_human();
         m->hod_lessons = c.stage;
         m->item_count = c.items;
-        EXPECT_EQ(rt->press(*m->continue_but), true);
+        EXPECT_EQ(press(*m->continue_but), true);
         EXPECT_EQ(st->who_go, c.passes ? 1 : 0) << c.stage << " " << c.items;
         EXPECT_EQ(m->continue_but->active_self(), !c.passes);
         EXPECT_EQ(m->hod_lessons, c.stage_after);
@@ -191,10 +191,10 @@ TEST_F(Turns, ScriptedRollsAreSharedAndAShortScriptGoesOnWithTheDie) {
     m->lossons = true;
     m->hod = {2, 3};
     step();
-    ASSERT_TRUE(rt->press(*m->start_but));
+    ASSERT_TRUE(press(*m->start_but));
     EXPECT_EQ(m->number, 2);
     land_human();
-    ASSERT_TRUE(rt->press(*m->continue_but));
+    ASSERT_TRUE(press(*m->continue_but));
     ASSERT_TRUE(until([&] { return !ai[1]->have_step; }));
     EXPECT_EQ(ai[1]->number, 3);
     EXPECT_EQ(m->number_hodes, 2);

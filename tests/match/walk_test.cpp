@@ -68,7 +68,7 @@ TEST_F(Walk, ArrivalsTakeTheSlotOfTheCountAndPassersWalkThroughIt) {
     }
     EXPECT_TRUE(through_slot_3);
     EXPECT_EQ(st->numbers_players[0], 3);  // walking through counts nowhere
-    ASSERT_TRUE(rt->press(*m->continue_but));
+    ASSERT_TRUE(press(*m->continue_but));
 
     // P1 then lands on tile 1, where the human stands: slot 1, child 1.
     rt->random().queue(1);

@@ -115,7 +115,7 @@ TEST_F(MenuTest, TheUpgradePanelPreviewsFromTheStoreAndSavesOnClose) {
     EXPECT_FALSE(up.skins[0]->active_self());
     EXPECT_TRUE(up.weapons[2]->active_self());
 
-    ASSERT_TRUE(rt.press(at("/ui/upgrade/close")));
+    ASSERT_TRUE(press(at("/ui/upgrade/close")));
     EXPECT_EQ(store.get_int("skin_lvl_1"), 8);  // the working copy's 3 plus 5
     EXPECT_EQ(store.get_int("weapon_lvl_2"), 6);
     EXPECT_FALSE(panel.active_self());

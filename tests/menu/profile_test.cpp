@@ -105,8 +105,8 @@ TEST_F(MenuTest, SaveWritesTheWorkingCopyInItsOrderAndNothingElse) {
 TEST_F(MenuTest, AChosenSkinIsLostWhenTheMenuIsLeftWithoutASave) {
     profile({{"skin_lvl_1", 1}});
     menu& m = open();
-    ASSERT_TRUE(rt.press(at("/ui/main_menu/inventory")));
-    ASSERT_TRUE(rt.press(at("/ui/inventory/skin_browser/next")));
+    ASSERT_TRUE(press(at("/ui/main_menu/inventory")));
+    ASSERT_TRUE(press(at("/ui/inventory/skin_browser/next")));
     EXPECT_EQ(m.skin_this_monet, 1);
     m.button_change_skin();
     EXPECT_EQ(m.skin, 1);

@@ -1,9 +1,9 @@
 #include <cctype>
 #include <set>
 
-#include "content/menu_settings.h"
 #include "daily/NotManager.h"
 #include "menu/load_lvl_but.h"
+#include "menu/menu_settings.h"
 #include "menu/rating_panel.h"
 #include "menu_fixture.h"
 #include "scene_utils/lung.h"
@@ -15,7 +15,7 @@ TEST_F(MenuTest, TheLanguageWindowLeadsToTheTutorialAfterOneSecondOfClouds) {
     menu& m = open();
     EXPECT_TRUE(m.windows_language->active_self());
     EXPECT_EQ(hs.analytics.events, std::vector<std::string>{"step_1"});
-    ASSERT_TRUE(rt.press(at("/ui/windows_language/russian")));
+    ASSERT_TRUE(press(at("/ui/windows_language/russian")));
     EXPECT_EQ(store.get_string("lunguage"), "rus");
     EXPECT_EQ(events("step_1_RUS"), 1);
     EXPECT_TRUE(m.clouds_animator->get_bool("close"));
@@ -47,13 +47,13 @@ TEST_F(MenuTest, PanelsToggleAgainstTheMainMenuWithASoundEachTime) {
                             toggle{"play", "/ui/lvl_list/close", &menu::lvl_list}}) {
         int before = sounds("button_sound");
         store.written.clear();
-        ASSERT_TRUE(rt.press(at(std::string("/ui/main_menu/") + t.button)));
+        ASSERT_TRUE(press(at(std::string("/ui/main_menu/") + t.button)));
         EXPECT_TRUE((m.*t.panel)->active_self()) << t.button;
         EXPECT_FALSE(m.main_menu->active_self());
         // Only the level list saves, and only when it opens.
         EXPECT_EQ(store.written.empty(), t.panel != &menu::lvl_list) << t.button;
         store.written.clear();
-        ASSERT_TRUE(rt.press(at(t.close)));
+        ASSERT_TRUE(press(at(t.close)));
         EXPECT_FALSE((m.*t.panel)->active_self());
         EXPECT_TRUE(m.main_menu->active_self());
         EXPECT_TRUE(store.written.empty());
@@ -85,10 +85,10 @@ TEST_F(MenuTest, LevelIconsShowWhatIsWonAndWhatIsOpen) {
 TEST_F(MenuTest, ALevelButtonLoadsItsLevelAfterOneSecond) {
     profile({{"level_stars_1", 1}});
     menu& m = open();
-    ASSERT_TRUE(rt.press(at("/ui/main_menu/play")));
+    ASSERT_TRUE(press(at("/ui/main_menu/play")));
     rt.frame(1.0 / 60);
-    EXPECT_FALSE(rt.press(at("/ui/lvl_list/level_3/open")));  // locked
-    ASSERT_TRUE(rt.press(at("/ui/lvl_list/level_2/open")));
+    EXPECT_FALSE(press(at("/ui/lvl_list/level_3/open")));  // locked
+    ASSERT_TRUE(press(at("/ui/lvl_list/level_2/open")));
     EXPECT_TRUE(m.clouds_animator->get_bool("close"));
     for (int i = 0; i < 3; ++i) rt.frame(0.25);
     EXPECT_EQ(rt.scene()->build_index(), 0);
@@ -114,13 +114,13 @@ TEST_F(MenuTest, TheRatingPanelIsForcedUntilConfirmed) {
         Object& panel = *m.rating_panel;
         auto& rp = *panel.get<rating_panel>();
         ASSERT_TRUE(panel.active_self());
-        rt.press(at("/ui/rating_panel/later"));
+        press(at("/ui/rating_panel/later"));
         rt.frame(1.0 / 60);
         EXPECT_TRUE(panel.active_self());  // hiding it lasts one frame
-        if (r.stars > 0) rt.press(at("/ui/rating_panel/star_" + std::to_string(r.stars)));
+        if (r.stars > 0) press(at("/ui/rating_panel/star_" + std::to_string(r.stars)));
         rt.frame(1.0 / 60);
         for (int k = 0; k < 5; ++k) EXPECT_EQ(rp.stars[size_t(k)]->active_self(), k < r.stars);
-        rt.press(at("/ui/rating_panel/confirm"));
+        press(at("/ui/rating_panel/confirm"));
         rt.frame(1.0 / 60);
         EXPECT_EQ(store.has("rating"), r.confirmed) << r.stars;
         EXPECT_EQ(panel.active_self(), !r.confirmed);
@@ -134,12 +134,12 @@ TEST_F(MenuTest, TheRatingPanelIsForcedUntilConfirmed) {
 TEST_F(MenuTest, SettingsSwitchMusicLanguageAndOpenTheSocialPages) {
     profile({{"music", 1}, {"lessons", 1}});
     menu& m = open();
-    ASSERT_TRUE(rt.press(at("/ui/main_menu/settings")));
+    ASSERT_TRUE(press(at("/ui/main_menu/settings")));
     EXPECT_TRUE(m.but_music[0]->active_self());
     EXPECT_FALSE(m.but_music[1]->active_self());
     EXPECT_EQ(rt.scene()->find_path("/music")->get<AudioSource>()->volume, 0.0f);
     int before = sounds("button_sound");
-    ASSERT_TRUE(rt.press(at("/ui/settings/music_off")));
+    ASSERT_TRUE(press(at("/ui/settings/music_off")));
     rt.frame(1.0 / 60);
     EXPECT_EQ(store.get_int("music"), 0);
     EXPECT_TRUE(m.but_music[1]->active_self());
@@ -147,7 +147,7 @@ TEST_F(MenuTest, SettingsSwitchMusicLanguageAndOpenTheSocialPages) {
     EXPECT_EQ(sounds("button_sound"), before);  // the music switch is silent
 
     EXPECT_TRUE(m.icon_language[0]->active_self());
-    ASSERT_TRUE(rt.press(at("/ui/settings/russian")));
+    ASSERT_TRUE(press(at("/ui/settings/russian")));
     rt.frame(1.0 / 60);
     EXPECT_EQ(store.get_string("lunguage"), "rus");
     EXPECT_TRUE(m.icon_language[1]->active_self());
@@ -155,8 +155,8 @@ TEST_F(MenuTest, SettingsSwitchMusicLanguageAndOpenTheSocialPages) {
     EXPECT_EQ(at("/ui/settings/close/label").get<Text>()->text, "НАЗАД");
     EXPECT_EQ(rt.scene()->name(), "menu");  // the settings switch starts no transition
 
-    rt.press(at("/ui/settings/vk"));
-    rt.press(at("/ui/settings/instagram"));
+    press(at("/ui/settings/vk"));
+    press(at("/ui/settings/instagram"));
     EXPECT_EQ(hs.browser.opened, (std::vector<std::string>{std::string(menu_links::vk),
                                                            std::string(menu_links::instagram)}));
     EXPECT_EQ(events("vk"), 1);

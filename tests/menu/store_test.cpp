@@ -86,7 +86,7 @@ struct CaseTest : MenuTest {
         m = &open();
         oc = m->panel_case->get<open_case>();
     }
-    bool deal() { return rt.press(at("/ui/panel_case/card_button")); }
+    bool deal() { return press(at("/ui/panel_case/card_button")); }
     static std::string amount(Object* card) { return card->child(0)->child(2)->get<Text>()->text; }
 };
 

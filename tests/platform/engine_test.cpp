@@ -309,9 +309,9 @@ TEST_F(EngineTest, ButtonsPressOnlyWhenActive) {
         button.target = &p;
         button.method = "poke";
     });
-    EXPECT_TRUE(runtime->press(*b));
+    EXPECT_TRUE(press(*b));
     b->set_active(false);
-    EXPECT_FALSE(runtime->press(*b));
+    EXPECT_FALSE(press(*b));
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "p.poke"), 1);
 }
 

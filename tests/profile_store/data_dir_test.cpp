@@ -1,5 +1,5 @@
 // Which folder the game keeps its files in, and creating it.
-#include "platform/desktop/data_dir.h"
+#include "platform/posix/data_dir.h"
 
 #include <gtest/gtest.h>
 

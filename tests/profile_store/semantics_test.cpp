@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/desktop/profile_file.h"
 #include "platform/headless/doubles.h"
+#include "platform/posix/profile_file.h"
 #include "profile_store/profile_helpers.h"
 
 namespace sky {

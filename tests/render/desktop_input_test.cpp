@@ -16,6 +16,7 @@
 #include "platform/gl/advert_layer.h"
 #include "platform/gl/shortcuts.h"
 #include "platform/headless/doubles.h"
+#include "platform/posix/address.h"
 #include "support/built_scene.h"
 
 namespace sky {
@@ -286,7 +287,7 @@ TEST(Browser, OnlyWebAddressesWithAHostAndNoBlanksMayOpen) {
         {"", false},
         {"http", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(SystemBrowser::openable(c.url), c.openable) << c.url;
+    for (const Case& c : cases) EXPECT_EQ(openable_address(c.url), c.openable) << c.url;
 }
 
 // A stand-in for xdg-open that writes its argument count and arguments, one a line, to a file
@@ -335,7 +336,7 @@ TEST(Browser, TheAddressReachesTheOpenerAsItsOneArgumentWithNoShellBetween) {
     const std::string pwned = (opener.dir / "pwned").string();
     const std::string url = "https://example.com/a?b=1&c=$(touch${IFS}" + pwned +
                             ")&d=`touch${IFS}" + pwned + "`;e|f>g*'h'\"i\"";
-    ASSERT_TRUE(SystemBrowser::openable(url));
+    ASSERT_TRUE(openable_address(url));
     for (const char* refused : {"file:///etc/passwd", "-flag", "javascript:alert(1)"})
         browser.open(refused);
     EXPECT_EQ(log.lines.size(), 3u);

@@ -9,13 +9,14 @@
 #include "content/scenes.h"
 #include "golden.h"
 #include "match/board.h"
-#include "match/bot.h"
 #include "match/main.h"
 #include "match/stats.h"
 #include "menu/menu.h"
 #include "menu/open_case.h"
-#include "platform/gl/headless.h"
+#include "platform/desktop/headless_gl.h"
+#include "platform/gl/offscreen.h"
 #include "platform/headless/doubles.h"
+#include "tools/bot.h"
 
 namespace sky {
 namespace {
@@ -54,7 +55,7 @@ struct Game {
         if (!o) ADD_FAILURE() << "no object at " << path;
         return o ? *o : rt.scene()->create("missing");
     }
-    void press(std::string_view path) { EXPECT_TRUE(rt.press(at(path))) << path; }
+    void press(std::string_view path) { EXPECT_TRUE(sky::press(at(path))) << path; }
     bool shown(std::string_view path) { return at(path).active_in_hierarchy(); }
     stats& match() { return *rt.scene()->find_with_tag("MainCamera")->get<stats>(); }
     main& human() { return *match().pers->get<main>(); }

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/gl/headless.h"
+#include "platform/gl/offscreen.h"
 
 namespace sky {
 

@@ -5,7 +5,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "golden.h"
-#include "platform/gl/headless.h"
+#include "platform/desktop/headless_gl.h"
+#include "platform/gl/offscreen.h"
 #include "platform/gl/ui_layout.h"
 #include "platform/headless/doubles.h"
 #include "platform/ui/widgets.h"

@@ -11,10 +11,10 @@
 #include "content/scenes.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/synth.h"
-#include "platform/desktop/profile_file.h"
-#include "platform/gl/headless.h"
+#include "platform/gl/offscreen.h"
 #include "platform/gl/ui_layout.h"
 #include "platform/headless/doubles.h"
+#include "platform/posix/profile_file.h"
 #include "support/built_scene.h"
 
 namespace sky {
@@ -110,7 +110,7 @@ TEST(GameWindow, AClickOnRollThrowsTheDieOfLevelOne) {
         Runtime menu(services, game_scenes());
         ASSERT_TRUE(menu.load(0));
         menu.frame(0.02);
-        ASSERT_TRUE(menu.press(*menu.scene()->find_path("/ui/main_menu/play")));
+        ASSERT_TRUE(press(*menu.scene()->find_path("/ui/main_menu/play")));
         ASSERT_GT(profile.get_int("health"), 0);
         ASSERT_TRUE(profile.flush());
     }

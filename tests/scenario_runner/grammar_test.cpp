@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "content/scenes.h"
 #include "platform/scenario/scenario.h"
+#include "tools/tool_scenes.h"
 
 namespace sky {
 namespace {
@@ -18,7 +18,7 @@ struct Outcome {
 Outcome run(const std::string& script) {
     std::istringstream in(script);
     std::ostringstream out;
-    ScenarioResult r = run_scenario(in, out, game_scenes());
+    ScenarioResult r = run_scenario(in, out, tool_scenes());
     return {r.exit_code, out.str()};
 }
 

@@ -135,7 +135,7 @@ TEST_F(SceneUtils, CloseButtonHidesItsPanel) {
         b.target = &close;
         b.method = "button_close_";
     });
-    EXPECT_TRUE(runtime->press(*panel->child(0)));
+    EXPECT_TRUE(press(*panel->child(0)));
     EXPECT_FALSE(panel->active_self());
 }
 

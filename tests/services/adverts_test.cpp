@@ -2,8 +2,8 @@
 
 #include "daily/daily_panel.h"
 #include "platform/core/runtime.h"
-#include "platform/desktop/house_adverts.h"
 #include "platform/headless/doubles.h"
+#include "platform/posix/house_adverts.h"
 
 namespace sky {
 namespace {
@@ -66,7 +66,7 @@ TEST_F(Adverts_, NothingIsPaidWhileInactiveOrForAnEarlyClose) {
     open();
     hs.adverts.ready = true;
     frame();
-    ASSERT_TRUE(rt->press(button()));
+    ASSERT_TRUE(press(button()));
     hs.adverts.close_early();
     frame();
     EXPECT_EQ(hs.prefs.get_int("almaz"), 0);
@@ -101,7 +101,7 @@ TEST_F(Adverts_, APressLogsBeforeShowingAndOnlyWhileAnAdvertIsReady) {
 
     hs.adverts.ready = true;
     frame();
-    ASSERT_TRUE(rt->press(button()));
+    ASSERT_TRUE(press(button()));
     EXPECT_EQ(hs.adverts.shows, 1);
     EXPECT_EQ(hs.analytics.events, std::vector<std::string>{"ADS_rewarded"});
 }
@@ -127,7 +127,7 @@ TEST(AdvertOrder, TheEventIsLoggedBeforeTheAdvertShows) {
     auto& order = scene.use<OrderAdverts>(scene.hs.analytics);
     scene.open();
     scene.frame();
-    ASSERT_TRUE(scene.rt->press(scene.button()));
+    ASSERT_TRUE(press(scene.button()));
     EXPECT_EQ(order.events_at_show, std::vector<std::string>{"ADS_rewarded"});
 }
 
@@ -232,7 +232,7 @@ TEST_F(House, ThroughTheGameAWatchedCardPaysAndAnEarlyOneDoesNot) {
     ASSERT_TRUE(game_house.is_initialized());
     ASSERT_TRUE(scene.button().active_self());
 
-    ASSERT_TRUE(scene.rt->press(scene.button()));
+    ASSERT_TRUE(press(scene.button()));
     scene.hs.clock.advance_ms(2000);
     game_house.close();
     scene.frame();
@@ -242,7 +242,7 @@ TEST_F(House, ThroughTheGameAWatchedCardPaysAndAnEarlyOneDoesNot) {
 
     scene.hs.clock.advance_ms(30000);
     scene.frame();
-    ASSERT_TRUE(scene.rt->press(scene.button()));
+    ASSERT_TRUE(press(scene.button()));
     scene.hs.clock.advance_ms(5000);
     game_house.close();
     scene.frame();

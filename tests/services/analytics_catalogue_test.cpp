@@ -103,26 +103,26 @@ std::vector<Action> daily_actions() {
     auto opened = [](Game& g) { g.open_daily(); };
     auto claimed = [](Game& g) {
         g.open_daily();
-        g.rt->press(*g.panel.claim);
+        press(*g.panel.claim);
     };
     auto advert_up = [](Game& g) {
         g.open_daily();
         g.hs.adverts.ready = true;
         g.frames(1);
-        g.rt->press(*g.panel.ads->but);
+        press(*g.panel.ads->but);
     };
     return {
         {"open a scene with the daily panel", nothing, opened, {}},
-        {"claim the first daily case", opened, [](Game& g) { g.rt->press(*g.panel.claim); }, {}},
-        {"accept reminders", claimed, [](Game& g) { g.rt->press(*g.panel.confirm); }, {}},
-        {"decline reminders", claimed, [](Game& g) { g.rt->press(*g.panel.cancel); }, {}},
+        {"claim the first daily case", opened, [](Game& g) { press(*g.panel.claim); }, {}},
+        {"accept reminders", claimed, [](Game& g) { press(*g.panel.confirm); }, {}},
+        {"decline reminders", claimed, [](Game& g) { press(*g.panel.cancel); }, {}},
         {"press the advert button while an advert is ready",
          [](Game& g) {
              g.open_daily();
              g.hs.adverts.ready = true;
              g.frames(1);
          },
-         [](Game& g) { g.rt->press(*g.panel.ads->but); },
+         [](Game& g) { press(*g.panel.ads->but); },
          {"ADS_rewarded"}},
         {"press the advert button while none is ready",
          opened,

@@ -11,8 +11,8 @@
 #include "app/cli/commands.h"
 #include "content/level_file.h"
 #include "content/scenes.h"
-#include "match/bot.h"
 #include "platform/headless/doubles.h"
+#include "tools/bot.h"
 
 namespace sky::cli {
 

@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "app/cli/commands.h"
-#include "content/scenes.h"
 #include "platform/scenario/scenario.h"
+#include "tools/tool_scenes.h"
 
 namespace sky::cli {
 
@@ -16,7 +16,7 @@ int run_script(const Invocation& inv) {
         std::fprintf(stderr, "usage: skyloop-cli script FILE\n");
         return 2;
     }
-    return run_scenario_file(inv.args[0], std::cout, game_scenes()).exit_code;
+    return run_scenario_file(inv.args[0], std::cout, tool_scenes()).exit_code;
 }
 
 const bool reg = register_command("script", run_script, "script FILE  run a scenario file");

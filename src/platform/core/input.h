@@ -5,6 +5,13 @@
 
 namespace sky {
 
+// What a window or a canvas reports of the mouse or a finger, in framebuffer pixels from the
+// top-left corner.
+struct PointerEvent {
+    enum class Kind { down, up, move } kind;
+    glm::vec2 position;
+};
+
 class Input {
 public:
     // Platform side.

@@ -1,7 +1,5 @@
 #include "platform/core/runtime.h"
 
-#include "platform/ui/widgets.h"
-
 namespace sky {
 
 Runtime::Runtime(Services services, const SceneRegistry& registry)
@@ -82,13 +80,6 @@ void Runtime::frame_us(int64_t dt_us) {
     if (auto n = std::get_if<std::string>(&pending)) load(*n);
     // 6. durable save of whatever changed in the profile.
     if (services_.prefs) services_.prefs->flush();
-}
-
-bool Runtime::press(Object& button) {
-    if (!button.active_in_hierarchy()) return false;
-    auto* b = button.get<Button>();
-    if (!b || !b->interactable) return false;
-    return b->click();
 }
 
 }  // namespace sky

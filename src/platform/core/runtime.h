@@ -47,9 +47,6 @@ public:
     void frame(double dt);
     void frame_us(int64_t dt_us);
 
-    // A click on the UI button of `button`: runs its method only while the object is active in
-    // hierarchy and the button interactable. Returns whether the method ran.
-    bool press(Object& button);
     // A pointer press at a screen point, seen by the next fixed step.
     void pointer_press(glm::vec2 point) { input_.press(point); }
 

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/core/collider.h"
 #include "platform/core/runtime.h"
-#include "platform/ui/widgets.h"
 
 namespace sky {
 

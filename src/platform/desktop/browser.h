@@ -14,10 +14,6 @@ public:
         : log_(log), opener_(std::move(opener)) {}
     void open(std::string_view url) override;
 
-    // Whether an address may be opened: http:// or https://, a host, no spaces or control
-    // characters.
-    static bool openable(std::string_view url);
-
 private:
     Log* log_;
     std::string opener_;  // found on PATH

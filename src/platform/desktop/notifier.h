@@ -3,7 +3,7 @@
 // opened (a D-Bus round trip), so a desktop without a session bus or a daemon is known at once.
 #include <memory>
 
-#include "platform/desktop/reminder_queue.h"
+#include "platform/posix/reminder_queue.h"
 
 namespace sky {
 

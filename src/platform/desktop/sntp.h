@@ -16,7 +16,7 @@
 
 #include <sys/socket.h>
 
-#include "platform/desktop/net_settings.h"
+#include "platform/posix/net_settings.h"
 #include "platform/services/services.h"
 
 namespace sky {

@@ -10,14 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/input.h"
+
 struct GLFWwindow;
 
 namespace sky {
-
-struct PointerEvent {
-    enum class Kind { down, up, move } kind;
-    glm::vec2 position;
-};
 
 class Window {
 public:

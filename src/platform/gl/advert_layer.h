@@ -3,8 +3,8 @@
 // that counts down, then closes the card. While a card shows it takes every press. No GL here.
 #include <optional>
 
-#include "platform/desktop/house_adverts.h"
 #include "platform/gl/ui_layout.h"
+#include "platform/posix/house_adverts.h"
 
 namespace sky {
 

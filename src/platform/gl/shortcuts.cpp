@@ -23,7 +23,7 @@ Object* press_bound_button(Runtime& runtime, const std::vector<std::string_view>
             if (!b || b->method != method || !b->interactable) continue;
             glm::vec2 centre = (e.screen.min + e.screen.max) * 0.5f;
             if (pointer_target(ui, centre).button != e.object) continue;
-            if (runtime.press(*e.object)) return e.object;
+            if (press(*e.object)) return e.object;
         }
     return nullptr;
 }

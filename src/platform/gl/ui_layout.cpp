@@ -45,7 +45,7 @@ PointerTarget route_press(Runtime& runtime, glm::vec2 point) {
     runtime.input().move(point);
     if (!runtime.scene()) return {};
     PointerTarget t = pointer_target(layout_ui(*runtime.scene(), runtime.screen_size), point);
-    if (t.kind == PointerTarget::Kind::button) runtime.press(*t.button);
+    if (t.kind == PointerTarget::Kind::button) press(*t.button);
     if (t.kind == PointerTarget::Kind::world) runtime.pointer_press(point);
     return t;
 }

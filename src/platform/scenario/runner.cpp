@@ -241,7 +241,7 @@ Action on_press(std::string_view rest) {
     return [p](Run& r) {
         Object& o = resolve_object(p, r.session);
         if (!o.get<Button>()) invalid(o.path() + " has no Button");
-        r.session.runtime.press(o);
+        press(o);
     };
 }
 

@@ -8,6 +8,13 @@
 
 namespace sky {
 
+bool press(Object& button) {
+    if (!button.active_in_hierarchy()) return false;
+    auto* b = button.get<Button>();
+    if (!b || !b->interactable) return false;
+    return b->click();
+}
+
 bool Button::click() {
     if (!target) return false;
     const Method* m = target->info().method(method);

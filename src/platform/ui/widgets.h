@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/core/collider.h"
 #include "platform/core/component.h"
 #include "platform/core/scene.h"
 
@@ -88,6 +89,10 @@ public:
                                            "argument", &Button::interactable, "interactable");
 };
 
+// A click on the UI button of `button`, as a player's press: runs its method only while the
+// object is active in hierarchy and the button interactable. Returns whether the method ran.
+bool press(Object& button);
+
 // Animation parameters by name: booleans and triggers (counted each time they fire).
 class Animator final : public Behaviour<Animator> {
 public:
@@ -118,16 +123,6 @@ public:
     static constexpr auto fields =
         reflect(&AudioSource::clip, "clip", &AudioSource::volume, "volume", &AudioSource::loop,
                 "loop", &AudioSource::play_on_awake, "play_on_awake");
-};
-
-// An axis-aligned box in the object's own space.
-class BoxCollider final : public Behaviour<BoxCollider> {
-public:
-    glm::vec3 center{0.0f};
-    glm::vec3 size{1.0f};
-
-    static constexpr auto fields =
-        reflect(&BoxCollider::center, "center", &BoxCollider::size, "size");
 };
 
 // A perspective camera looking along its object's +Z. Screen points are pixels from the top-left

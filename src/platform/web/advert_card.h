@@ -4,7 +4,7 @@
 // no presses while it is up.
 #include <string>
 
-#include "platform/desktop/house_adverts.h"
+#include "platform/posix/house_adverts.h"
 
 namespace sky {
 

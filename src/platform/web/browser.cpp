@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/desktop/browser.h"
+#include "platform/posix/address.h"
 
 namespace sky {
 namespace {
@@ -16,7 +16,7 @@ EM_JS(void, sky_js_open, (const char* url),
 
 void WebBrowser::open(std::string_view url) {
     // The desktop's rule: http or https, a host, nothing that could be read as something else.
-    if (!SystemBrowser::openable(url)) {
+    if (!openable_address(url)) {
         if (log_) log_->warning("browser: refused to open \"" + std::string(url) + "\"");
         return;
     }

@@ -8,7 +8,7 @@
 // due reminders wait; a refusal ends them.
 #include <memory>
 
-#include "platform/desktop/reminder_queue.h"
+#include "platform/posix/reminder_queue.h"
 
 namespace sky {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/window.h"
+#include "platform/core/input.h"
 
 namespace sky {
 

@@ -8,8 +8,8 @@
 
 #include <random>
 
-#include "platform/desktop/profile_file.h"
 #include "platform/headless/doubles.h"
+#include "platform/posix/profile_file.h"
 #include "profile_store/profile_helpers.h"
 
 namespace sky {

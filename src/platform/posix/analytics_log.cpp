@@ -1,4 +1,4 @@
-#include "platform/desktop/analytics_log.h"
+#include "platform/posix/analytics_log.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/desktop/data_dir.h"
+#include "platform/posix/data_dir.h"
 
 namespace sky {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/reminder_queue.h"
+#include "platform/posix/reminder_queue.h"
 
 #include <cerrno>
 #include <cstring>

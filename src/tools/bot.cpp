@@ -1,4 +1,4 @@
-#include "match/bot.h"
+#include "tools/bot.h"
 
 #include <cstdio>
 
@@ -129,7 +129,7 @@ void MatchBot::tell(const Snapshot& before, const Snapshot& after) {
 }
 
 bool MatchBot::press(Object* button) {
-    if (!button || !rt_->press(*button)) return false;
+    if (!button || !sky::press(*button)) return false;
     ++presses_;
     return true;
 }

@@ -1,4 +1,4 @@
-#include "platform/desktop/profile_file.h"
+#include "platform/posix/profile_file.h"
 
 #include <fcntl.h>
 

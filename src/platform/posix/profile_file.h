@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/desktop/file_ops.h"
+#include "platform/posix/file_ops.h"
 #include "platform/services/services.h"
 
 namespace sky {

@@ -1,6 +1,6 @@
 #pragma once
-// Rendering without a window: an OpenGL ES 3.0 context on Mesa's surfaceless EGL platform, a
-// framebuffer object to draw into, and the pixels read back and written as PNG.
+// Drawing into a framebuffer object of its own, and the pixels read back and written as PNG;
+// with a context from desktop/headless_gl.h it renders without any window.
 #include <memory>
 #include <string>
 
@@ -9,23 +9,6 @@
 #include "platform/gl/texture_gen.h"
 
 namespace sky {
-
-class HeadlessGl {
-public:
-    // Makes a context current on this thread; on failure error() says why and ok() is false.
-    HeadlessGl();
-    ~HeadlessGl();
-    HeadlessGl(const HeadlessGl&) = delete;
-    HeadlessGl& operator=(const HeadlessGl&) = delete;
-
-    bool ok() const { return error_.empty(); }
-    const std::string& error() const { return error_; }
-
-private:
-    void* display_ = nullptr;
-    void* context_ = nullptr;
-    std::string error_;
-};
 
 // A colour and depth target of a fixed size; bind() makes it the draw target.
 class OffscreenTarget {

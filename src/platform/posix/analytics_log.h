@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/net_settings.h"
+#include "platform/posix/net_settings.h"
 #include "platform/services/services.h"
 
 namespace sky {

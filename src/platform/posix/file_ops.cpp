@@ -1,4 +1,4 @@
-#include "platform/desktop/file_ops.h"
+#include "platform/posix/file_ops.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/desktop/data_dir.h"
+#include "platform/posix/data_dir.h"
 
 #include <sys/stat.h>
 

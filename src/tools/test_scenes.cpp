@@ -1,7 +1,9 @@
 // The engine's test scene, by name only: what scenario files of the engine itself run against.
-#include "content/test_components.h"
+#include "content/scenes.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
+#include "tools/test_components.h"
+#include "tools/tool_scenes.h"
 
 namespace sky {
 
@@ -111,8 +113,13 @@ std::string build_engine_test(Scene& s) {
 
 }  // namespace
 
-void register_test_scenes(SceneRegistry& r) {
-    r.add(SceneRegistry::no_index, "engine_test", build_engine_test);
+const SceneRegistry& tool_scenes() {
+    static const SceneRegistry registry = [] {
+        SceneRegistry r = game_scenes();
+        r.add(SceneRegistry::no_index, "engine_test", build_engine_test);
+        return r;
+    }();
+    return registry;
 }
 
 }  // namespace sky

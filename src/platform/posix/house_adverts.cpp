@@ -1,4 +1,4 @@
-#include "platform/desktop/house_adverts.h"
+#include "platform/posix/house_adverts.h"
 
 #include <array>
 

@@ -1,0 +1,47 @@
+# The web build (emscripten): the shared libraries compiled to WebAssembly, the page's backends,
+# the game as a page of our own in the build folder, and the unit tests under node. Included
+# from the top-level CMakeLists.txt after the shared libraries are made.
+
+# web: canvas and touch, IndexedDB folder, Date-header time, Notification API, advert card.
+skyloop_library(skyloop_web FOLDERS platform/web LINKS skyloop_posix skyloop_core)
+# What runs before the first frame (baking the font, painting icons and textures, making the
+# meshes) is built for speed: at -Os it took a third of the page's start.
+set_source_files_properties(
+    ${CMAKE_SOURCE_DIR}/src/platform/web/stb.cpp ${CMAKE_SOURCE_DIR}/src/platform/gl/font.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/gl/icons.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/gl/texture_gen.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/gl/mesh_data.cpp
+    PROPERTIES COMPILE_OPTIONS -O2)
+
+# The font, cut down to the ranges the atlas packs (font.cpp) and without hinting, which the
+# rasteriser ignores.
+set(web_font ${CMAKE_BINARY_DIR}/font/game.ttf)
+add_custom_command(OUTPUT ${web_font}
+    COMMAND pyftsubset /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+            --unicodes=U+20-7E,U+A0-FF,U+400-45F,U+2000-206F,U+20A0-20BF,U+2116
+            --no-hinting --layout-features= --output-file=${web_font}
+    DEPENDS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf VERBATIM)
+add_custom_target(web_font DEPENDS ${web_font})
+
+file(GLOB_RECURSE level_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+add_executable(skyloop ${CMAKE_SOURCE_DIR}/src/app/web/main.cpp)
+target_link_libraries(skyloop PRIVATE skyloop_game skyloop_web skyloop_gl skyloop_audio
+                      skyloop_posix)
+target_compile_options(skyloop PRIVATE -Oz)
+target_link_options(skyloop PRIVATE -Oz -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -lidbfs.js
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@${CMAKE_SOURCE_DIR}/assets"
+    "SHELL:--preload-file ${web_font}@/font/game.ttf")
+set_property(TARGET skyloop PROPERTY LINK_DEPENDS ${web_font} ${level_files})
+add_dependencies(skyloop web_font)
+foreach(page index.html manifest.webmanifest icon.svg)
+    configure_file(${CMAKE_SOURCE_DIR}/web/${page} ${CMAKE_BINARY_DIR}/${page} COPYONLY)
+endforeach()
+
+if(SKYLOOP_TESTS)
+    enable_testing()
+    add_subdirectory(tests)
+    add_test(NAME browser COMMAND node ${CMAKE_SOURCE_DIR}/web/tests/browser.mjs
+             ${CMAKE_BINARY_DIR})
+    set_tests_properties(browser PROPERTIES TIMEOUT 600 RUN_SERIAL ON)
+endif()

@@ -31,8 +31,8 @@ void set_text(Text* t, const std::string& text) {
 
 // The text of child `i` of `o`.
 void set_child_text(const Object* o, int i, const std::string& text) {
-    Object* c = o ? o->child(i) : nullptr;
-    set_text(c ? c->get<Text>() : nullptr, text);
+    SKY_ASSERT(o && o->child(i) && o->child(i)->get<Text>(), "stats: a HUD figure lacks a text");
+    o->child(i)->get<Text>()->text = text;
 }
 
 void set_active(Object* o, bool active) {

@@ -19,13 +19,13 @@ public:
 void frame_of_1000_objects(benchmark::State& state) {
     HeadlessServices services;
     SceneRegistry registry;
-    registry.add(0, "bench", [](Scene& s) {
+    registry.add(0, "bench", [](Scene& s, std::string&) {
         for (int i = 0; i < 100; ++i) {
             Object& group = s.create("group");
             for (int k = 0; k < 9; ++k) s.create("item", &group).add<spinner>();
             group.add<spinner>();
         }
-        return std::string();
+        return true;
     });
     Runtime runtime(services.view(), registry);
     runtime.load(0);

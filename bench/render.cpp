@@ -86,9 +86,9 @@ void BM_RenderBoard(benchmark::State& state) {
     if (!gl) return;
     HeadlessServices services;
     SceneRegistry registry;
-    registry.add(0, "board", [](Scene& s) {
+    registry.add(0, "board", [](Scene& s, std::string&) {
         build_board(s);
-        return std::string();
+        return true;
     });
     Runtime rt(services.view(), registry);
     rt.load(0);

@@ -1,12 +1,13 @@
+// The cloud transition every scene change waits behind.
 #include "content/clouds.h"
 
 #include "scene_utils/cloud_cover.h"
+#include "scene_utils/scene_parts.h"
 
 namespace sky {
 
 Animator& build_clouds(Scene& s, Object& ui) {
-    Object& clouds = s.create("clouds", &ui);
-    add_fill(clouds);
+    Object& clouds = ui_layer(s, &ui, "clouds");
     auto& animator = clouds.add<Animator>();
     auto& cover = clouds.add<cloud_cover>();
     cover.clouds = &animator;

@@ -20,6 +20,7 @@
 #include "scene_utils/music_sound.h"
 #include "scene_utils/remove_time.h"
 #include "scene_utils/rotate_sc.h"
+#include "scene_utils/scene_parts.h"
 
 namespace sky {
 
@@ -173,119 +174,338 @@ Object& make_floating_number(Scene& s, const char* name, const char* text) {
     return o;
 }
 
-// A sound whose copy plays once and removes itself.
-Object& make_sound(Scene& s, const char* name, const char* clip) {
-    Object& o = s.create_template(name);
-    auto& a = o.add<AudioSource>();
-    a.clip = clip;
-    a.play_on_awake = true;
-    auto& gone = o.add<remove_time>();
-    gone.remove_t = 2;
-    gone.dest = true;
-    return o;
-}
+// ---- UI (offsets from the anchor, y down) ----
 
-// ---- UI (1080x1920 reference, offsets from the anchor, y down) ----
+constexpr glm::vec2 top_left{0, 0}, top{0.5f, 0}, top_right{1, 0}, bottom{0.5f, 1};
+constexpr glm::vec4 roll_color{0.22f, 0.47f, 0.88f, 1.0f}, go_color{0.85f, 0.45f, 0.15f, 1.0f},
+    buy_color{0.20f, 0.68f, 0.32f, 1.0f}, shade{0, 0, 0, 0.6f};
+constexpr float button_w = 420, button_h = 150;
 
-Text& text_at(Scene& s, Object& parent, std::string name, glm::vec2 centre, glm::vec2 size,
-              float font = 40, glm::vec2 anchor = {0.5f, 0.5f}) {
-    Object& o = s.create(std::move(name), &parent);
-    add_centred(o, anchor, centre, size);
-    auto& t = o.add<Text>();
-    t.font_size = font;
-    return t;
-}
+// The match's buttons: large labels, kept clear of the face's edges.
+button_look look(glm::vec4 color) { return {color, 48, 10}; }
 
-// A text the player reads, in English and Russian.
-Text& label(Scene& s, Object& parent, std::string name, glm::vec2 centre, glm::vec2 size,
-            const char* eng, const char* rus, float font = 44) {
-    Object& o = s.create(std::move(name), &parent);
-    add_centred(o, {0.5f, 0.5f}, centre, size);
-    return add_label(o, eng, rus, font);
-}
+const char* const who_eng[4] = {"PLAYER 1", "PLAYER 2", "PLAYER 3", "PLAYER 4"};
+const char* const who_rus[4] = {"ИГРОК 1", "ИГРОК 2", "ИГРОК 3", "ИГРОК 4"};
 
-Object& button(Scene& s, Object& parent, std::string name, glm::vec2 anchor, glm::vec2 centre,
-               Component& target, const char* method, const char* eng, const char* rus,
-               glm::vec4 color, glm::vec2 size = {420, 150}) {
-    Object& o = s.create(std::move(name), &parent);
-    add_centred(o, anchor, centre, size, color);
-    auto& b = o.add<Button>();
-    b.target = &target;
-    b.method = method;
-    label(s, o, "label", {0, 0}, size - glm::vec2(20), eng, rus, 48);
-    o.set_active(false);
-    return o;
+// A player's name as the human reads it: his own is "YOU".
+Text& player_name(Scene& s, Object& parent, std::string name, box b, int p, int human, float font) {
+    return p == human ? label(s, parent, std::move(name), b, "YOU", "ВЫ", font)
+                      : label(s, parent, std::move(name), b, who_eng[p], who_rus[p], font);
 }
 
 // Two texts on top of each other (a shadow under the face), as the die and boost counts use.
-Text& doubled_text(Scene& s, Object& parent, std::string name, glm::vec2 anchor, glm::vec2 centre,
-                   glm::vec2 size, float font) {
-    Object& o = s.create(std::move(name), &parent);
-    add_centred(o, anchor, centre, size);
-    auto& shadow = o.add<Text>();
-    shadow.font_size = font;
-    shadow.color = {0, 0, 0, 0.6f};
-    text_at(s, o, "face", {-4, -4}, size, font);
+Text& doubled_text(Scene& s, Object& parent, std::string name, box b, float font) {
+    Text& shadow = value_text(s, parent, std::move(name), b, font);
+    shadow.color = shade;
+    value_text(s, shadow.object(), "face", {-4, -4, b.w, b.h}, font);
     return shadow;
 }
 
 // A boost button in the row above the roll and continue buttons, clear of the board.
 Object& boost_widget(Scene& s, Object& parent, const char* name, float x, Component& target,
                      const char* method, const char* eng, const char* rus, const char* picture) {
-    Object& w = s.create(name, &parent);
-    add_centred(w, {0.5f, 1}, {x, -430}, {180, 180}, {0.15f, 0.2f, 0.35f, 0.9f});
-    auto& b = w.add<Button>();
-    b.target = &target;
-    b.method = method;
+    Object& w = ui_box(s, parent, name, {x, -430, 180, 180, bottom}, {0.15f, 0.2f, 0.35f, 0.9f});
+    bind(w, target, method);
     // The picture hangs under the name: children 1 and 2 of the button are the cooldown marker
     // and the count.
-    Text& name_text = label(s, w, "icon", {0, 50}, {176, 50}, eng, rus, 30);
-    Object& look = s.create("picture", &name_text.object());
-    add_centred(look, {0.5f, 0.5f}, {0, -75}, {90, 90});
-    look.add<Image>().sprite = picture;
+    Text& name_text = label(s, w, "icon", {0, 50, 176, 50}, eng, rus, 30);
+    image(s, name_text.object(), "picture", {0, -75, 90, 90}, picture);
     Object& cooldown = s.create("cooldown", &w);
-    add_fill(cooldown, {0, 0, 0, 0.6f});
-    cooldown.set_active(false);
-    Object& count = s.create("count", &w);
-    add_centred(count, {1, 0}, {-25, 25}, {60, 60}, {0.9f, 0.3f, 0.2f, 1.0f});
-    doubled_text(s, count, "text", {0.5f, 0.5f}, {0, 0}, {60, 60}, 34);
-    w.set_active(false);
-    return w;
-}
-
-Object& panel(Scene& s, Object& parent, std::string name, glm::vec4 color) {
-    Object& p = s.create(std::move(name), &parent);
-    add_fill(p, color).blocks_pointer = true;
-    p.set_active(false);
-    return p;
+    add_fill(cooldown, shade);
+    hidden(cooldown);
+    Object& count = ui_box(s, w, "count", {-25, 25, 60, 60, top_right}, {0.9f, 0.3f, 0.2f, 1.0f});
+    doubled_text(s, count, "text", {0, 0, 60, 60}, 34);
+    return hidden(w);
 }
 
 // The exits at the foot of a panel: restart and home, and next level on the win panel. Three
 // of them share the width of a phone held upright.
 void exit_buttons(Scene& s, Object& panel, stats& st, bool next) {
-    const glm::vec4 color{0.22f, 0.47f, 0.88f, 1.0f};
-    const glm::vec2 size = next ? glm::vec2(320, 150) : glm::vec2(420, 150);
-    const float x = next ? -350 : -230, gap = next ? 350 : 460;
-    button(s, panel, "restart", {0.5f, 1}, {x, -250}, st, "restart_lvl", "RESTART", "ЗАНОВО", color,
-           size)
-        .set_active(true);
-    button(s, panel, "home", {0.5f, 1}, {x + gap, -250}, st, "return_home", "MENU", "МЕНЮ", color,
-           size)
-        .set_active(true);
+    const float w = next ? 320 : button_w, x = next ? -350 : -230, gap = next ? 350 : 460;
+    button(s, panel, "restart", {x, -250, w, button_h, bottom}, st, "restart_lvl", "RESTART",
+           "ЗАНОВО", look(roll_color));
+    button(s, panel, "home", {x + gap, -250, w, button_h, bottom}, st, "return_home", "MENU",
+           "МЕНЮ", look(roll_color));
     if (next)
-        button(s, panel, "next", {0.5f, 1}, {x + 2 * gap, -250}, st, "next_lvl", "NEXT", "ДАЛЕЕ",
-               {0.20f, 0.68f, 0.32f, 1.0f}, size)
-            .set_active(true);
+        button(s, panel, "next", {x + 2 * gap, -250, w, button_h, bottom}, st, "next_lvl", "NEXT",
+               "ДАЛЕЕ", look(buy_color));
+}
+
+// ---- The scene's pieces, in the order they are built ----
+
+// The camera and the two components on it: the match controller and the board framing.
+struct Eye {
+    Object& object;
+    Camera& camera;
+    stats& st;
+};
+
+struct Board {
+    std::vector<Object*> tiles;  // the destination tiles, then the closing element
+    std::vector<Texture> textures;
+    std::vector<int> owners, levels;
+};
+
+struct Templates {
+    Object &plus, &minus, &hit_1, &hit_2, &damage, &health, &ship, &money, &chest, &tornado;
+};
+
+struct Pawns {
+    Object& fallen;  // eliminated pawns are moved under it
+    std::vector<Object*> all;
+    Object& human;
+    Object& weapons;
+    Object& skins;
+};
+
+// The corners of the box round the tiles.
+struct Extent {
+    glm::vec3 lo, hi;
+    glm::vec3 centre() const { return (lo + hi) * 0.5f; }
+};
+
+Extent extent(const LevelData& level) {
+    Extent e{level.tiles[0], level.tiles[0]};
+    for (glm::vec3 p : level.tiles) e.lo = glm::min(e.lo, p), e.hi = glm::max(e.hi, p);
+    return e;
+}
+
+// Above and behind the board, looking at its middle; the camera then frames the tiles with the
+// pawns standing on them, on whatever screen.
+Eye build_camera(Scene& s, const LevelData& level) {
+    const Extent e = extent(level);
+    const auto [lo, hi] = e;
+    const glm::vec3 centre = e.centre();
+    float reach = std::max(glm::length(hi - lo) * 0.5f, 3.0f);
+    Object& eye = s.create("Main Camera");
+    eye.tag = "MainCamera";
+    eye.local_position = centre + glm::vec3(0, reach * 1.5f + 2, -reach * 1.3f - 2);
+    eye.look_at(centre);
+    auto& camera = eye.add<Camera>();
+    s.create("camera_fr", &eye).tag = "camera_fr";  // what floating numbers face
+    auto& st = eye.add<stats>();
+    auto& view = eye.add<board_view>();
+    view.camera = &camera;
+    for (int k = 0; k < 8; ++k)
+        view.corners.push_back({k & 1 ? hi.x + 0.6f : lo.x - 0.6f, k & 2 ? hi.y + 1.4f : lo.y,
+                                k & 4 ? hi.z + 0.6f : lo.z - 0.6f});
+    if (level.lossons) view.bottom = 840;  // the lesson window sits above the boost row
+    return {eye, camera, st};
+}
+
+// Ground to the horizon, so no edge of it shows on a wide screen.
+void build_ground(Scene& s, const LevelData& level) {
+    const Extent e = extent(level);
+    Object& ground = model(s, "ground", nullptr, "plane", theme_ground(level.theme),
+                           {e.centre().x, e.lo.y - 0.05f, e.centre().z});
+    ground.local_scale = glm::vec3(400.0f);
+}
+
+// The destination tiles, then the closing element where tile 0 stands, showing their owners and
+// levels.
+Board build_board(Scene& s, const LevelData& level) {
+    const int tiles = int(level.tiles.size());
+    Object& holder = s.create("board");
+    Board board;
+    for (int t = 0; t < tiles; ++t)
+        board.tiles.push_back(
+            &make_tile(s, holder, "tile_" + two_digits(t), level.tiles[size_t(t)], false));
+    board.tiles.push_back(&make_tile(s, holder, "tile_end", level.tiles[0], true));
+    for (const char* name : owner_texture) board.textures.push_back({name});
+    board.owners = level.owners.empty() ? std::vector<int>(size_t(tiles)) : level.owners;
+    board.levels = level.levels.empty() ? std::vector<int>(size_t(tiles)) : level.levels;
+    for (int t = 0; t < tiles; ++t) {
+        int o = board.owners[size_t(t)];
+        set_owner_texture(board.tiles, t, board.textures[size_t(o == 0 ? 4 : o - 1)]);
+        set_level_markers(board.tiles, t, board.levels[size_t(t)]);
+    }
+    return board;
+}
+
+Templates build_templates(Scene& s) {
+    Object& plus = make_floating_number(s, "prefab_plus", "+0");
+    Object& minus = make_floating_number(s, "prefab_minus", "-0");
+    Object& hit_1 = sound_template(s, "audio_hit_1", "hit_1", 2);
+    Object& hit_2 = sound_template(s, "audio_hit_2", "hit_2", 2);
+    Object& damage = sound_template(s, "audio_dmg", "tile_damage", 2);
+    Object& health = sound_template(s, "audio_health", "tile_heal", 2);
+    Object& ship = sound_template(s, "audio_ship", "ice_strike", 2);
+    Object& money = sound_template(s, "audio_money", "coins", 2);
+    Object& chest = s.create_template("sunduk");
+    model(s, "chest", &chest, "box", {0.6f, 0.4f, 0.15f}, {0, 0.15f, 0}).local_scale =
+        glm::vec3(0.3f);
+    return {plus, minus, hit_1, hit_2, damage, health, ship, money, chest, make_tornado(s)};
+}
+
+// Opponents stand under their tile's occupants in player order; the human's pawn is attached
+// there by its own first fixed step, after them.
+Pawns build_pawns(Scene& s, const LevelData& level, const Board& board) {
+    Object& fallen = s.create("script_g");
+    const std::vector<Object*>& obj = board.tiles;
+    std::vector<Object*> pawns(4);
+    std::vector<int> standing(level.tiles.size());
+    for (int p = 0; p < 4; ++p) {
+        if (p == level.id_pers) continue;
+        int t = level.pawns[size_t(p)].tile;
+        Object* node = obj[size_t(t)]->child(tile_part::occupants);
+        glm::vec3 at = obj[size_t(t)]
+                           ->child(tile_part::slots)
+                           ->child(standing[size_t(t)]++ % 4)
+                           ->local_position;
+        pawns[size_t(p)] = &make_pawn(s, "pawn_" + std::to_string(p), node, at, p);
+    }
+    int t = level.pawns[size_t(level.id_pers)].tile;
+    glm::vec3 at =
+        obj[size_t(t)]->child(tile_part::slots)->child(standing[size_t(t)]++ % 4)->position();
+    Object& human =
+        make_pawn(s, "pawn_" + std::to_string(level.id_pers), nullptr, at, level.id_pers);
+    pawns[size_t(level.id_pers)] = &human;
+    Object& body = *human.child(pawn_part::body);
+    Object& weapons = make_weapon_holder(s, body);
+    return {fallen, pawns, human, weapons, make_skin_holder(s, body)};
+}
+
+// Two tracks, one of which the match switches on.
+std::vector<Object*> build_music(Scene& s) {
+    std::vector<Object*> music;
+    for (int i = 0; i < 2; ++i) {
+        Object& m = s.create("music_" + std::to_string(i + 1));
+        auto& a = m.add<AudioSource>();
+        a.clip = i == 0 ? "music_a" : "music_b";
+        a.loop = true;
+        m.add<music_sound>();
+        music.push_back(&hidden(m));
+    }
+    return music;
+}
+
+main& add_human_controller(const LevelData& level, const Eye& eye, const Board& board,
+                           const Templates& prefabs, const Pawns& pawns,
+                           const std::vector<Object*>& music) {
+    auto& m = pawns.human.add<main>();
+    m.lossons = level.lossons;
+    if (level.lossons) m.hod = level.hod;
+    m.obj = board.tiles;
+    m._speed = level.speed;
+    m._speed_rotate = level.speed_rotate;
+    const PawnStart& hs = level.pawns[size_t(level.id_pers)];
+    m.number_moment = hs.number_moment;
+    m.number = hs.number;
+    m.krug_moment = hs.krug_moment;
+    m.krug = hs.krug;
+    m.weapon = &pawns.weapons;
+    m.skin = &pawns.skins;
+    m.type = level.id_pers;
+    m.txtures = board.textures;
+    m.cam = &eye.object;
+    m.camer = &eye.camera;
+    m.damage = {&prefabs.hit_1, &prefabs.hit_2};
+    m.audio_dmg = &prefabs.damage;
+    m.audio_ship = &prefabs.ship;
+    m.audio_health = &prefabs.health;
+    m.audio_money = &prefabs.money;
+    m.music = music;
+    m.tornado_prefab = &prefabs.tornado;
+    return m;
+}
+
+void add_opponent_controllers(const LevelData& level, const Eye& eye, const Templates& prefabs,
+                              const Pawns& pawns) {
+    for (int id : level.opponent_ids) {
+        auto& ai = pawns.all[size_t(id)]->add<AI>();
+        const PawnStart& w = level.pawns[size_t(id)];
+        ai.cam = &eye.object;
+        ai.number_moment = w.number_moment;
+        ai.number = w.number;
+        ai.krug_moment = w.krug_moment;
+        ai.krug = w.krug;
+        ai._speed_rotate = level.speed_rotate;
+        ai._speed = level.speed;
+        ai.main_pl = &pawns.human;
+        ai.id_player = id;
+        ai.damage = {&prefabs.hit_1, &prefabs.hit_2};
+        ai.audio_dmg = &prefabs.damage;
+        ai.audio_health = &prefabs.health;
+    }
+}
+
+// Roll, continue, buy and the three upgrades share the foot of the screen; the die shows in the
+// gap between the statistics and the pause button, over no pawn.
+void build_turn_controls(Scene& s, Object& canvas, main& m, stats& st) {
+    m.start_but = &hidden(button(s, canvas, "start", {0, -220, button_w, button_h, bottom}, m,
+                                 "button_start", "ROLL", "БРОСОК", look(roll_color)));
+    m.continue_but = &hidden(button(s, canvas, "continue", {250, -220, button_w, button_h, bottom},
+                                    m, "button_continue", "CONTINUE", "КОНЕЦ ХОДА",
+                                    look(go_color)));  // ДАЛЕЕ is the lessons' own
+    m.butt_buy = &hidden(button(s, canvas, "buy", {-250, -220, button_w, button_h, bottom}, m,
+                                "button_buy", "BUY 15", "КУПИТЬ 15", look(buy_color)));
+    const char* upgrade_eng[3] = {"UPGRADE 30", "UPGRADE 50", "UPGRADE 70"};
+    const char* upgrade_rus[3] = {"УЛУЧШИТЬ 30", "УЛУЧШИТЬ 50", "УЛУЧШИТЬ 70"};
+    m.butt_upgrade.clear();
+    for (int k = 0; k < 3; ++k)
+        m.butt_upgrade.push_back(&hidden(button(
+            s, canvas, "upgrade_" + std::to_string(k), {-250, -220, button_w, button_h, bottom}, m,
+            "button_update", upgrade_eng[k], upgrade_rus[k], look(buy_color))));
+    st.dice_ui = &doubled_text(s, canvas, "dice", {170, 345, 180, 180, top}, 130).object();
+}
+
+// Attack or armour on a player's card: a shadowed number.
+Object& card_figure(Scene& s, Object& card, const char* name, float x) {
+    Object& figure = ui_box(s, card, name, {x, 65, 70, 44});
+    value_text(s, figure, "shadow", {0, 0, 70, 44}, 32).color = shade;
+    value_text(s, figure, "face", {-2, -2, 70, 44}, 32);
+    return figure;
+}
+
+// One card per player along the top: bar, hit points, coins, attack and armour; the match's
+// statistics under them.
+void build_player_cards(Scene& s, Object& canvas, const LevelData& level, stats& st) {
+    Object& hud = ui_layer(s, &canvas, "hud");
+    for (int p = 0; p < 4; ++p) {
+        Object& card = ui_box(s, hud, "player_" + std::to_string(p),
+                              {0, 130, 255, 240, {0.125f + 0.25f * float(p), 0}},
+                              glm::vec4(player_color[p] * 0.5f, 0.85f));
+        player_name(s, card, "name", {0, -90, 240, 50}, p, level.id_pers, 36);
+        Object& bar = ui_box(s, card, "hp_bar", {0, -40, 230, 30}, {0.1f, 0.1f, 0.1f, 1});
+        st.UI_hp[size_t(p)] = &bar.add<Slider>();
+        st.player_HP_UI[size_t(p)] = &value_text(s, card, "hp", {0, -40, 230, 30}, 28);
+        // Coins, attack and armour, each with a sign of what it counts.
+        image(s, card, "coin_icon", {-55, 10, 40, 40}, "icon_coins");
+        st.UI_money[size_t(p)] = &value_text(s, card, "coins", {25, 10, 120, 44}, 36);
+        label(s, card, "attack_caption", {-95, 65, 64, 44}, "ATK", "АТК", 24);
+        st.UI_damage[size_t(p)] = &card_figure(s, card, "attack", -40);
+        label(s, card, "armour_caption", {35, 65, 64, 44}, "DEF", "ЗАЩ", 24);
+        st.UI_armour[size_t(p)] = &card_figure(s, card, "armour", 90);
+    }
+    for (int i = 0; i < 3; ++i)
+        st.info[size_t(i)] = &value_text(s, hud, "info_" + std::to_string(i),
+                                         {330, 290 + 50.0f * float(i), 500, 44, top_left}, 32);
+}
+
+void build_boosts(Scene& s, Object& canvas, main& m, stats& st) {
+    st.UI_tornado = &boost_widget(s, canvas, "tornado", -200, m, "tornado_but", "TORNADO",
+                                  "ТОРНАДО", "boost_tornado");
+    st.UI_ice = &boost_widget(s, canvas, "ice", 0, m, "ice_but", "ICE", "ЛЁД", "boost_ice");
+    st.UI_money_boost =
+        &boost_widget(s, canvas, "coins", 200, m, "money_but", "COINS", "МОНЕТЫ", "boost_coins");
+}
+
+// A small face in the top right corner; its label keeps a full button's size.
+void build_pause_button(Scene& s, Object& canvas, stats& st) {
+    Object& pause = button(s, canvas, "pause", {-110, 330, button_w, button_h, top_right}, st,
+                           "btn_pause", "II", "II", look({0.2f, 0.2f, 0.3f, 0.9f}));
+    pause.get<UiRect>()->offset_min = {-180, 290};
+    pause.get<UiRect>()->offset_max = {-40, 370};
 }
 
 // The tutorial's lesson window: five texts, two cursors and the next button. The window is a
 // strip between the board and the boost row, so it hides neither the board (whose tiles the ice
 // strike is aimed at) nor the buttons it talks about, and takes the pointer only over itself.
 void build_lessons(Scene& s, Object& canvas, main& m, stats& st) {
-    Object& window = s.create("windows_lessons", &canvas);
-    add_centred(window, {0.5f, 1}, {0, -680}, {1040, 290}, {0.98f, 0.95f, 0.85f, 0.96f})
-        .blocks_pointer = true;
-    window.set_active(false);
+    Object& window = ui_box(s, canvas, "windows_lessons", {0, -680, 1040, 290, bottom},
+                            {0.98f, 0.95f, 0.85f, 0.96f});
+    window.get<UiRect>()->blocks_pointer = true;
+    hidden(window);
     const char* eng[5] = {
         "Welcome to Skyloop! Four players walk round a loop of tiles. Knock out all three rivals "
         "to win.",
@@ -312,312 +532,87 @@ void build_lessons(Scene& s, Object& canvas, main& m, stats& st) {
     for (int k = 0; k < 5; ++k) {
         // The last lesson has the window to itself: its stage shows no next button.
         const bool alone = k == 4;
-        Text& t = label(s, window, "text_" + std::to_string(k), {alone ? 0.0f : -140.0f, 0},
-                        {alone ? 980.0f : 720.0f, 270}, eng[k], rus[k], 36);
+        Text& t =
+            label(s, window, "text_" + std::to_string(k),
+                  {alone ? 0.0f : -140.0f, 0, alone ? 980.0f : 720.0f, 270}, eng[k], rus[k], 36);
         t.color = {0.1f, 0.1f, 0.15f, 1};
-        t.object().set_active(false);
-        m.lessons_text.push_back(&t.object());
+        m.lessons_text.push_back(&hidden(t.object()));
     }
-    // Cursor 0 points at the human's card along the top, cursor 1 at the roll button.
+    // Cursor 0 points at the human's card along the top, cursor 1 at the roll button. The
+    // pointer's tip is its top left corner: cursor 1 hangs under the roll button with its tip on
+    // it, clear of the buy and continue buttons beside it.
     m.lessons_kursor.clear();
-    // The pointer's tip is its top left corner: cursor 1 hangs under the roll button with its
-    // tip on it, clear of the buy and continue buttons beside it.
-    const std::pair<glm::vec2, glm::vec2> cursor_at[2] = {{{0.125f, 0}, {0, 295}},
-                                                          {{0.5f, 1}, {0, -115}}};
-    for (int k = 0; k < 2; ++k) {
-        Object& c = s.create("kursor_" + std::to_string(k), &canvas);
-        add_centred(c, cursor_at[k].first, cursor_at[k].second, {90, 90});
-        c.add<Image>().sprite = "cursor";
-        c.set_active(false);
-        m.lessons_kursor.push_back(&c);
-    }
-    Object& next = button(s, window, "button_lessons", {1, 0.5f}, {-150, 0}, st, "button_lessons",
-                          "NEXT", "ДАЛЕЕ", {0.85f, 0.45f, 0.15f, 1.0f}, {260, 130});
+    const box cursor_at[2] = {{0, 295, 90, 90, {0.125f, 0}}, {0, -115, 90, 90, bottom}};
+    for (int k = 0; k < 2; ++k)
+        m.lessons_kursor.push_back(
+            &hidden(image(s, canvas, "kursor_" + std::to_string(k), cursor_at[k], "cursor")));
     m.windows_lessons = &window;
-    m.button_lessons = &next;
+    m.button_lessons = &hidden(button(s, window, "button_lessons", {-150, 0, 260, 130, {1, 0.5f}},
+                                      st, "button_lessons", "NEXT", "ДАЛЕЕ", look(go_color)));
 }
 
-}  // namespace
-
-std::string build_match_scene(Scene& s, const LevelData& level) {
-    if (std::string error; !check_level(level, error)) return error;
-    const int tiles = int(level.tiles.size());
-
-    // Camera above and behind the board, looking at its middle.
-    glm::vec3 lo = level.tiles[0], hi = level.tiles[0];
-    for (glm::vec3 p : level.tiles) lo = glm::min(lo, p), hi = glm::max(hi, p);
-    glm::vec3 centre = (lo + hi) * 0.5f;
-    float reach = std::max(glm::length(hi - lo) * 0.5f, 3.0f);
-    Object& eye = s.create("Main Camera");
-    eye.tag = "MainCamera";
-    eye.local_position = centre + glm::vec3(0, reach * 1.5f + 2, -reach * 1.3f - 2);
-    eye.look_at(centre);
-    auto& camera = eye.add<Camera>();
-    s.create("camera_fr", &eye).tag = "camera_fr";  // what floating numbers face
-    auto& st = eye.add<stats>();
-    // The camera then frames the tiles with the pawns standing on them, on whatever screen.
-    auto& view = eye.add<board_view>();
-    view.camera = &camera;
-    for (int k = 0; k < 8; ++k)
-        view.corners.push_back({k & 1 ? hi.x + 0.6f : lo.x - 0.6f, k & 2 ? hi.y + 1.4f : lo.y,
-                                k & 4 ? hi.z + 0.6f : lo.z - 0.6f});
-    if (level.lossons) view.bottom = 840;  // the lesson window sits above the boost row
-
-    // Ground to the horizon, so no edge of it shows on a wide screen.
-    Object& ground = model(s, "ground", nullptr, "plane", theme_ground(level.theme),
-                           {centre.x, lo.y - 0.05f, centre.z});
-    ground.local_scale = glm::vec3(400.0f);
-
-    // The board: destination tiles, then the closing element where tile 0 stands.
-    Object& board = s.create("board");
-    std::vector<Object*> obj;
-    for (int t = 0; t < tiles; ++t)
-        obj.push_back(&make_tile(s, board, "tile_" + two_digits(t), level.tiles[size_t(t)], false));
-    obj.push_back(&make_tile(s, board, "tile_end", level.tiles[0], true));
-    std::vector<Texture> txtures;
-    for (const char* name : owner_texture) txtures.push_back({name});
-    std::vector<int> owners = level.owners.empty() ? std::vector<int>(size_t(tiles)) : level.owners;
-    std::vector<int> levels = level.levels.empty() ? std::vector<int>(size_t(tiles)) : level.levels;
-    for (int t = 0; t < tiles; ++t) {
-        int o = owners[size_t(t)];
-        set_owner_texture(obj, t, txtures[size_t(o == 0 ? 4 : o - 1)]);
-        set_level_markers(obj, t, levels[size_t(t)]);
-    }
-
-    // Templates.
-    Object& plus = make_floating_number(s, "prefab_plus", "+0");
-    Object& minus = make_floating_number(s, "prefab_minus", "-0");
-    Object& hit_1 = make_sound(s, "audio_hit_1", "hit_1");
-    Object& hit_2 = make_sound(s, "audio_hit_2", "hit_2");
-    Object& audio_dmg = make_sound(s, "audio_dmg", "tile_damage");
-    Object& audio_health = make_sound(s, "audio_health", "tile_heal");
-    Object& audio_ship = make_sound(s, "audio_ship", "ice_strike");
-    Object& audio_money = make_sound(s, "audio_money", "coins");
-    Object& chest = s.create_template("sunduk");
-    model(s, "chest", &chest, "box", {0.6f, 0.4f, 0.15f}, {0, 0.15f, 0}).local_scale =
-        glm::vec3(0.3f);
-    Object& script_g = s.create("script_g");
-    Object& tornado_prefab = make_tornado(s);
-
-    // Pawns: opponents stand under their tile's occupants in player order; the human's pawn is
-    // attached there by its own first fixed step, after them.
-    std::vector<Object*> pawns(4);
-    std::vector<int> standing(level.tiles.size());
-    for (int p = 0; p < 4; ++p) {
-        if (p == level.id_pers) continue;
-        int t = level.pawns[size_t(p)].tile;
-        Object* node = obj[size_t(t)]->child(tile_part::occupants);
-        glm::vec3 at = obj[size_t(t)]
-                           ->child(tile_part::slots)
-                           ->child(standing[size_t(t)]++ % 4)
-                           ->local_position;
-        pawns[size_t(p)] = &make_pawn(s, "pawn_" + std::to_string(p), node, at, p);
-    }
-    {
-        int t = level.pawns[size_t(level.id_pers)].tile;
-        glm::vec3 at =
-            obj[size_t(t)]->child(tile_part::slots)->child(standing[size_t(t)]++ % 4)->position();
-        pawns[size_t(level.id_pers)] =
-            &make_pawn(s, "pawn_" + std::to_string(level.id_pers), nullptr, at, level.id_pers);
-    }
-    Object& human = *pawns[size_t(level.id_pers)];
-    Object& body = *human.child(pawn_part::body);
-    Object& weapons = make_weapon_holder(s, body);
-    Object& skins = make_skin_holder(s, body);
-
-    // Music: two tracks, one of which the match switches on.
-    std::vector<Object*> music;
-    for (int i = 0; i < 2; ++i) {
-        Object& m = s.create("music_" + std::to_string(i + 1));
-        auto& a = m.add<AudioSource>();
-        a.clip = i == 0 ? "music_a" : "music_b";
-        a.loop = true;
-        m.add<music_sound>();
-        m.set_active(false);
-        music.push_back(&m);
-    }
-
-    // The human's controller.
-    auto& m = human.add<main>();
-    m.lossons = level.lossons;
-    if (level.lossons) m.hod = level.hod;
-    m.obj = obj;
-    m._speed = level.speed;
-    m._speed_rotate = level.speed_rotate;
-    const PawnStart& hs = level.pawns[size_t(level.id_pers)];
-    m.number_moment = hs.number_moment;
-    m.number = hs.number;
-    m.krug_moment = hs.krug_moment;
-    m.krug = hs.krug;
-    m.weapon = &weapons;
-    m.skin = &skins;
-    m.type = level.id_pers;
-    m.txtures = txtures;
-    m.cam = &eye;
-    m.camer = &camera;
-    m.damage = {&hit_1, &hit_2};
-    m.audio_dmg = &audio_dmg;
-    m.audio_ship = &audio_ship;
-    m.audio_health = &audio_health;
-    m.audio_money = &audio_money;
-    m.music = music;
-    m.tornado_prefab = &tornado_prefab;
-
-    // The opponents' controllers.
-    for (int id : level.opponent_ids) {
-        auto& ai = pawns[size_t(id)]->add<AI>();
-        const PawnStart& w = level.pawns[size_t(id)];
-        ai.cam = &eye;
-        ai.number_moment = w.number_moment;
-        ai.number = w.number;
-        ai.krug_moment = w.krug_moment;
-        ai.krug = w.krug;
-        ai._speed_rotate = level.speed_rotate;
-        ai._speed = level.speed;
-        ai.main_pl = &human;
-        ai.id_player = id;
-        ai.damage = {&hit_1, &hit_2};
-        ai.audio_dmg = &audio_dmg;
-        ai.audio_health = &audio_health;
-    }
-
-    // The screen.
-    Object& canvas = s.create("Canvas");
-    add_fill(canvas);
-    const glm::vec4 roll_color{0.22f, 0.47f, 0.88f, 1.0f}, go_color{0.85f, 0.45f, 0.15f, 1.0f},
-        buy_color{0.20f, 0.68f, 0.32f, 1.0f};
-    m.start_but = &button(s, canvas, "start", {0.5f, 1}, {0, -220}, m, "button_start", "ROLL",
-                          "БРОСОК", roll_color);
-    m.continue_but = &button(s, canvas, "continue", {0.5f, 1}, {250, -220}, m, "button_continue",
-                             "CONTINUE", "КОНЕЦ ХОДА", go_color);  // ДАЛЕЕ is the lessons' own
-    m.butt_buy = &button(s, canvas, "buy", {0.5f, 1}, {-250, -220}, m, "button_buy", "BUY 15",
-                         "КУПИТЬ 15", buy_color);
-    const char* upgrade_eng[3] = {"UPGRADE 30", "UPGRADE 50", "UPGRADE 70"};
-    const char* upgrade_rus[3] = {"УЛУЧШИТЬ 30", "УЛУЧШИТЬ 50", "УЛУЧШИТЬ 70"};
-    m.butt_upgrade.clear();
-    for (int k = 0; k < 3; ++k)
-        m.butt_upgrade.push_back(&button(s, canvas, "upgrade_" + std::to_string(k), {0.5f, 1},
-                                         {-250, -220}, m, "button_update", upgrade_eng[k],
-                                         upgrade_rus[k], buy_color));
-    // The die shows in the gap between the statistics and the pause button, over no pawn.
-    Text& die = doubled_text(s, canvas, "dice", {0.5f, 0}, {170, 345}, {180, 180}, 130);
-
-    // One panel per player along the top: bar, hit points, coins, attack and armour.
-    const char* who_eng[4] = {"PLAYER 1", "PLAYER 2", "PLAYER 3", "PLAYER 4"};
-    const char* who_rus[4] = {"ИГРОК 1", "ИГРОК 2", "ИГРОК 3", "ИГРОК 4"};
-    Object& hud = s.create("hud", &canvas);
-    add_fill(hud);
-    for (int p = 0; p < 4; ++p) {
-        Object& card = s.create("player_" + std::to_string(p), &hud);
-        add_centred(card, {0.125f + 0.25f * float(p), 0}, {0, 130}, {255, 240},
-                    glm::vec4(player_color[p] * 0.5f, 0.85f));
-        if (p == level.id_pers)
-            label(s, card, "name", {0, -90}, {240, 50}, "YOU", "ВЫ", 36);
-        else
-            label(s, card, "name", {0, -90}, {240, 50}, who_eng[p], who_rus[p], 36);
-        Object& bar = s.create("hp_bar", &card);
-        add_centred(bar, {0.5f, 0.5f}, {0, -40}, {230, 30}, {0.1f, 0.1f, 0.1f, 1});
-        st.UI_hp[size_t(p)] = &bar.add<Slider>();
-        st.player_HP_UI[size_t(p)] = &text_at(s, card, "hp", {0, -40}, {230, 30}, 28);
-        // Coins, attack and armour, each with a sign of what it counts.
-        Object& coin = s.create("coin_icon", &card);
-        add_centred(coin, {0.5f, 0.5f}, {-55, 10}, {40, 40});
-        coin.add<Image>().sprite = "icon_coins";
-        st.UI_money[size_t(p)] = &text_at(s, card, "coins", {25, 10}, {120, 44}, 36);
-        label(s, card, "attack_caption", {-95, 65}, {64, 44}, "ATK", "АТК", 24);
-        Object& attack = s.create("attack", &card);
-        add_centred(attack, {0.5f, 0.5f}, {-40, 65}, {70, 44});
-        text_at(s, attack, "shadow", {0, 0}, {70, 44}, 32).color = {0, 0, 0, 0.6f};
-        text_at(s, attack, "face", {-2, -2}, {70, 44}, 32);
-        st.UI_damage[size_t(p)] = &attack;
-        label(s, card, "armour_caption", {35, 65}, {64, 44}, "DEF", "ЗАЩ", 24);
-        Object& armour = s.create("armour", &card);
-        add_centred(armour, {0.5f, 0.5f}, {90, 65}, {70, 44});
-        text_at(s, armour, "shadow", {0, 0}, {70, 44}, 32).color = {0, 0, 0, 0.6f};
-        text_at(s, armour, "face", {-2, -2}, {70, 44}, 32);
-        st.UI_armour[size_t(p)] = &armour;
-    }
-    for (int i = 0; i < 3; ++i)
-        st.info[size_t(i)] = &text_at(s, hud, "info_" + std::to_string(i),
-                                      {330, 290 + 50.0f * float(i)}, {500, 44}, 32, {0, 0});
-
-    Object& tornado = boost_widget(s, canvas, "tornado", -200, m, "tornado_but", "TORNADO",
-                                   "ТОРНАДО", "boost_tornado");
-    Object& ice = boost_widget(s, canvas, "ice", 0, m, "ice_but", "ICE", "ЛЁД", "boost_ice");
-    Object& coins =
-        boost_widget(s, canvas, "coins", 200, m, "money_but", "COINS", "МОНЕТЫ", "boost_coins");
-    Object& pause_button = button(s, canvas, "pause", {1, 0}, {-110, 330}, st, "btn_pause", "II",
-                                  "II", {0.2f, 0.2f, 0.3f, 0.9f});
-    pause_button.get<UiRect>()->offset_min = {-180, 290};
-    pause_button.get<UiRect>()->offset_max = {-40, 370};
-    pause_button.set_active(true);
-    if (level.lossons) build_lessons(s, canvas, m, st);
-
-    // End-of-match panels and the pause window.
+void build_lose_panel(Scene& s, Object& canvas, stats& st) {
     Object& lose = panel(s, canvas, "lose_panel", {0.25f, 0.05f, 0.05f, 0.92f});
-    label(s, lose, "title", {0, -300}, {900, 120}, "DEFEAT", "ПОРАЖЕНИЕ", 96);
+    label(s, lose, "title", {0, -300, 900, 120}, "DEFEAT", "ПОРАЖЕНИЕ", 96);
     exit_buttons(s, lose, st, false);
+    st.lose_panel = &lose;
+}
+
+// Stars for how few steps the match took, the case a first win pays, the match's statistics.
+void build_win_panel(Scene& s, Object& canvas, stats& st) {
     Object& win = panel(s, canvas, "win_panel", {0.05f, 0.15f, 0.25f, 0.92f});
-    label(s, win, "title", {0, -500}, {900, 120}, "VICTORY", "ПОБЕДА", 96);
-    std::vector<Object*> stars;
-    for (int i = 0; i < 3; ++i) {
-        Object& star = s.create("star_" + std::to_string(i + 1), &win);
-        add_centred(star, {0.5f, 0.5f}, {-200 + 200.0f * float(i), -300}, {160, 160});
-        star.add<Image>().sprite = "star";
-        star.set_active(false);
-        stars.push_back(&star);
-    }
-    Object& cases = s.create("cases", &win);
-    add_centred(cases, {0.5f, 0.5f}, {0, 0}, {600, 300});
-    // Child 0, hidden on a repeated win, which pays nothing.
-    label(s, cases, "caption", {0, -120}, {900, 60}, "+25 DIAMONDS AND A NEW CASE!",
-          "+25 АЛМАЗОВ И НОВЫЙ КЕЙС!", 40);
-    std::vector<Object*> case_icons;
-    for (int n = 1; n <= 4; ++n) {
-        Object& icon = s.create("case_" + std::to_string(n), &cases);
-        add_centred(icon, {0.5f, 0.5f}, {0, 30}, {220, 220});
-        icon.add<Image>().sprite = "case_" + std::to_string(n);
-        icon.set_active(false);
-        case_icons.push_back(&icon);
-    }
+    label(s, win, "title", {0, -500, 900, 120}, "VICTORY", "ПОБЕДА", 96);
+    st.win_stars.clear();
     for (int i = 0; i < 3; ++i)
-        st.info2[size_t(i)] = &text_at(s, win, "info_" + std::to_string(i),
-                                       {0, 250 + 60.0f * float(i)}, {800, 50}, 40);
+        st.win_stars.push_back(&hidden(image(s, win, "star_" + std::to_string(i + 1),
+                                             {-200 + 200.0f * float(i), -300, 160, 160}, "star")));
+    Object& cases = ui_box(s, win, "cases", {0, 0, 600, 300});
+    // Child 0, hidden on a repeated win, which pays nothing.
+    label(s, cases, "caption", {0, -120, 900, 60}, "+25 DIAMONDS AND A NEW CASE!",
+          "+25 АЛМАЗОВ И НОВЫЙ КЕЙС!", 40);
+    st.cases_UI_.clear();
+    for (int n = 1; n <= 4; ++n)
+        st.cases_UI_.push_back(&hidden(image(s, cases, "case_" + std::to_string(n),
+                                             {0, 30, 220, 220}, "case_" + std::to_string(n))));
+    for (int i = 0; i < 3; ++i)
+        st.info2[size_t(i)] = &value_text(s, win, "info_" + std::to_string(i),
+                                          {0, 250 + 60.0f * float(i), 800, 50}, 40);
     exit_buttons(s, win, st, true);
+    st.win_panel = &win;
+}
+
+// The pause window: resume, the exits, and everyone's coins, each named and marked as coins.
+void build_pause_window(Scene& s, Object& canvas, const LevelData& level, stats& st) {
     Object& pause = panel(s, canvas, "pause_window", {0.05f, 0.05f, 0.1f, 0.85f});
-    label(s, pause, "title", {0, -400}, {900, 120}, "PAUSE", "ПАУЗА", 80);
-    button(s, pause, "resume", {0.5f, 0.5f}, {0, 300}, st, "btn_pause", "RESUME", "ПРОДОЛЖИТЬ",
-           go_color)
-        .set_active(true);
+    label(s, pause, "title", {0, -400, 900, 120}, "PAUSE", "ПАУЗА", 80);
+    button(s, pause, "resume", {0, 300, button_w, button_h}, st, "btn_pause", "RESUME",
+           "ПРОДОЛЖИТЬ", look(go_color));
     exit_buttons(s, pause, st, false);
-    // Everyone's coins, each named and marked as coins.
     for (int p = 0; p < 4; ++p) {
         const float y = -150 + 80.0f * float(p);
-        if (p == level.id_pers)
-            label(s, pause, "who_" + std::to_string(p), {-120, y}, {300, 60}, "YOU", "ВЫ", 44);
-        else
-            label(s, pause, "who_" + std::to_string(p), {-120, y}, {300, 60}, who_eng[p],
-                  who_rus[p], 44);
-        Object& coin = s.create("coin_" + std::to_string(p), &pause);
-        add_centred(coin, {0.5f, 0.5f}, {70, y}, {50, 50});
-        coin.add<Image>().sprite = "icon_coins";
+        player_name(s, pause, "who_" + std::to_string(p), {-120, y, 300, 60}, p, level.id_pers, 44);
+        image(s, pause, "coin_" + std::to_string(p), {70, y, 50, 50}, "icon_coins");
         st.UI_money2[size_t(p)] =
-            &text_at(s, pause, "coins_" + std::to_string(p), {170, y}, {160, 60}, 44);
+            &value_text(s, pause, "coins_" + std::to_string(p), {170, y, 160, 60}, 44);
     }
-    Animator& cloud_anim = build_clouds(s, canvas);
+    st.pause_windows = &pause;
+}
 
-    // The match controller.
+// The match controller's starting state: the level's values, the pawns and the templates.
+void wire_match(stats& st, const LevelData& level, const Board& board, const Templates& prefabs,
+                const Pawns& pawns) {
+    const size_t tiles = level.tiles.size();
     st.id_LVL = level.id_LVL;
-    st.pers = &human;
+    st.pers = &pawns.human;
     st.id_pers = level.id_pers;
     st.kolvo = level.kolvo;
-    st.sunduk = std::vector<bool>(size_t(tiles));
-    st.zahvat_lvl = levels;
-    st.zahvat_type = owners;
-    st.numbers_players = std::vector<int>(size_t(tiles));
+    st.sunduk = std::vector<bool>(tiles);
+    st.zahvat_lvl = board.levels;
+    st.zahvat_type = board.owners;
+    st.numbers_players = std::vector<int>(tiles);
     for (const PawnStart& w : level.pawns) ++st.numbers_players[size_t(w.tile)];
     st.step = level.step;
-    st.sunduk_prefab = &chest;
+    st.sunduk_prefab = &prefabs.chest;
     for (size_t p = 0; p < 4; ++p) {
         st.players_hp[p] = level.hp[p];
         st.players_hp_max[p] = level.hp[p];
@@ -625,27 +620,44 @@ std::string build_match_scene(Scene& s, const LevelData& level) {
         st.players_damage[p] = level.damage[p];
         st.players_armour[p] = level.armour[p];
     }
-    st.all_players = pawns;
-    st.prefab_plus = &plus;
-    st.prefab_minus = &minus;
-    st.script_g = &script_g;
+    st.all_players = pawns.all;
+    st.prefab_plus = &prefabs.plus;
+    st.prefab_minus = &prefabs.minus;
+    st.script_g = &pawns.fallen;
     if (level.lossons) {
         st.tornado_count = level.boosts[0];
         st.ice_count = level.boosts[1];
         st.money_boost = level.boosts[2];
     }
-    st.UI_tornado = &tornado;
-    st.UI_ice = &ice;
-    st.UI_money_boost = &coins;
     st.who_go = level.who_go;
-    st.dice_ui = &die.object();
-    st.lose_panel = &lose;
-    st.win_panel = &win;
-    st.win_stars = stars;
-    st.cases_UI_ = case_icons;
-    st.clouds = &cloud_anim;
-    st.pause_windows = &pause;
-    return "";
+}
+
+}  // namespace
+
+bool build_match_scene(Scene& s, const LevelData& level, std::string& why) {
+    if (!check_level(level, why)) return false;
+    const Eye eye = build_camera(s, level);
+    build_ground(s, level);
+    const Board board = build_board(s, level);
+    const Templates prefabs = build_templates(s);
+    const Pawns pawns = build_pawns(s, level, board);
+    const std::vector<Object*> music = build_music(s);
+    main& m = add_human_controller(level, eye, board, prefabs, pawns, music);
+    add_opponent_controllers(level, eye, prefabs, pawns);
+
+    Object& canvas = ui_layer(s, nullptr, "Canvas");
+    build_turn_controls(s, canvas, m, eye.st);
+    build_player_cards(s, canvas, level, eye.st);
+    build_boosts(s, canvas, m, eye.st);
+    build_pause_button(s, canvas, eye.st);
+    if (level.lossons) build_lessons(s, canvas, m, eye.st);
+    build_lose_panel(s, canvas, eye.st);
+    build_win_panel(s, canvas, eye.st);
+    build_pause_window(s, canvas, level, eye.st);
+    eye.st.clouds = &build_clouds(s, canvas);
+
+    wire_match(eye.st, level, board, prefabs, pawns);
+    return true;
 }
 
 LevelData qa_level() {

@@ -7,9 +7,9 @@
 
 namespace sky {
 
-// Fills `s` with the board of `level`; returns "" or one message naming the file, the field and
-// the fault when the board breaks the scene contract.
-std::string build_match_scene(Scene& s, const LevelData& level);
+// Fills `s` with the board of `level`. When the board breaks the scene contract, builds nothing
+// and returns false with one message in `why` naming the file, the field and the fault.
+[[nodiscard]] bool build_match_scene(Scene& s, const LevelData& level, std::string& why);
 
 // The board of the "qa" scene: 20 tiles 1 unit apart, four pawns on tile 0, even players.
 LevelData qa_level();

@@ -8,12 +8,10 @@ namespace sky {
 namespace {
 
 SceneBuilder from_file(const std::string& name) {
-    return [name](Scene& s) {
+    return [name](Scene& s, std::string& why) {
         LevelData level;
-        std::string error;
-        if (!read_level(std::string(SKYLOOP_ASSETS) + "/levels/" + name + ".json", level, error))
-            return error;
-        return build_match_scene(s, level);
+        return read_level(std::string(SKYLOOP_ASSETS) + "/levels/" + name + ".json", level, why) &&
+               build_match_scene(s, level, why);
     };
 }
 
@@ -26,7 +24,8 @@ void register_match_scenes(SceneRegistry& r) {
     }
     // Reached by name from the menu; its build index is what its restart loads.
     r.add(lessons_build_index, "lessons", from_file("lessons"));
-    r.add(SceneRegistry::no_index, "qa", [](Scene& s) { return build_match_scene(s, qa_level()); });
+    r.add(SceneRegistry::no_index, "qa",
+          [](Scene& s, std::string& why) { return build_match_scene(s, qa_level(), why); });
 }
 
 }  // namespace sky

@@ -20,85 +20,17 @@
 #include "scene_utils/button_close.h"
 #include "scene_utils/lung.h"
 #include "scene_utils/music_sound.h"
-#include "scene_utils/remove_time.h"
+#include "scene_utils/scene_parts.h"
 
 namespace sky {
 
 namespace {
 
-// A rectangle by its centre, offset from the parent's centre (y down), and its size, in pixels
-// of the 1080x1920 reference.
-struct box {
-    float x, y, w, h;
-};
-
 constexpr glm::vec4 panel_color{0.08f, 0.10f, 0.18f, 0.96f};
-constexpr glm::vec4 button_color{0.22f, 0.47f, 0.88f, 1.0f};
-constexpr glm::vec4 buy_color{0.20f, 0.68f, 0.32f, 1.0f};
 constexpr glm::vec4 card_color{0.95f, 0.92f, 0.80f, 1.0f};
-
-UiRect& place(Object& o, box b, glm::vec4 color = glm::vec4(0.0f)) {
-    return add_centred(o, {0.5f, 0.5f}, {b.x, b.y}, {b.w, b.h}, color);
-}
-
-// A modal panel over the whole screen, hidden until opened.
-Object& panel(Scene& s, Object& parent, std::string name) {
-    Object& p = s.create(std::move(name), &parent);
-    add_fill(p, panel_color).blocks_pointer = true;
-    p.set_active(false);
-    return p;
-}
-
-// A text the player reads, in English and Russian.
-Object& label(Scene& s, Object& parent, std::string name, box b, const char* eng, const char* rus,
-              float size = 48) {
-    Object& o = s.create(std::move(name), &parent);
-    place(o, b);
-    add_label(o, eng, rus, size);
-    return o;
-}
-
-// A text the game writes (numbers and statistics).
-Text& value_text(Scene& s, Object& parent, std::string name, box b, float size = 48) {
-    Object& o = s.create(std::move(name), &parent);
-    place(o, b);
-    auto& t = o.add<Text>();
-    t.font_size = size;
-    return t;
-}
-
-Button& bind(Object& o, Component& target, const char* method) {
-    auto& b = o.add<Button>();
-    b.target = &target;
-    b.method = method;
-    return b;
-}
-
-Object& button(Scene& s, Object& parent, std::string name, box b, Component& target,
-               const char* method, const char* eng, const char* rus,
-               glm::vec4 color = button_color) {
-    Object& o = s.create(std::move(name), &parent);
-    place(o, b, color);
-    bind(o, target, method);
-    label(s, o, "label", {0, 0, b.w, b.h}, eng, rus, 44);
-    return o;
-}
-
-Object& image(Scene& s, Object& parent, std::string name, box b, const char* sprite) {
-    Object& o = s.create(std::move(name), &parent);
-    place(o, b);
-    o.add<Image>().sprite = sprite;
-    return o;
-}
-
-Object& sound_template(Scene& s, const char* name, const char* clip) {
-    Object& t = s.create_template(name);
-    t.add<AudioSource>().clip = clip;
-    auto& r = t.add<remove_time>();
-    r.remove_t = 1;
-    r.dest = true;
-    return t;
-}
+// The menu's buttons: blue, or green where they buy or take; labels fill the face.
+constexpr button_look plain{{0.22f, 0.47f, 0.88f, 1.0f}, 44};
+constexpr button_look go{{0.20f, 0.68f, 0.32f, 1.0f}, 44};
 
 // A row of models, one per index, all hidden: the components show the one they point at.
 std::vector<Object*> models(Scene& s, Object& holder, int count, bool skins) {
@@ -153,8 +85,7 @@ constexpr const char* card_pictures[] = {
     "card_weapon", "card_diamond", "card_tornado", "card_ice",    "card_coins"};
 
 void build_main_menu(Scene& s, Object& ui, menu& m) {
-    Object& p = s.create("main_menu", &ui);
-    add_fill(p);
+    Object& p = ui_layer(s, &ui, "main_menu");
     m.main_menu = &p;
     label(s, p, "title", {0, -700, 900, 160}, "SKYLOOP", "SKYLOOP", 110);
     // The hero stands between the title (and the daily reward under it) and the advert button
@@ -166,19 +97,19 @@ void build_main_menu(Scene& s, Object& ui, menu& m) {
     std::vector<Object*> held =
         models(s, model_holder(s, hero, "weapons", {0.55f, 0.6f, 0}), weapon_models, false);
     for (size_t i = 0; i < held.size(); ++i) m.weapon_main[i] = held[i];
-    button(s, p, "play", {0, 300, 600, 150}, m, "close_open_lvllist", "PLAY", "ИГРАТЬ", buy_color);
+    button(s, p, "play", {0, 300, 600, 150}, m, "close_open_lvllist", "PLAY", "ИГРАТЬ", go);
     button(s, p, "inventory", {0, 480, 600, 130}, m, "close_open_inventory", "INVENTORY",
-           "ИНВЕНТАРЬ");
+           "ИНВЕНТАРЬ", plain);
     Object& store =
-        button(s, p, "store", {0, 640, 600, 130}, m, "close_open_store", "STORE", "МАГАЗИН");
-    Object& badge = s.create("cases_waiting", &store);
-    place(badge, {280, -50, 80, 80}, {0.86f, 0.22f, 0.20f, 1.0f});
+        button(s, p, "store", {0, 640, 600, 130}, m, "close_open_store", "STORE", "МАГАЗИН", plain);
+    Object& badge =
+        ui_box(s, store, "cases_waiting", {280, -50, 80, 80}, {0.86f, 0.22f, 0.20f, 1.0f});
     auto& cases = store.add<case_badge>();
     cases.badge = &badge;
     cases.count = &value_text(s, badge, "count", {0, 0, 80, 80}, 44);
     button(s, p, "settings", {-150, 800, 290, 120}, m, "close_open_settings", "SETTINGS",
-           "НАСТРОЙКИ");
-    button(s, p, "quest", {150, 800, 290, 120}, m, "button_quest", "QUESTS", "ЗАДАНИЯ");
+           "НАСТРОЙКИ", plain);
+    button(s, p, "quest", {150, 800, 290, 120}, m, "button_quest", "QUESTS", "ЗАДАНИЯ", plain);
 }
 
 void build_top_bar(Scene& s, Object& ui, menu& m) {
@@ -188,19 +119,18 @@ void build_top_bar(Scene& s, Object& ui, menu& m) {
     r.offset_max = {0, 120};
     // On the bar's own row, above the panels' titles.
     image(s, bar, "star_icon", {-420, 0, 80, 80}, "icon_star");
-    m.inf_UI[0] = &value_text(s, bar, "stars", {-270, 0, 200, 80});
+    m.inf_UI[0] = &value_text(s, bar, "stars", {-270, 0, 200, 80}, 48);
     image(s, bar, "diamond_icon", {180, 0, 80, 80}, "icon_diamond");
-    m.inf_UI[1] = &value_text(s, bar, "diamonds", {330, 0, 200, 80});
+    m.inf_UI[1] = &value_text(s, bar, "diamonds", {330, 0, 200, 80}, 48);
 }
 
 // One half of the inventory: the browsed skin or weapon with its texts and controls.
 void build_browser(Scene& s, Object& p, menu& m, bool skins, float y) {
     int i = skins ? 0 : 1;
     const char* side = skins ? "skin" : "weapon";
-    Object& sec = s.create(std::string(side) + "_browser", &p);
-    place(sec, {0, y, 1040, 640});
+    Object& sec = ui_box(s, p, std::string(side) + "_browser", {0, y, 1040, 640});
     label(s, sec, "title", {0, -280, 600, 70}, skins ? "SKINS" : "WEAPONS",
-          skins ? "СКИНЫ" : "ОРУЖИЕ");
+          skins ? "СКИНЫ" : "ОРУЖИЕ", 48);
     // Between the page counter and the level row, where the arrows point: rows 520 to 800 of
     // the skins, 1180 to 1460 of the weapons. A skin is 1.9 high with its middle at 1.04, a
     // weapon up to 2 with its middle near 0.6.
@@ -214,9 +144,9 @@ void build_browser(Scene& s, Object& p, menu& m, bool skins, float y) {
         for (size_t k = 0; k < list.size(); ++k) m.weapon_moment[k] = list[k];
     }
     button(s, sec, "back", {-440, -40, 120, 120}, m, skins ? "skin_back" : "skin_back_weapon", "<",
-           "<");
+           "<", plain);
     button(s, sec, "next", {440, -40, 120, 120}, m, skins ? "skin_next" : "skin_next_weapon", ">",
-           ">");
+           ">", plain);
     m.page_UI[i] = &value_text(s, sec, "page", {0, -200, 200, 60}, 40);
     label(s, sec, "level_caption", {-340, 140, 220, 60}, "LEVEL", "УРОВЕНЬ", 36);
     m.lvl_UI[i] = &value_text(s, sec, "level", {-180, 140, 100, 60}, 36);
@@ -229,15 +159,16 @@ void build_browser(Scene& s, Object& p, menu& m, bool skins, float y) {
     else
         m.stats_UI_gun[0] = &value_text(s, sec, "stat_0", {0, 200, 300, 50}, 32);
     auto& controls = skins ? m.UI_button_skin : m.UI_button_weapon;
-    controls[0] = &label(s, sec, "not_owned", {0, 280, 420, 90}, "NOT OWNED", "НЕ ОТКРЫТО");
-    controls[1] = &button(s, sec, "choose", {0, 280, 420, 90}, m,
-                          skins ? "button_change_skin" : "button_change_weapon", "CHOOSE",
-                          "ВЫБРАТЬ", buy_color);
-    controls[2] = &label(s, sec, "chosen", {0, 280, 420, 90}, "CHOSEN", "ВЫБРАНО");
+    controls[0] =
+        &label(s, sec, "not_owned", {0, 280, 420, 90}, "NOT OWNED", "НЕ ОТКРЫТО", 48).object();
+    controls[1] =
+        &button(s, sec, "choose", {0, 280, 420, 90}, m,
+                skins ? "button_change_skin" : "button_change_weapon", "CHOOSE", "ВЫБРАТЬ", go);
+    controls[2] = &label(s, sec, "chosen", {0, 280, 420, 90}, "CHOSEN", "ВЫБРАНО", 48).object();
 }
 
 void build_inventory(Scene& s, Object& ui, menu& m) {
-    Object& p = panel(s, ui, "inventory");
+    Object& p = panel(s, ui, "inventory", panel_color);
     m.inventory = &p;
     label(s, p, "title", {0, -820, 800, 110}, "INVENTORY", "ИНВЕНТАРЬ", 80);
     label(s, p, "character", {0, -720, 600, 60}, "CHARACTER", "ПЕРСОНАЖ", 40);
@@ -246,11 +177,11 @@ void build_inventory(Scene& s, Object& ui, menu& m) {
                                     {-330 + 330.0f * float(k), -650, 330, 60}, 36);
     build_browser(s, p, m, true, -270);
     build_browser(s, p, m, false, 390);
-    button(s, p, "close", {0, 860, 400, 110}, m, "close_open_inventory", "BACK", "НАЗАД");
+    button(s, p, "close", {0, 860, 400, 110}, m, "close_open_inventory", "BACK", "НАЗАД", plain);
 }
 
 void build_store(Scene& s, Object& ui, menu& m) {
-    Object& p = panel(s, ui, "store");
+    Object& p = panel(s, ui, "store", panel_color);
     m.store = &p;
     label(s, p, "title", {0, -820, 800, 110}, "STORE", "МАГАЗИН", 80);
     static constexpr const char* buy_cases[] = {"buy_case_1", "buy_case_2", "buy_case_3",
@@ -262,15 +193,15 @@ void build_store(Scene& s, Object& ui, menu& m) {
                                              {"BUY 30", "КУПИТЬ 30"},
                                              {"BUY 40", "КУПИТЬ 40"}};
     for (int k = 0; k < 4; ++k) {
-        Object& row = s.create("case_" + std::to_string(k + 1), &p);
-        place(row, {0, -650 + 170.0f * float(k), 1040, 150}, {1, 1, 1, 0.06f});
+        Object& row = ui_box(s, p, "case_" + std::to_string(k + 1),
+                             {0, -650 + 170.0f * float(k), 1040, 150}, {1, 1, 1, 0.06f});
         image(s, row, "look", {-440, 0, 120, 120}, case_looks[k]);
         label(s, row, "name", {-200, -30, 340, 60}, case_names[k].eng, case_names[k].rus, 34);
         m.luckyBOX_UI[k] = &value_text(s, row, "count", {-200, 35, 200, 60}, 40);
         button(s, row, "buy", {130, 0, 260, 110}, m, buy_cases[k], case_prices[k].eng,
-               case_prices[k].rus, buy_color);
+               case_prices[k].rus, go);
         Object& open =
-            button(s, row, "open", {400, 0, 220, 110}, m, "button_case", "OPEN", "ОТКРЫТЬ");
+            button(s, row, "open", {400, 0, 220, 110}, m, "button_case", "OPEN", "ОТКРЫТЬ", plain);
         auto& b = *open.get<Button>();
         b.has_argument = true;
         b.argument = k + 1;
@@ -280,48 +211,48 @@ void build_store(Scene& s, Object& ui, menu& m) {
         {"BUY 20", "КУПИТЬ 20"}, {"BUY 15", "КУПИТЬ 15"}, {"BUY 15", "КУПИТЬ 15"}};
     static constexpr const char* boost_icons[] = {"boost_tornado", "boost_ice", "boost_coins"};
     for (int k = 0; k < 3; ++k) {
-        Object& row = s.create("boost_" + std::to_string(k + 1), &p);
-        place(row, {0, 60 + 170.0f * float(k), 1040, 150}, {1, 1, 1, 0.06f});
+        Object& row = ui_box(s, p, "boost_" + std::to_string(k + 1),
+                             {0, 60 + 170.0f * float(k), 1040, 150}, {1, 1, 1, 0.06f});
         image(s, row, "look", {-440, 0, 120, 120}, boost_icons[k]);
         label(s, row, "name", {-200, -30, 340, 60}, boost_names[k].eng, boost_names[k].rus, 34);
         m.speedUP_UI[k] = &value_text(s, row, "count", {-200, 35, 200, 60}, 40);
         button(s, row, "buy", {300, 0, 360, 110}, m, buy_boosts[k], boost_prices[k].eng,
-               boost_prices[k].rus, buy_color);
+               boost_prices[k].rus, go);
     }
-    button(s, p, "close", {0, 860, 400, 110}, m, "close_open_store", "BACK", "НАЗАД");
+    button(s, p, "close", {0, 860, 400, 110}, m, "close_open_store", "BACK", "НАЗАД", plain);
 }
 
 void build_settings(Scene& s, Object& ui, menu& m) {
-    Object& p = panel(s, ui, "settings");
+    Object& p = panel(s, ui, "settings", panel_color);
     m.settings = &p;
     label(s, p, "title", {0, -820, 800, 110}, "SETTINGS", "НАСТРОЙКИ", 80);
-    label(s, p, "language", {0, -560, 600, 70}, "LANGUAGE", "ЯЗЫК");
+    label(s, p, "language", {0, -560, 600, 70}, "LANGUAGE", "ЯЗЫК", 48);
     Object& eng =
-        button(s, p, "english", {-230, -440, 400, 110}, m, "but_eng2", "ENGLISH", "ENGLISH");
+        button(s, p, "english", {-230, -440, 400, 110}, m, "but_eng2", "ENGLISH", "ENGLISH", plain);
     Object& rus =
-        button(s, p, "russian", {230, -440, 400, 110}, m, "but_rus2", "РУССКИЙ", "РУССКИЙ");
+        button(s, p, "russian", {230, -440, 400, 110}, m, "but_rus2", "РУССКИЙ", "РУССКИЙ", plain);
     m.icon_language[0] = &image(s, eng, "chosen", {170, -40, 50, 50}, "icon_check");
     m.icon_language[1] = &image(s, rus, "chosen", {170, -40, 50, 50}, "icon_check");
-    label(s, p, "music", {0, -260, 600, 70}, "MUSIC", "МУЗЫКА");
+    label(s, p, "music", {0, -260, 600, 70}, "MUSIC", "МУЗЫКА", 48);
     m.but_music[0] = &button(s, p, "music_off", {0, -140, 400, 110}, m, "but_music1", "MUSIC: OFF",
-                             "МУЗЫКА: ВЫКЛ");
-    m.but_music[1] =
-        &button(s, p, "music_on", {0, -140, 400, 110}, m, "but_music0", "MUSIC: ON", "МУЗЫКА: ВКЛ");
-    label(s, p, "follow", {0, 60, 700, 70}, "FOLLOW US", "МЫ В СЕТИ");
-    button(s, p, "vk", {-230, 180, 400, 110}, m, "but_vk", "VK", "ВКОНТАКТЕ");
-    button(s, p, "instagram", {230, 180, 400, 110}, m, "but_inst", "INSTAGRAM", "INSTAGRAM");
-    button(s, p, "close", {0, 860, 400, 110}, m, "close_open_settings", "BACK", "НАЗАД");
+                             "МУЗЫКА: ВЫКЛ", plain);
+    m.but_music[1] = &button(s, p, "music_on", {0, -140, 400, 110}, m, "but_music0", "MUSIC: ON",
+                             "МУЗЫКА: ВКЛ", plain);
+    label(s, p, "follow", {0, 60, 700, 70}, "FOLLOW US", "МЫ В СЕТИ", 48);
+    button(s, p, "vk", {-230, 180, 400, 110}, m, "but_vk", "VK", "ВКОНТАКТЕ", plain);
+    button(s, p, "instagram", {230, 180, 400, 110}, m, "but_inst", "INSTAGRAM", "INSTAGRAM", plain);
+    button(s, p, "close", {0, 860, 400, 110}, m, "close_open_settings", "BACK", "НАЗАД", plain);
 }
 
 void build_level_list(Scene& s, Object& ui, menu& m, Object& cam) {
-    Object& p = panel(s, ui, "lvl_list");
+    Object& p = panel(s, ui, "lvl_list", panel_color);
     m.lvl_list = &p;
     label(s, p, "title", {0, -820, 800, 110}, "LEVELS", "УРОВНИ", 80);
     m.lvl_icon.assign(menu::level_count + 1, nullptr);  // element 0 belongs to no level
     for (int n = 1; n <= menu::level_count; ++n) {
         int col = (n - 1) % 5, row = (n - 1) / 5;
-        Object& icon = s.create("level_" + std::to_string(n), &p);
-        place(icon, {-400 + 200.0f * float(col), -560 + 220.0f * float(row), 170, 170});
+        Object& icon = ui_box(s, p, "level_" + std::to_string(n),
+                              {-400 + 200.0f * float(col), -560 + 220.0f * float(row), 170, 170});
         auto& lb = icon.add<load_lvl_but>();
         lb.id_lvl = n;
         lb.maincamera = &cam;
@@ -345,11 +276,11 @@ void build_level_list(Scene& s, Object& ui, menu& m, Object& cam) {
         open.set_active(n == 1);
         won.set_active(false);
     }
-    button(s, p, "close", {0, 860, 400, 110}, m, "close_open_lvllist", "BACK", "НАЗАД");
+    button(s, p, "close", {0, 860, 400, 110}, m, "close_open_lvllist", "BACK", "НАЗАД", plain);
 }
 
 void build_case_panel(Scene& s, Object& ui, menu& m, Object& cam, Object& click) {
-    Object& p = panel(s, ui, "panel_case");
+    Object& p = panel(s, ui, "panel_case", panel_color);
     m.panel_case = &p;
     auto& oc = p.add<open_case>();
     oc.cam = &cam;
@@ -363,16 +294,14 @@ void build_case_panel(Scene& s, Object& ui, menu& m, Object& cam, Object& click)
     }
     oc.cards.clear();
     for (int a = 0; a < 10; ++a) {
-        Object& card = s.create("card_" + std::to_string(a), &p);
-        place(card, {0, -120, 420, 560});
+        Object& card = ui_box(s, p, "card_" + std::to_string(a), {0, -120, 420, 560});
         Object& face = s.create("face", &card);
         add_fill(face, card_color);
         image(s, face, "picture", {0, -120, 260, 260}, card_pictures[a]);
         // Dark ink: the card is light.
         constexpr glm::vec4 ink{0.15f, 0.15f, 0.2f, 1.0f};
-        label(s, face, "title", {0, 90, 400, 70}, card_names[a].eng, card_names[a].rus, 38)
-            .get<Text>()
-            ->color = ink;
+        label(s, face, "title", {0, 90, 400, 70}, card_names[a].eng, card_names[a].rus, 38).color =
+            ink;
         value_text(s, face, "amount", {0, 190, 300, 90}, 72).color = ink;
         card.set_active(false);
         oc.cards.push_back(&card);
@@ -385,14 +314,14 @@ void build_case_panel(Scene& s, Object& ui, menu& m, Object& cam, Object& click)
         s, model_holder(s, p, "weapons", {1.37f, world_y_of_row(840) - 0.55f * 0.6f, 0}, 0.55f),
         weapon_models, false);
     button(s, p, "card_button", {0, 760, 700, 140}, oc, "button_cards", "TAP FOR A CARD",
-           "НАЖМИ ЗА КАРТОЙ", buy_color);
+           "НАЖМИ ЗА КАРТОЙ", go);
     auto& counter = p.add<card_counter>();
     counter.dealer = &oc;
     counter.text = &value_text(s, p, "cards_left", {0, 640, 900, 70}, 40);
 }
 
 void build_upgrade_panel(Scene& s, Object& ui, Object& cam) {
-    Object& p = panel(s, ui, "upgrade");
+    Object& p = panel(s, ui, "upgrade", panel_color);
     auto& up = p.add<upgrade_pers>();
     up.main_cam = &cam;
     label(s, p, "title", {0, -820, 800, 110}, "UPGRADE +5", "УЛУЧШЕНИЕ +5", 80);
@@ -404,22 +333,22 @@ void build_upgrade_panel(Scene& s, Object& ui, Object& cam) {
         models(s, model_holder(s, p, "weapons", {1.2f, world_y_of_row(900) - 0.7f * 0.6f, 0}, 0.7f),
                weapon_models, false);
     for (size_t k = 0; k < list.size(); ++k) up.weapons[k] = list[k];
-    button(s, p, "skin_left", {-480, -200, 100, 120}, up, "button_skin_left", "<", "<");
-    button(s, p, "skin_right", {-60, -200, 100, 120}, up, "button_skin_right", ">", ">");
-    button(s, p, "weapon_left", {60, -200, 100, 120}, up, "button_weapon_left", "<", "<");
-    button(s, p, "weapon_right", {480, -200, 100, 120}, up, "button_weapon_right", ">", ">");
+    button(s, p, "skin_left", {-480, -200, 100, 120}, up, "button_skin_left", "<", "<", plain);
+    button(s, p, "skin_right", {-60, -200, 100, 120}, up, "button_skin_right", ">", ">", plain);
+    button(s, p, "weapon_left", {60, -200, 100, 120}, up, "button_weapon_left", "<", "<", plain);
+    button(s, p, "weapon_right", {480, -200, 100, 120}, up, "button_weapon_right", ">", ">", plain);
     label(s, p, "skin_level", {-300, 200, 400, 60}, "SKIN LEVEL", "УРОВЕНЬ СКИНА", 36);
-    up.lvl_skin = &value_text(s, p, "skin_level_value", {-300, 270, 200, 70});
+    up.lvl_skin = &value_text(s, p, "skin_level_value", {-300, 270, 200, 70}, 48);
     label(s, p, "weapon_level", {300, 200, 400, 60}, "WEAPON LEVEL", "УРОВЕНЬ ОРУЖИЯ", 36);
-    up.lvl_weapon = &value_text(s, p, "weapon_level_value", {300, 270, 200, 70});
+    up.lvl_weapon = &value_text(s, p, "weapon_level_value", {300, 270, 200, 70}, 48);
     for (int k = 0; k < 3; ++k)
         up.stats[size_t(k)] = &value_text(s, p, "stat_" + std::to_string(k),
                                           {-330 + 330.0f * float(k), 420, 330, 60}, 36);
-    button(s, p, "close", {0, 760, 500, 130}, up, "button_close_", "TAKE", "ЗАБРАТЬ", buy_color);
+    button(s, p, "close", {0, 760, 500, 130}, up, "button_close_", "TAKE", "ЗАБРАТЬ", go);
 }
 
 void build_rating_panel(Scene& s, Object& ui, menu& m) {
-    Object& p = panel(s, ui, "rating_panel");
+    Object& p = panel(s, ui, "rating_panel", panel_color);
     m.rating_panel = &p;
     auto& rp = p.add<rating_panel>();
     auto& closer = p.add<button_close>();
@@ -434,21 +363,21 @@ void build_rating_panel(Scene& s, Object& ui, menu& m) {
         lit.set_active(false);
         rp.stars[size_t(k)] = &lit;
     }
-    button(s, p, "confirm", {0, 160, 500, 130}, rp, "but_confirm", "RATE", "ОЦЕНИТЬ", buy_color);
-    button(s, p, "later", {0, 320, 500, 110}, closer, "button_close_", "LATER", "ПОЗЖЕ");
+    button(s, p, "confirm", {0, 160, 500, 130}, rp, "but_confirm", "RATE", "ОЦЕНИТЬ", go);
+    button(s, p, "later", {0, 320, 500, 110}, closer, "button_close_", "LATER", "ПОЗЖЕ", plain);
 }
 
 void build_language_window(Scene& s, Object& ui, menu& m) {
-    Object& p = panel(s, ui, "windows_language");
+    Object& p = panel(s, ui, "windows_language", panel_color);
     m.windows_language = &p;
     label(s, p, "title", {0, -300, 900, 110}, "CHOOSE A LANGUAGE", "ВЫБЕРИТЕ ЯЗЫК", 64);
-    button(s, p, "english", {0, -60, 500, 140}, m, "but_eng", "ENGLISH", "ENGLISH");
-    button(s, p, "russian", {0, 120, 500, 140}, m, "but_rus", "РУССКИЙ", "РУССКИЙ");
+    button(s, p, "english", {0, -60, 500, 140}, m, "but_eng", "ENGLISH", "ENGLISH", plain);
+    button(s, p, "russian", {0, 120, 500, 140}, m, "but_rus", "РУССКИЙ", "РУССКИЙ", plain);
 }
 
-std::string build_menu(Scene& s) {
-    Object& click = sound_template(s, "button_sound", "button");
-    Object& coin = sound_template(s, "buy_sound", "buy");
+bool build_menu(Scene& s, std::string&) {
+    Object& click = sound_template(s, "button_sound", "button", 1);
+    Object& coin = sound_template(s, "buy_sound", "buy", 1);
 
     Object& cam = s.create("Main Camera");
     cam.tag = "MainCamera";
@@ -470,8 +399,7 @@ std::string build_menu(Scene& s) {
 
     s.create("level_ups").add<weapon_skin>().cam = &cam;
 
-    Object& ui = s.create("ui");
-    add_fill(ui);
+    Object& ui = ui_layer(s, nullptr, "ui");
     build_main_menu(s, ui, m);
     build_inventory(s, ui, m);
     build_store(s, ui, m);
@@ -485,7 +413,7 @@ std::string build_menu(Scene& s) {
     build_language_window(s, ui, m);
 
     m.clouds_animator = &build_clouds(s, ui);
-    return "";
+    return true;
 }
 
 }  // namespace

@@ -1,21 +1,21 @@
+// The daily reward's strip and reminder question, and the rewarded-advert button, on the menu.
 #include "daily/daily_panel.h"
 
 #include <string>
 
 #include "scene_utils/lung.h"
+#include "scene_utils/scene_parts.h"
 
 namespace sky {
 
 namespace {
 
+// A button whose face carries its own label.
 Object& button(Scene& s, Object& parent, const char* name, Component& target, const char* method,
                glm::vec2 anchor, glm::vec2 size, glm::vec4 color, const std::string& eng,
                const std::string& rus) {
-    Object& o = s.create(name, &parent);
-    add_centred(o, anchor, {0, 0}, size, color);
-    auto& b = o.add<Button>();
-    b.target = &target;
-    b.method = method;
+    Object& o = ui_box(s, parent, name, {0, 0, size.x, size.y, anchor}, color);
+    bind(o, target, method);
     add_label(o, eng, rus, 44);
     return o;
 }
@@ -27,8 +27,7 @@ const glm::vec4 stop_color{0.62f, 0.22f, 0.20f, 1.0f};
 const glm::vec4 advert_color{0.85f, 0.55f, 0.10f, 1.0f};
 
 void build_daily(Scene& s, Object& root, DailyPanel& out) {
-    Object& holder = s.create("daily", &root);
-    add_fill(holder);
+    Object& holder = ui_layer(s, &root, "daily");
     NotManager& nm = holder.add<NotManager>();
     out.daily = &nm;
 
@@ -43,31 +42,23 @@ void build_daily(Scene& s, Object& root, DailyPanel& out) {
     add_rect(title, {0, 0}, {1, 0}, {20, 10}, {-20, 70});
     add_label(title, "Daily reward", "Ежедневная награда", 44);
 
-    for (int k = 0; k < 4; ++k) {
-        Object& icon = s.create("case_" + std::to_string(k + 1), &ui);
-        add_centred(icon, {0.12f, 0.62f}, {0, 0}, {140, 140});
-        icon.add<Image>().sprite = "case_" + std::to_string(k + 1);
-        icon.set_active(false);
-        nm.icon_deily[size_t(k)] = &icon;
-    }
+    for (int k = 0; k < 4; ++k)
+        nm.icon_deily[size_t(k)] =
+            &hidden(image(s, ui, "case_" + std::to_string(k + 1), {0, 0, 140, 140, {0.12f, 0.62f}},
+                          "case_" + std::to_string(k + 1)));
 
-    Object& hours = s.create("hours_text", &ui);
-    add_centred(hours, {0.45f, 0.62f}, {0, 0}, {420, 60});
-    auto& t = hours.add<Text>();  // English whatever the language: NotManager writes it
+    // English whatever the language: NotManager writes it.
+    Text& t = value_text(s, ui, "hours_text", {0, 0, 420, 60, {0.45f, 0.62f}}, 44);
     t.text = "FREE";
-    t.font_size = 44;
     nm.hours_text = &t;
 
     out.claim = &button(s, ui, "claim", nm, "button_daily_rew", {0.82f, 0.62f}, {300, 100},
                         go_color, "Claim", "Забрать");
 
-    Object& ask = s.create("panel_notif", &holder);
-    add_fill(ask, shade_color).blocks_pointer = true;
-    ask.set_active(false);
+    Object& ask = panel(s, holder, "panel_notif", shade_color);
     nm.panel_notif = &ask;
 
-    Object& box = s.create("window", &ask);
-    add_centred(box, {0.5f, 0.5f}, {0, 0}, {860, 520}, panel_color);
+    Object& box = ui_box(s, ask, "window", {0, 0, 860, 520}, panel_color);
     Object& question = s.create("question", &box);
     add_rect(question, {0, 0}, {1, 0.6f}, {40, 40}, {-40, 0});
     add_label(question, "Shall we remind you when the next free case is ready?",
@@ -80,8 +71,7 @@ void build_daily(Scene& s, Object& root, DailyPanel& out) {
 
 void build_advert_button(Scene& s, Object& root, DailyPanel& out) {
     // The manager sits apart from its button: hiding the button must not stop the manager.
-    Object& holder = s.create("ads", &root);
-    add_fill(holder);
+    Object& holder = ui_layer(s, &root, "ads");
     ADS_Manager& ads = holder.add<ADS_Manager>();
     out.ads = &ads;
     Object& b =
@@ -98,8 +88,7 @@ void build_advert_button(Scene& s, Object& root, DailyPanel& out) {
 
 DailyPanel build_daily_panel(Scene& s, Object* parent) {
     DailyPanel out;
-    Object& root = s.create("daily_and_services", parent);
-    add_fill(root);
+    Object& root = ui_layer(s, parent, "daily_and_services");
     Object& analytics = s.create("analytics", &root);
     out.analytics = &analytics.add<FarebaseInit>();
     build_daily(s, root, out);

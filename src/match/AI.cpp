@@ -1,13 +1,16 @@
 #include "match/AI.h"
 
 #include "match/board.h"
+#include "platform/core/assert.h"
 #include "platform/core/random.h"
 
 namespace sky {
 
 void AI::start() {
-    jj = cam ? cam->get<stats>() : nullptr;
-    dd = main_pl ? main_pl->get<main>() : nullptr;
+    SKY_ASSERT(cam && cam->get<stats>(), "AI: cam has no stats");
+    jj = cam->get<stats>();
+    SKY_ASSERT(main_pl && main_pl->get<main>(), "AI: main_pl has no main");
+    dd = main_pl->get<main>();
 }
 
 void AI::fixed_update() {

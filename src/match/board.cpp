@@ -3,6 +3,7 @@
 #include "match/AI.h"
 #include "match/main.h"
 #include "match/stats.h"
+#include "platform/core/assert.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/ui/widgets.h"
@@ -52,12 +53,14 @@ bool is_destination(const std::vector<Object*>& obj, int t) {
 
 Object* animated_model(const Object& pawn) {
     Object* body = pawn.child(pawn_part::body);
-    return body ? body->child(0) : nullptr;
+    SKY_ASSERT(body && body->child(0), "pawn: no body with a model");
+    return body->child(0);
 }
 
 Animator* pawn_animator(const Object& pawn) {
     Object* model = animated_model(pawn);
-    return model ? model->get<Animator>() : nullptr;
+    SKY_ASSERT(model->get<Animator>(), "pawn: the model has no Animator");
+    return model->get<Animator>();
 }
 
 void set_child_active(const Object* parent, int child, bool active) {

@@ -3,6 +3,7 @@
 #include "match/AI.h"
 #include "match/board.h"
 #include "match/tornado.h"
+#include "platform/core/assert.h"
 #include "platform/core/input.h"
 #include "platform/core/random.h"
 #include "platform/services/services.h"
@@ -11,7 +12,8 @@ namespace sky {
 
 void main::start() {
     set_time_scale(1);
-    jj = cam ? cam->get<stats>() : nullptr;
+    SKY_ASSERT(cam && cam->get<stats>(), "main: cam has no stats");
+    jj = cam->get<stats>();
     int track = random().range(0, 1);
     if (track < int(music.size()) && music[size_t(track)]) music[size_t(track)]->set_active(true);
 }
@@ -106,7 +108,8 @@ void main::lessons_void() {
 
 Object* main::boost_marker(int i) const {
     Object* widgets[3] = {jj->UI_tornado, jj->UI_ice, jj->UI_money_boost};
-    return widgets[i] ? widgets[i]->child(1) : nullptr;
+    SKY_ASSERT(widgets[i] && widgets[i]->child(1), "main: a boost widget has no cooldown marker");
+    return widgets[i]->child(1);
 }
 
 void main::count_boost_cooldowns() {
@@ -236,8 +239,9 @@ void main::button_continue() {
     // A boost whose cooldown marker shows counts one more hand-over.
     const Object* widgets[3] = {jj->UI_tornado, jj->UI_ice, jj->UI_money_boost};
     for (size_t i = 0; i < 3; ++i) {
-        Object* marker = widgets[i] ? widgets[i]->child(1) : nullptr;
-        if (marker && marker->active_self()) ++boost[i];
+        SKY_ASSERT(widgets[i] && widgets[i]->child(1),
+                   "main: a boost widget has no cooldown marker");
+        if (widgets[i]->child(1)->active_self()) ++boost[i];
     }
     if (jj->give_money) {
         for (size_t i = 0; i < jj->zahvat_type.size(); ++i) {

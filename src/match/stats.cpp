@@ -5,6 +5,7 @@
 #include "match/AI.h"
 #include "match/board.h"
 #include "match/main.h"
+#include "platform/core/assert.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime.h"
 #include "platform/services/services.h"
@@ -15,7 +16,8 @@ namespace {
 
 void write_die(Object& dice, const std::string& text) {
     if (auto* t = dice.get<Text>()) t->text = text;
-    if (auto* t = dice.child(0) ? dice.child(0)->get<Text>() : nullptr) t->text = text;
+    SKY_ASSERT(dice.child(0) && dice.child(0)->get<Text>(), "stats: dice_ui has no child text");
+    dice.child(0)->get<Text>()->text = text;
 }
 
 template <class T>
@@ -29,8 +31,8 @@ void set_text(Text* t, const std::string& text) {
 
 // The text of child `i` of `o`.
 void set_child_text(const Object* o, int i, const std::string& text) {
-    Object* c = o ? o->child(i) : nullptr;
-    set_text(c ? c->get<Text>() : nullptr, text);
+    SKY_ASSERT(o && o->child(i) && o->child(i)->get<Text>(), "stats: a HUD figure lacks a text");
+    o->child(i)->get<Text>()->text = text;
 }
 
 void set_active(Object* o, bool active) {
@@ -45,10 +47,15 @@ void add_to(ProfileStore& prefs, const std::string& key, int amount) {
 // 3 stars up to 300 steps, 2 up to 400, else 1.
 int stars_for(int steps) { return steps <= 300 ? 3 : steps <= 400 ? 2 : 1; }
 
-// Holder child `index`, or nothing when a damaged profile names one the holder lacks.
-void show_holder_child(Object* holder, int64_t index) {
-    if (holder && index >= 0 && index < holder->child_count())
+// Holder child `index`. A damaged profile may name one the holder lacks: nothing shows, and the
+// match start, the only caller, says so once.
+void show_holder_child(Object* holder, int64_t index, Log& log, const char* what) {
+    SKY_ASSERT(holder, "stats: main has no weapon or skin holder");
+    if (index >= 0 && index < holder->child_count())
         holder->child(int(index))->set_active(true);
+    else
+        log.warning(std::string("match: the profile's ") + what + " has no model (holder child " +
+                    std::to_string(index) + "); none is shown");
 }
 
 }  // namespace
@@ -64,7 +71,8 @@ void stats::start() {
     // 2. Every start.
     services().analytics->log_event("Level_" + std::to_string(id_LVL));
     // 3.
-    jj = pers ? pers->get<main>() : nullptr;
+    SKY_ASSERT(pers && pers->get<main>(), "stats: pers has no main");
+    jj = pers->get<main>();
     // 4. The human's statistics and boosts come from the profile, except in the tutorial.
     if (jj && !jj->lossons) {
         players_hp[size_t(id_pers)] = float(prefs.get_int("health"));
@@ -78,8 +86,9 @@ void stats::start() {
     set_time_scale(1);
     // 6-7. The chosen models; weapon w is holder child 17 - w.
     if (jj) {
-        show_holder_child(jj->weapon, 17 - int64_t(id_weapon[size_t(id_pers)]));
-        show_holder_child(jj->skin, id_skin[size_t(id_pers)]);
+        show_holder_child(jj->weapon, 17 - int64_t(id_weapon[size_t(id_pers)]), *services().log,
+                          "weapon");
+        show_holder_child(jj->skin, id_skin[size_t(id_pers)], *services().log, "skin");
     }
 }
 
@@ -217,8 +226,8 @@ void stats::win_level() {
     if (before != 0) {
         // Won before: no reward, and nothing announces one.
         Object* icon = at(cases_UI_, 0);
-        Object* holder = icon ? icon->parent() : nullptr;
-        set_active(holder ? holder->child(0) : nullptr, false);
+        SKY_ASSERT(icon && icon->parent(), "stats: cases_UI_ has no case under a caption");
+        set_active(icon->parent()->child(0), false);
     } else {
         add_to(prefs, "almaz", 25);
         int n = random().range(1, 4);
@@ -276,7 +285,7 @@ void stats::animate_die() {
 
 void stats::start_human_turn() {
     if (who_go > 3) who_go = 0;
-    Object* start_but = jj ? jj->start_but : nullptr;
+    Object* start_but = jj->start_but;
     if (who_go != id_pers) {
         if (start_but) start_but->set_active(false);
     } else if (!perehod) {
@@ -315,9 +324,11 @@ void stats::UI_update() {
     const std::pair<Object*, int> boosts[3] = {
         {UI_tornado, tornado_count}, {UI_ice, ice_count}, {UI_money_boost, money_boost}};
     for (const auto& [widget, count] : boosts) {
-        Object* holder = widget ? widget->child(2) : nullptr;
-        Object* first = holder ? holder->child(0) : nullptr;
-        set_text(first ? first->get<Text>() : nullptr, std::to_string(count));
+        SKY_ASSERT(widget && widget->child(2) && widget->child(2)->child(0) &&
+                       widget->child(2)->child(0)->get<Text>(),
+                   "stats: a boost widget has no count text");
+        Object* first = widget->child(2)->child(0);
+        set_text(first->get<Text>(), std::to_string(count));
         set_child_text(first, 0, std::to_string(count));
     }
     if (!jj) return;

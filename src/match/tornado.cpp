@@ -4,16 +4,21 @@
 #include "match/board.h"
 #include "match/main.h"
 #include "match/stats.h"
+#include "platform/core/assert.h"
 #include "platform/core/scene.h"
 
 namespace sky {
 
 void tornado::start() {
     Object* eye = scene().find_with_tag("MainCamera");
-    dd = eye ? eye->get<stats>() : nullptr;
+    SKY_ASSERT(eye && eye->get<stats>(), "tornado: no object tagged MainCamera has stats");
+    dd = eye->get<stats>();
 }
 
-void tornado::pl_set(Object* pl) { jj = pl ? pl->get<main>() : nullptr; }
+void tornado::pl_set(Object* pl) {
+    SKY_ASSERT(pl && pl->get<main>(), "tornado: the pawn it belongs to has no main");
+    jj = pl->get<main>();
+}
 
 void tornado::fixed_update() {
     if (!jj || !dd) return;

@@ -1,5 +1,6 @@
 #pragma once
 #include "menu/menu.h"
+#include "platform/core/assert.h"
 
 namespace sky {
 
@@ -12,7 +13,10 @@ public:
     Object* cam = nullptr;  // the object that carries the menu
     menu* jj = nullptr;     // found at start
 
-    void start() override { jj = cam ? cam->get<menu>() : nullptr; }
+    void start() override {
+        SKY_ASSERT(cam && cam->get<menu>(), "button_buy: cam has no menu");
+        jj = cam->get<menu>();
+    }
     void button_cost() {
         if (jj) jj->buy(price, type);
     }

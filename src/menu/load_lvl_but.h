@@ -1,5 +1,6 @@
 #pragma once
 #include "menu/menu.h"
+#include "platform/core/assert.h"
 
 namespace sky {
 
@@ -12,7 +13,10 @@ public:
     float sec = 0;
     bool time_exit = false;
 
-    void start() override { jj = maincamera ? maincamera->get<menu>() : nullptr; }
+    void start() override {
+        SKY_ASSERT(maincamera && maincamera->get<menu>(), "load_lvl_but: maincamera has no menu");
+        jj = maincamera->get<menu>();
+    }
     void update() override {
         if (!time_exit) return;
         sec += frame_time();

@@ -1,5 +1,6 @@
 #include "menu/open_case.h"
 
+#include "platform/core/assert.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 
@@ -50,9 +51,10 @@ void open_case::deal() {
     replace_shown(skins_now, at(skins, b));
     replace_shown(weapons_now, at(weapons, c));
     int amount = reward(a, b, c);
-    Object* face = card_now ? card_now->child(0) : nullptr;
-    Object* label = face ? face->child(2) : nullptr;
-    set_text(label ? label->get<Text>() : nullptr, std::to_string(amount));
+    SKY_ASSERT(card_now && card_now->child(0) && card_now->child(0)->child(2) &&
+                   card_now->child(0)->child(2)->get<Text>(),
+               "open_case: a card has no face with an amount text");
+    set_text(card_now->child(0)->child(2)->get<Text>(), std::to_string(amount));
 }
 
 int open_case::reward(int kind, int skin, int weapon) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "menu/menu.h"
+#include "platform/core/assert.h"
 
 namespace sky {
 
@@ -19,7 +20,10 @@ public:
     Object* weapons_now = nullptr;
     Object* button_audio = nullptr;  // template: a copy plays the button sound
 
-    void start() override { jj = cam ? cam->get<menu>() : nullptr; }
+    void start() override {
+        SKY_ASSERT(cam && cam->get<menu>(), "open_case: cam has no menu");
+        jj = cam->get<menu>();
+    }
     void update() override;
     void button_cards();
 

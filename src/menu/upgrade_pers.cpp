@@ -1,10 +1,14 @@
 #include "menu/upgrade_pers.h"
 
+#include "platform/core/assert.h"
 #include "platform/services/services.h"
 
 namespace sky {
 
-void upgrade_pers::start() { jj = main_cam ? main_cam->get<menu>() : nullptr; }
+void upgrade_pers::start() {
+    SKY_ASSERT(main_cam && main_cam->get<menu>(), "upgrade_pers: main_cam has no menu");
+    jj = main_cam->get<menu>();
+}
 
 void upgrade_pers::update() {
     show_only(skins, skin_id);

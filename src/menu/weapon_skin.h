@@ -1,5 +1,6 @@
 #pragma once
 #include "menu/menu.h"
+#include "platform/core/assert.h"
 
 namespace sky {
 
@@ -9,7 +10,10 @@ public:
     Object* cam = nullptr;  // the object that carries the menu
     menu* jj = nullptr;     // found at start
 
-    void start() override { jj = cam ? cam->get<menu>() : nullptr; }
+    void start() override {
+        SKY_ASSERT(cam && cam->get<menu>(), "weapon_skin: cam has no menu");
+        jj = cam->get<menu>();
+    }
     void update() override {
         if (!jj) return;
         level_up(jj->skins_score, jj->skins_lvl);

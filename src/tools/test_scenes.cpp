@@ -39,7 +39,7 @@ Object& button(Scene& s, const char* name, Object* parent, glm::vec2 anchor, Com
     return o;
 }
 
-std::string build_engine_test(Scene& s) {
+bool build_engine_test(Scene& s, std::string&) {
     // Camera above and behind the board, looking at its middle.
     Object& eye = s.create("Main Camera");
     eye.tag = "MainCamera";
@@ -108,7 +108,7 @@ std::string build_engine_test(Scene& s) {
     stats.animator = dice.get<Animator>();
     stats.coin = &coin;
     stats.coins = &coins;
-    return "";
+    return true;
 }
 
 }  // namespace

@@ -19,11 +19,11 @@ struct Daily : ::testing::Test {
     std::unique_ptr<Runtime> rt;
 
     Daily() {
-        registry.add(0, "menu", [this](Scene& s) {
+        registry.add(0, "menu", [this](Scene& s, std::string&) {
             panel = build_daily_panel(s, nullptr);
-            return std::string();
+            return true;
         });
-        registry.add(SceneRegistry::no_index, "empty", [](Scene&) { return std::string(); });
+        registry.add(SceneRegistry::no_index, "empty", [](Scene&, std::string&) { return true; });
         restart();
     }
 

@@ -423,8 +423,9 @@ TEST(ShippedLevels, EveryBoardBuildsAMatchScene) {
     ASSERT_TRUE(read_level(levels_dir + "lessons.json", levels.back(), error)) << error;
     SceneRegistry registry;
     for (std::size_t i = 0; i < levels.size(); ++i) {
-        registry.add(int(i) + 1, "board" + std::to_string(i),
-                     [&, i](Scene& s) { return build_match_scene(s, levels[i]); });
+        registry.add(int(i) + 1, "board" + std::to_string(i), [&, i](Scene& s, std::string& why) {
+            return build_match_scene(s, levels[i], why);
+        });
     }
     for (std::size_t i = 0; i < levels.size(); ++i) {
         HeadlessServices hs;

@@ -78,14 +78,15 @@ TEST_F(Scenes, EveryLevelAndTheQaBoardKeepTheContract) {
 
 TEST_F(Scenes, ABrokenBoardIsRefusedNamingTheFieldAndTheMenuLoadsInstead) {
     SceneRegistry r;
-    r.add(0, "menu", [](Scene& s) {
+    r.add(0, "menu", [](Scene& s, std::string&) {
         s.create("menu");
-        return std::string();
+        return true;
     });
     LevelData bad = qa_level();
     bad.file = "broken.json";
     bad.pawns[2].number_moment = 3;
-    r.add(5, "broken", [bad](Scene& s) { return build_match_scene(s, bad); });
+    r.add(5, "broken",
+          [bad](Scene& s, std::string& why) { return build_match_scene(s, bad, why); });
     profile(100, 20, 0);
     Runtime runtime(hs.view(), r);
     EXPECT_FALSE(runtime.load(5));
@@ -97,8 +98,9 @@ TEST_F(Scenes, ABrokenBoardIsRefusedNamingTheFieldAndTheMenuLoadsInstead) {
 
     LevelData short_board = qa_level();
     short_board.owners = {1, 2};
-    std::string error = build_match_scene(*runtime.scene(), short_board);
-    EXPECT_NE(error.find("qa: owners"), std::string::npos) << error;
+    std::string why;
+    EXPECT_FALSE(build_match_scene(*runtime.scene(), short_board, why));
+    EXPECT_NE(why.find("qa: owners"), std::string::npos) << why;
 }
 
 }  // namespace

@@ -51,12 +51,18 @@ TEST_F(Start, ModelsOutsideTheHoldersShowNothing) {
     for (const Case& c : cases) {
         hs.prefs.set_int("weapon", c.weapon);
         hs.prefs.set_int("skin", c.skin);
+        hs.log.lines.clear();
         load();
         step(3);
         for (int i = 0; i < m->weapon->child_count(); ++i)
             EXPECT_EQ(m->weapon->child(i)->active_self(), i == c.weapon_child) << c.weapon;
         for (int i = 0; i < m->skin->child_count(); ++i)
             EXPECT_EQ(m->skin->child(i)->active_self(), i == c.skin_child) << c.skin;
+        // Each missing model is said once, at the match start, not every frame.
+        int said = 0;
+        for (const auto& line : hs.log.lines)
+            said += line.text.find("has no model") != std::string::npos;
+        EXPECT_EQ(said, (c.weapon_child < 0) + (c.skin_child < 0)) << c.weapon << " " << c.skin;
     }
 }
 

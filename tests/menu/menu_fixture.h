@@ -31,9 +31,9 @@ public:
 inline const SceneRegistry& menu_test_scenes() {
     static const SceneRegistry registry = [] {
         SceneRegistry r = game_scenes();
-        auto empty = [](Scene& s) {
+        auto empty = [](Scene& s, std::string&) {
             s.create("stand-in");
-            return std::string();
+            return true;
         };
         if (!r.find("lessons")) r.add(SceneRegistry::no_index, "lessons", empty);
         for (int n = 1; n <= 30; ++n)

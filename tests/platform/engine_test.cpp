@@ -53,9 +53,9 @@ struct EngineTest : ::testing::Test {
     std::unique_ptr<Runtime> runtime;
 
     void SetUp() override {
-        registry.add(0, "menu", [this](Scene& s) {
+        registry.add(0, "menu", [this](Scene& s, std::string&) {
             if (content) content(s);
-            return std::string();
+            return true;
         });
         runtime = std::make_unique<Runtime>(services.view(), registry);
     }
@@ -347,11 +347,14 @@ TEST_F(EngineTest, RaycastHitsTheNearestActiveCollider) {
 }
 
 TEST_F(EngineTest, SceneLoadsAreDeferredAndUnknownScenesChangeNothing) {
-    registry.add(3, "three", [](Scene& s) {
+    registry.add(3, "three", [](Scene& s, std::string&) {
         s.create("three");
-        return std::string();
+        return true;
     });
-    registry.add(4, "broken", [](Scene&) { return std::string("tiles: too few"); });
+    registry.add(4, "broken", [](Scene&, std::string& why) {
+        why = "tiles: too few";
+        return false;
+    });
     load([](Scene& s) { s.create("menu"); });
     runtime->scene()->load_scene(3);
     EXPECT_EQ(runtime->scene()->build_index(), 0);
@@ -378,10 +381,10 @@ TEST_F(EngineTest, FrameEndsWithDestroysThenLoadThenSave) {
     store.journal = &journal;
     Services view = services.view();
     view.prefs = &store;
-    registry.add(5, "next", [this](Scene& s) {
+    registry.add(5, "next", [this](Scene& s, std::string&) {
         journal.push_back("build next");
         s.create("next");
-        return std::string();
+        return true;
     });
     Runtime rt(view, registry);
     content = [&](Scene& s) {

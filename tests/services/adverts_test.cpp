@@ -21,11 +21,12 @@ struct AdvertScene {
 
     void open() {
         if (registry.entries().empty()) {
-            registry.add(0, "menu", [this](Scene& s) {
+            registry.add(0, "menu", [this](Scene& s, std::string&) {
                 panel = build_daily_panel(s, nullptr);
-                return std::string();
+                return true;
             });
-            registry.add(SceneRegistry::no_index, "empty", [](Scene&) { return std::string(); });
+            registry.add(SceneRegistry::no_index, "empty",
+                         [](Scene&, std::string&) { return true; });
         }
         if (!rt) {
             Services v = hs.view();

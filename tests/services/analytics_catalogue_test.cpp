@@ -40,9 +40,9 @@ struct Game {
     std::unique_ptr<Runtime> rt;
 
     explicit Game(bool whole_game = false) {
-        daily_only.add(0, "daily", [this](Scene& s) {
+        daily_only.add(0, "daily", [this](Scene& s, std::string&) {
             panel = build_daily_panel(s, nullptr);
-            return std::string();
+            return true;
         });
         rt = std::make_unique<Runtime>(hs.view(), whole_game ? game_scenes() : daily_only);
     }

@@ -13,11 +13,11 @@ TEST(FarebaseInit, CollectionIsEnabledAfterTheCheckWhateverItsOutcome) {
         HeadlessServices hs;
         hs.analytics.dependencies_ok = ok;
         SceneRegistry registry;
-        registry.add(0, "menu", [](Scene& s) {
+        registry.add(0, "menu", [](Scene& s, std::string&) {
             s.create("analytics").add<FarebaseInit>();
-            return std::string();
+            return true;
         });
-        registry.add(SceneRegistry::no_index, "empty", [](Scene&) { return std::string(); });
+        registry.add(SceneRegistry::no_index, "empty", [](Scene&, std::string&) { return true; });
         Runtime rt(hs.view(), registry);
         rt.load(0);
         rt.frame(1.0 / 60);  // start-up asks for the check

@@ -19,9 +19,9 @@ struct BuiltScene {
     // Builds the scene with `build` and loads it, on a screen of `screen` pixels when given.
     Scene& load(std::function<void(Scene&)> build, glm::vec2 screen = {0, 0}) {
         content = std::move(build);
-        registry.add(0, "test", [this](Scene& s) {
+        registry.add(0, "test", [this](Scene& s, std::string&) {
             content(s);
-            return std::string();
+            return true;
         });
         runtime = std::make_unique<Runtime>(services.view(), registry);
         if (screen.x > 0) runtime->screen_size = screen;

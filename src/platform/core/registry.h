@@ -9,9 +9,9 @@ namespace sky {
 
 class Scene;
 
-// Fills a new scene with its objects and field values. Returns an empty string on success, or
-// one message naming what is wrong with the scene's data.
-using SceneBuilder = std::function<std::string(Scene&)>;
+// Fills a new scene with its objects and field values. Returns false, with one message in `why`
+// naming what is wrong with the scene's data, when the scene cannot be built.
+using SceneBuilder = std::function<bool(Scene&, std::string& why)>;
 
 class SceneRegistry {
 public:

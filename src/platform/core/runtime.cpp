@@ -14,9 +14,8 @@ bool Runtime::build(const SceneRegistry::Entry& entry) {
     if (scene_) scene_->unload();
     scene_.reset();
     auto next = std::make_unique<Scene>(*this, entry.name, entry.build_index);
-    std::string error = entry.build(*next);
-    if (!error.empty()) {
-        services_.log->error("scene \"" + entry.name + "\" refused: " + error);
+    if (std::string why; !entry.build(*next, why)) {
+        services_.log->error("scene \"" + entry.name + "\" refused: " + why);
         next.reset();
         const SceneRegistry::Entry* menu = registry_->find(0);
         if (menu && menu != &entry) build(*menu);

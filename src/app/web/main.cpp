@@ -66,6 +66,7 @@ EM_JS(void, sky_js_first_frame, (), {
     Module.skyFirstFrame = performance.now();
     var loading = document.getElementById("loading");
     if (loading) loading.hidden = true;
+    if (Module.onFirstFrame) Module.onFirstFrame();
 });
 
 EM_JS(void, sky_js_install_probe, (), {

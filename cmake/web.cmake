@@ -28,7 +28,7 @@ add_executable(skyloop ${CMAKE_SOURCE_DIR}/src/app/web/main.cpp)
 target_link_libraries(skyloop PRIVATE skyloop_game skyloop_web skyloop_gl skyloop_audio
                       skyloop_posix)
 target_compile_options(skyloop PRIVATE -Oz)
-target_link_options(skyloop PRIVATE -Oz -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+target_link_options(skyloop PRIVATE -Oz -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -lidbfs.js
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${web_font}@/font/game.ttf")

@@ -33,8 +33,8 @@ function freePort() {
   });
 }
 
-async function serve(dir) {
-  const port = await freePort();
+async function serve(dir, port) {
+  port = port || await freePort();
   const server = spawn('node', [serveScript, dir, '--port', String(port)], { stdio: 'ignore' });
   const url = `http://127.0.0.1:${port}/`;
   for (let i = 0; i < 100; ++i) {
@@ -105,7 +105,13 @@ async function open(context, query = '') {
 // Presses a button where the game draws it, with the mouse or a finger.
 async function press(page, name, how) {
   const rect = await until(page, `button ${name}`, (v) => v !== '');
-  const [x, y, w, h] = rect.split(' ').map(Number);
+  const [cx, cy, w, h] = rect.split(' ').map(Number);
+  // The probe answers in the canvas's CSS pixels; the canvas may stand off the page's corner.
+  const [left, top] = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return [r.left, r.top];
+  });
+  const x = cx + left, y = cy + top;
   if (how === 'touch') await page.touchscreen.tap(x + w / 2, y + h / 2);
   else await page.mouse.click(x + w / 2, y + h / 2);
 }
@@ -261,12 +267,16 @@ const checks = [
        expect(`${name}`, (await request(name)).status, 404);
      expect('POST', (await request('/', { method: 'POST' })).status, 405);
    }],
-  ['a phone: the canvas is at most twice the CSS pixels, the console stays clean, the save is ' +
-   'asked to persist, and sound waits for the first tap', async (browser) => {
+  ['a phone: the canvas keeps to the safe area at most twice the CSS pixels, the console stays ' +
+   'clean, the save is asked to persist, and sound waits for the first tap', async (browser) => {
      const context = await browser.newContext({ viewport: { width: 393, height: 851 },
                                                 deviceScaleFactor: 2.75, hasTouch: true,
                                                 isMobile: true });
      const page = await context.newPage();
+     // A notch at the top and a home bar at the bottom, as a phone in full screen has them.
+     const cdp = await context.newCDPSession(page);
+     await cdp.send('Emulation.setSafeAreaInsetsOverride',
+                    { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
      const noise = [];
      page.on('console', (m) => { if (m.type() !== 'log') noise.push(`${m.type()}: ${m.text()}`); });
      page.on('pageerror', (e) => noise.push(`page error: ${e.message}`));
@@ -275,6 +285,11 @@ const checks = [
      const [ratio, world] = (await probe(page, 'render')).split(' ').map(Number);
      if (!(ratio <= 2.0001 && ratio > 1.9)) throw new Error(`pixel ratio ${ratio}`);
      expect('world scale at the start', world, 1);
+     const box = await page.evaluate(() => {
+       const r = document.getElementById('canvas').getBoundingClientRect();
+       return `${r.top} ${r.bottom}`;
+     });
+     expect('the canvas between the notch and the home bar', box, `47 ${851 - 34}`);
      expect('sound before any tap', await probe(page, 'sound'), 'off');
      await press(page, 'english', 'touch');
      await until(page, 'sound', (v) => v === 'on');
@@ -319,6 +334,52 @@ const checks = [
      const again = await open(context, '?scene=lessons');
      expect('scene offline', await probe(again, 'scene'), 'lessons');
      await context.close();
+   }],
+  ['a new version is fetched in the background and used at the next start', async (browser) => {
+     // The same page with a new version: a mark in the page and a new worker.
+     const next = fs.mkdtempSync(path.join(shots, 'next-'));
+     fs.cpSync(dist, next, { recursive: true });
+     const page = fs.readFileSync(path.join(next, 'index.html'), 'utf8');
+     fs.writeFileSync(path.join(next, 'index.html'),
+                      page.replace('<script>', '<script>window.skyloopNext = true;'));
+     const sw = fs.readFileSync(path.join(next, 'sw.js'), 'utf8');
+     fs.writeFileSync(path.join(next, 'sw.js'), sw.replace(/const version = '([^']+)'/,
+                                                            "const version = '$1-next'"));
+     for (const f of ['index.html', 'sw.js']) {
+       fs.rmSync(path.join(next, f + '.br'));
+       fs.rmSync(path.join(next, f + '.gz'));
+     }
+     const context = await browser.newContext(mouse);
+     const first = await open(context);
+     await first.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 30000 });
+     const port = new URL(server.url).port;
+     server.server.kill();
+     const updated = await serve(next, Number(port));
+     try {
+       await first.reload();
+       await firstFrame(first);
+       expect('the version while the old one runs', await first.evaluate(() => !!window.skyloopNext), false);
+       const waiting = () => first.evaluate(() => navigator.serviceWorker.getRegistration()
+                                                   .then((r) => !!(r && r.waiting)));
+       for (let i = 0; i < 300 && !(await waiting()); ++i) await sleep(100);
+       if (!(await waiting())) throw new Error('the new version was not fetched');
+       // With its last page closed the old worker lets the new one take over; a page opened
+       // too soon would keep the old one on, so each try waits first.
+       await first.close();
+       let later = null;
+       for (let i = 0; i < 20 && !later; ++i) {
+         await sleep(500);
+         const p = await open(context);
+         if (await p.evaluate(() => !!window.skyloopNext)) later = p;
+         else await p.close();
+       }
+       if (!later) throw new Error('the next start still runs the old version');
+     } finally {
+       await context.close();
+       updated.server.kill();
+       server.server = (await serve(dist, Number(port))).server;
+       fs.rmSync(next, { recursive: true, force: true });
+     }
    }],
   ['without IndexedDB the page says so and the game still runs', async (browser) => {
      const context = await browser.newContext(mouse);

@@ -1,22 +1,25 @@
-// The web build in Debian's Chromium, served over HTTP from its build folder the way
+// The web build in Debian's Chromium, served from its dist/ folder by web/serve.mjs, the way
 // scripts/play --web serves it.
 //
-//   node web/tests/browser.mjs [BUILD_DIR]      (default build/web)
+//   node web/tests/browser.mjs [DIST_DIR]      (default build/web/dist)
 //
 // Every check runs in a fresh browser context, with its own cache and storage, so each starts
 // as a first visit. The page answers questions through Module.skyloop.probe (src/app/web/main.cpp).
 // Besides the checks it prints figures: the first frame of five cold loads, the frame rate of a
-// match at 640x480 and the gzipped bytes the page downloaded; they are measured, never asserted.
-// Screenshots land in BUILD_DIR/browser-test/. Ends with "N passed, N failed".
+// match at 640x480 and the bytes the page downloaded; they are measured, never asserted.
+// Screenshots land in browser-test/ beside DIST_DIR. Ends with "N passed, N failed".
 import { chromium } from 'playwright-core';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import net from 'node:net';
 import path from 'node:path';
+import url from 'node:url';
 import zlib from 'node:zlib';
 
-const build = path.resolve(process.argv[2] || 'build/web');
-const shots = path.join(build, 'browser-test');
+const dist = path.resolve(process.argv[2] || 'build/web/dist');
+const shots = path.join(path.dirname(dist), 'browser-test');
+const serveScript = path.join(path.dirname(url.fileURLToPath(import.meta.url)), '..', 'serve.mjs');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function freePort() {
@@ -30,10 +33,9 @@ function freePort() {
   });
 }
 
-async function serve(dir) {
-  const port = await freePort();
-  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1',
-                                   '--directory', dir], { stdio: 'ignore' });
+async function serve(dir, port) {
+  port = port || await freePort();
+  const server = spawn('node', [serveScript, dir, '--port', String(port)], { stdio: 'ignore' });
   const url = `http://127.0.0.1:${port}/`;
   for (let i = 0; i < 100; ++i) {
     try {
@@ -45,6 +47,21 @@ async function serve(dir) {
   }
   server.kill();
   throw new Error('the page server did not start');
+}
+
+// One request straight to the server, as a browser of our choosing would send it.
+function request(pathname, { method = 'GET', encoding = 'br, gzip' } = {}) {
+  return new Promise((resolve, reject) => {
+    const req = http.request(server.url + pathname.replace(/^\//, ''),
+                             { method, headers: { 'Accept-Encoding': encoding } }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers,
+                                    body: Buffer.concat(chunks), version: res.httpVersion }));
+    });
+    req.on('error', reject);
+    req.end();
+  });
 }
 
 function chromiumOnPath() {
@@ -88,7 +105,13 @@ async function open(context, query = '') {
 // Presses a button where the game draws it, with the mouse or a finger.
 async function press(page, name, how) {
   const rect = await until(page, `button ${name}`, (v) => v !== '');
-  const [x, y, w, h] = rect.split(' ').map(Number);
+  const [cx, cy, w, h] = rect.split(' ').map(Number);
+  // The probe answers in the canvas's CSS pixels; the canvas may stand off the page's corner.
+  const [left, top] = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return [r.left, r.top];
+  });
+  const x = cx + left, y = cy + top;
   if (how === 'touch') await page.touchscreen.tap(x + w / 2, y + h / 2);
   else await page.mouse.click(x + w / 2, y + h / 2);
 }
@@ -209,6 +232,155 @@ const checks = [
      if (off > 5000) throw new Error(`the time is ${off} ms off`);
      await context.close();
    }],
+  ['the server sends each file compressed, typed and cached as it should', async () => {
+     const page = await request('/', { encoding: 'identity' });
+     const names = [...page.body.toString('latin1').matchAll(/skyloop\.[0-9a-f]{10}\.(js|wasm|data)/g)]
+                       .map((m) => m[0]);
+     if (names.length < 3) throw new Error(`the page names ${names.length} of its files`);
+     const want = { js: 'text/javascript; charset=utf-8', wasm: 'application/wasm',
+                    data: 'application/octet-stream' };
+     for (const name of new Set(names)) {
+       const r = await request('/' + name);
+       expect(`${name} status`, r.status, 200);
+       expect(`${name} encoding`, r.headers['content-encoding'], 'br');
+       expect(`${name} type`, r.headers['content-type'], want[name.split('.').pop()]);
+       expect(`${name} caching`, r.headers['cache-control'], 'public, max-age=31536000, immutable');
+       const gz = await request('/' + name, { encoding: 'gzip' });
+       expect(`${name} for a gzip-only browser`, gz.headers['content-encoding'], 'gzip');
+       const plain = await request('/' + name, { encoding: 'identity' });
+       expect(`${name} uncompressed`, plain.headers['content-encoding'], undefined);
+       if (!zlib.brotliDecompressSync(r.body).equals(plain.body)) throw new Error(`${name}: br differs`);
+     }
+     for (const name of ['/', '/sw.js', '/manifest.webmanifest']) {
+       const r = await request(name);
+       expect(`${name} caching`, r.headers['cache-control'], 'no-cache');
+       if (!r.headers.etag) throw new Error(`${name} has no ETag`);
+     }
+     expect('HTTP version', page.version, '1.1');
+     expect('connection', page.headers.connection, 'keep-alive');
+     if (!page.headers.date) throw new Error('no Date header');
+   }],
+  ['only the page\'s own files are served', async () => {
+     for (const name of ['/CMakeCache.txt', '/compile_commands.json', '/libskyloop_game.a',
+                         '/skyloop.js', '/skyloop.wasm', '/../CMakeCache.txt', '/%2e%2e/CMakeCache.txt',
+                         '/icons/icon-512.png', '/index.html.br/'])
+       expect(`${name}`, (await request(name)).status, 404);
+     expect('POST', (await request('/', { method: 'POST' })).status, 405);
+   }],
+  ['a phone: the canvas keeps to the safe area at most twice the CSS pixels, the console stays ' +
+   'clean, the save is asked to persist, and sound waits for the first tap', async (browser) => {
+     const context = await browser.newContext({ viewport: { width: 393, height: 851 },
+                                                deviceScaleFactor: 2.75, hasTouch: true,
+                                                isMobile: true });
+     const page = await context.newPage();
+     // A notch at the top and a home bar at the bottom, as a phone in full screen has them.
+     const cdp = await context.newCDPSession(page);
+     await cdp.send('Emulation.setSafeAreaInsetsOverride',
+                    { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
+     const noise = [];
+     page.on('console', (m) => { if (m.type() !== 'log') noise.push(`${m.type()}: ${m.text()}`); });
+     page.on('pageerror', (e) => noise.push(`page error: ${e.message}`));
+     await page.goto(server.url);
+     await firstFrame(page);
+     const [ratio, world] = (await probe(page, 'render')).split(' ').map(Number);
+     if (!(ratio <= 2.0001 && ratio > 1.9)) throw new Error(`pixel ratio ${ratio}`);
+     expect('world scale at the start', world, 1);
+     const box = await page.evaluate(() => {
+       const r = document.getElementById('canvas').getBoundingClientRect();
+       return `${r.top} ${r.bottom}`;
+     });
+     expect('the canvas between the notch and the home bar', box, `47 ${851 - 34}`);
+     expect('sound before any tap', await probe(page, 'sound'), 'off');
+     await press(page, 'english', 'touch');
+     await until(page, 'sound', (v) => v === 'on');
+     await until(page, 'scene', (v) => v === 'lessons');
+     await saved(page);
+     const persist = await page.waitForFunction(() => Module.skyPersist, null, { timeout: 10000 });
+     console.log(`  persistence: ${await persist.jsonValue()}`);
+     await sleep(1000);
+     if (noise.length) throw new Error(`the console says:\n    ${noise.join('\n    ')}`);
+     await context.close();
+   }],
+  ['the manifest leaves Chromium no installability error', async () => {
+     // A profile on disk: Chromium installs nothing from the incognito kind of a new context.
+     const profile = fs.mkdtempSync(path.join(shots, 'profile-'));
+     const context = await chromium.launchPersistentContext(profile, {
+       executablePath: chromiumOnPath(), args, viewport: mouse.viewport,
+       chromiumSandbox: process.getuid && process.getuid() !== 0,
+     });
+     const page = await open(context);
+     await page.evaluate(() => navigator.serviceWorker.ready);
+     const cdp = await context.newCDPSession(page);
+     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+     const errors = installabilityErrors.map((e) => e.errorId);
+     if (errors.length) throw new Error(`installability errors: ${errors.join(', ')}`);
+     const manifest = JSON.parse((await request('/manifest.webmanifest', { encoding: 'identity' })).body);
+     for (const icon of [...manifest.icons, ...manifest.screenshots])
+       expect(`${icon.src}`, (await request('/' + icon.src)).status, 200);
+     if (!manifest.id) throw new Error('the manifest has no id');
+     await context.close();
+     fs.rmSync(profile, { recursive: true, force: true });
+   }],
+  ['after one visit the game starts with no network, and claims no trusted time', async (browser) => {
+     const context = await browser.newContext(mouse);
+     const page = await open(context);
+     await page.evaluate(() => navigator.serviceWorker.ready);
+     await page.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 30000 });
+     await context.setOffline(true);
+     await page.reload();
+     await firstFrame(page);
+     expect('time offline', await until(page, 'time', (v) => v !== ''), 'failed');
+     // A start from the home screen: a new page with nothing of the old one loaded.
+     const again = await open(context, '?scene=lessons');
+     expect('scene offline', await probe(again, 'scene'), 'lessons');
+     await context.close();
+   }],
+  ['a new version is fetched in the background and used at the next start', async (browser) => {
+     // The same page with a new version: a mark in the page and a new worker.
+     const next = fs.mkdtempSync(path.join(shots, 'next-'));
+     fs.cpSync(dist, next, { recursive: true });
+     const page = fs.readFileSync(path.join(next, 'index.html'), 'utf8');
+     fs.writeFileSync(path.join(next, 'index.html'),
+                      page.replace('<script>', '<script>window.skyloopNext = true;'));
+     const sw = fs.readFileSync(path.join(next, 'sw.js'), 'utf8');
+     fs.writeFileSync(path.join(next, 'sw.js'), sw.replace(/const version = '([^']+)'/,
+                                                            "const version = '$1-next'"));
+     for (const f of ['index.html', 'sw.js']) {
+       fs.rmSync(path.join(next, f + '.br'));
+       fs.rmSync(path.join(next, f + '.gz'));
+     }
+     const context = await browser.newContext(mouse);
+     const first = await open(context);
+     await first.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 30000 });
+     const port = new URL(server.url).port;
+     server.server.kill();
+     const updated = await serve(next, Number(port));
+     try {
+       await first.reload();
+       await firstFrame(first);
+       expect('the version while the old one runs', await first.evaluate(() => !!window.skyloopNext), false);
+       const waiting = () => first.evaluate(() => navigator.serviceWorker.getRegistration()
+                                                   .then((r) => !!(r && r.waiting)));
+       for (let i = 0; i < 300 && !(await waiting()); ++i) await sleep(100);
+       if (!(await waiting())) throw new Error('the new version was not fetched');
+       // With its last page closed the old worker lets the new one take over; a page opened
+       // too soon would keep the old one on, so each try waits first.
+       await first.close();
+       let later = null;
+       for (let i = 0; i < 20 && !later; ++i) {
+         await sleep(500);
+         const p = await open(context);
+         if (await p.evaluate(() => !!window.skyloopNext)) later = p;
+         else await p.close();
+       }
+       if (!later) throw new Error('the next start still runs the old version');
+     } finally {
+       await context.close();
+       updated.server.kill();
+       server.server = (await serve(dist, Number(port))).server;
+       fs.rmSync(next, { recursive: true, force: true });
+     }
+   }],
   ['without IndexedDB the page says so and the game still runs', async (browser) => {
      const context = await browser.newContext(mouse);
      await context.addInitScript(() => Object.defineProperty(window, 'indexedDB',
@@ -222,23 +394,21 @@ const checks = [
    }],
 ];
 
-// Five cold loads: the first frame from navigation, and what the page downloaded.
+// Five cold loads: the first frame from navigation, and the bytes that came over the wire.
 async function measureLoads(browser) {
   const times = [];
-  let bytes = 0;
   for (let i = 0; i < 5; ++i) {
     const context = await browser.newContext(mouse);
     const page = await context.newPage();
-    const files = new Set();
-    page.on('response', (r) => files.add(new URL(r.url()).pathname));
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    let bytes = 0, files = 0;
+    cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; ++files; });
     await page.goto(server.url);
     times.push(await firstFrame(page));
     if (i === 0) {
-      for (const f of files) {
-        const local = path.join(build, f === '/' ? 'index.html' : f);
-        if (fs.existsSync(local)) bytes += zlib.gzipSync(fs.readFileSync(local), { level: 9 }).length;
-      }
-      figures.push(`downloaded, gzipped: ${(bytes / 1024).toFixed(0)} KB in ${files.size} files`);
+      await sleep(500);
+      figures.push(`over the wire: ${(bytes / 1024).toFixed(0)} KB in ${files} files`);
     }
     await context.close();
   }
@@ -251,7 +421,7 @@ async function measureLoads(browser) {
 
 const figures = [];
 fs.mkdirSync(shots, { recursive: true });
-const server = await serve(build);
+const server = await serve(dist);
 const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
               '--no-first-run', '--disable-quic', '--enable-unsafe-swiftshader'];
 const browser = await chromium.launch({

@@ -9,7 +9,8 @@
 // "scene", "frames", "presses" (pointer presses routed so far), "pref KEY", "button NAME" (its
 // rectangle in CSS pixels, "" when none is up), "field CLASS FIELD" (of the first such
 // component in the scene) and "time" (asks the trusted time once; "" until the answer, then
-// "ok MS" or "failed").
+// "ok MS" or "failed"), "render" (framebuffer pixels per CSS pixel and the world's scale) and
+// "sound" ("on" once the first gesture let it open, else "off").
 #include <GLES3/gl3.h>
 #include <emscripten/emscripten.h>
 
@@ -23,6 +24,7 @@
 #include "platform/core/reflect.h"
 #include "platform/core/runtime.h"
 #include "platform/core/value.h"
+#include "platform/gl/render_scale.h"
 #include "platform/gl/renderer.h"
 #include "platform/gl/ui_layout.h"
 #include "platform/headless/doubles.h"
@@ -64,6 +66,7 @@ EM_JS(void, sky_js_first_frame, (), {
     Module.skyFirstFrame = performance.now();
     var loading = document.getElementById("loading");
     if (loading) loading.hidden = true;
+    if (Module.onFirstFrame) Module.onFirstFrame();
 });
 
 EM_JS(void, sky_js_install_probe, (), {
@@ -83,7 +86,11 @@ std::string query(const char* key) {
 
 struct Game {
     // Services: the browser's own where it has them, doubles for the rest.
+#ifdef NDEBUG
+    ConsoleLog log{Log::Level::warning};
+#else
     ConsoleLog log;
+#endif
     SystemClock clock;
     HeadlessServices doubles;
     FileProfileStore prefs{data_folder, &log};
@@ -96,8 +103,9 @@ struct Game {
     std::unique_ptr<WebCanvas> canvas;
     std::unique_ptr<Runtime> rt;
     std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<AudioMixer> mixer;
+    std::unique_ptr<AudioMixer> mixer;  // opened at the first gesture: browsers refuse sound before
     AdvertCard card;
+    RenderScale render_scale;
 
     // The button under a held pointer, drawn pressed; compared by address only, never read.
     const Object* pressed = nullptr;
@@ -140,7 +148,6 @@ bool Game::start(bool kept) {
     // A new match each visit: the generator's fixed default would deal every player the same dice.
     rt->random().reseed(uint64_t(clock.utc_ms()) ^ (uint64_t(emscripten_get_now() * 1000) << 20));
     renderer = std::make_unique<Renderer>(&log, font_file);
-    mixer = AudioMixer::open(&log);
     rt->screen_size = canvas->fit();
     std::string scene = query("scene");
     char* end = nullptr;
@@ -168,11 +175,14 @@ void Game::frame() {
     // 2. The frame, its sound, its picture and the advert's layer.
     double now = emscripten_get_now();
     rt->frame((now - last_ms) / 1000.0);
+    float world_scale = render_scale.add_frame(now - last_ms);
     last_ms = now;
     if (rt->scene_loads() != pressed_scene) pressed = nullptr;
-    mixer->sync(*rt);
-    renderer->render(rt->scene(),
-                     {fb.x, fb.y, pressed, rt->time().frame_time(), rt->scene_loads()});
+    if (!mixer && canvas->gestured()) mixer = AudioMixer::open(&log);
+    if (mixer) mixer->sync(*rt);
+    Renderer::Frame drawn{fb.x, fb.y, pressed, rt->time().frame_time(), rt->scene_loads()};
+    drawn.world_scale = world_scale;
+    renderer->render(rt->scene(), drawn);
     card.sync(adverts, prefs.get_string("lunguage") == "rus");
     if (++frames == 1) sky_js_first_frame();
 }
@@ -218,6 +228,10 @@ std::string probe(const std::string& q) {
         return game->time_answer;
     }
     if (what == "button") return button_rect(a);
+    if (what == "render")
+        return std::to_string(game->canvas->pixel_ratio()) + " " +
+               std::to_string(game->render_scale.world_scale());
+    if (what == "sound") return game->mixer ? "on" : "off";
     if (what == "field") return field_text(a, b);
     if (what == "pref" && game->prefs.has(a)) {
         std::string s = game->prefs.get_string(a);

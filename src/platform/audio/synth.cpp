@@ -138,6 +138,21 @@ Clip make(std::string_view name, int rate) {
         c.tone(0, 0.06, 1200, 800, 0.8, 60);
         return c;
     }
+    if (name == "tile_damage") {  // a penalty: a falling minor second over a low buzz
+        Clip c(rate, 0.5);
+        c.tone(0, 0.18, note(-2), note(-3), 0.55, 6, 4);
+        c.tone(0.14, 0.3, note(-3), note(-8), 0.55, 6, 4);
+        c.tone(0, 0.45, 70, 55, 0.5, 5, 3);
+        return c;
+    }
+    if (name == "tornado") {  // wind: low-passed noise that swells and fades, over a rumble
+        Clip c(rate, 1.6);
+        for (int i = 0; i < 8; ++i)
+            c.noise(i * 0.15, 0.5, 400 + 300 * (i % 4), 0.25 + 0.05 * (i < 4 ? i : 7 - i), 2.5,
+                    rng);
+        c.tone(0, 1.5, 55, 80, 0.35, 1.2, 2);
+        return c;
+    }
     if (name == "music_menu")  // calm: C, Am, F, G
         return music(rate, 96, {{3, 7, 10}, {0, 3, 7}, {8, 12, 15}, {10, 14, 17}}, 0.5);
     if (name == "music_level")  // brisker: Am, F, C, G
@@ -148,9 +163,9 @@ Clip make(std::string_view name, int rate) {
 }  // namespace
 
 const std::vector<std::string_view>& clip_names() {
-    static const std::vector<std::string_view> names = {"dice",       "step",       "hit", "heal",
-                                                        "coins",      "ice",        "buy", "button",
-                                                        "music_menu", "music_level"};
+    static const std::vector<std::string_view> names = {
+        "dice", "step",   "hit",         "heal",    "coins",      "ice",
+        "buy",  "button", "tile_damage", "tornado", "music_menu", "music_level"};
     return names;
 }
 

@@ -325,6 +325,32 @@ struct Renderer::Impl {
     std::optional<glm::mat4> view_proj;
     glm::mat4 pixels{1.0f};
     float dt = 0;
+    // The reduced world target of a frame drawn at a world scale under 1.
+    GLuint world_fbo = 0, world_colour = 0, world_depth = 0;
+    glm::ivec2 world_size{0};
+
+    void bind_world_target(glm::ivec2 size) {
+        if (!world_fbo) {
+            glGenFramebuffers(1, &world_fbo);
+            glGenTextures(1, &world_colour);
+            glGenRenderbuffers(1, &world_depth);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, world_fbo);
+        if (size != world_size) {
+            world_size = size;
+            glBindTexture(GL_TEXTURE_2D, world_colour);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                   world_colour, 0);
+            glBindRenderbuffer(GL_RENDERBUFFER, world_depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      world_depth);
+        }
+    }
 
     void report_once(const std::string& what) {
         if (reported.insert(what).second && log) log->warning("render: " + what);
@@ -446,6 +472,11 @@ Renderer::~Renderer() {
     if (m.font.loaded()) glDeleteTextures(1, &m.atlas);
     glDeleteBuffers(1, &m.quad_vbo);
     glDeleteVertexArrays(1, &m.quad_vao);
+    if (m.world_fbo) {
+        glDeleteFramebuffers(1, &m.world_fbo);
+        glDeleteTextures(1, &m.world_colour);
+        glDeleteRenderbuffers(1, &m.world_depth);
+    }
     for (GLuint p : {m.mesh_plain.id, m.mesh_textured.id, m.quad_plain.id, m.quad_textured.id})
         glDeleteProgram(p);
 }
@@ -621,7 +652,16 @@ void Renderer::render(const Scene* scene, const Frame& frame) {
     if (scene != m.posed_scene || frame.scene_loads != m.posed_loads) m.poses.clear();
     m.posed_scene = scene;
     m.posed_loads = frame.scene_loads;
-    glViewport(0, 0, frame.width, frame.height);
+    // The world goes to a smaller target when asked, and is stretched over the frame before
+    // the UI is drawn at full resolution.
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    const glm::ivec2 full{frame.width, frame.height};
+    const glm::ivec2 world = glm::max(glm::ivec2(glm::vec2(full) * frame.world_scale), 1);
+    const bool reduced =
+        scene && frame.world_scale < 1 && world != full && full.x > 0 && full.y > 0;
+    if (reduced) m.bind_world_target(world);
+    glViewport(0, 0, reduced ? world.x : full.x, reduced ? world.y : full.y);
     glDepthMask(GL_TRUE);
     glClearColor(sky_colour.r, sky_colour.g, sky_colour.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -648,6 +688,15 @@ void Renderer::render(const Scene* scene, const Frame& frame) {
             m.add_world_texts(*scene, *camera);
             m.draw_quads(*m.view_proj);
             glDepthMask(GL_TRUE);
+        }
+        if (reduced) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.world_fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
+            glBlitFramebuffer(0, 0, world.x, world.y, 0, 0, full.x, full.y, GL_COLOR_BUFFER_BIT,
+                              GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+            glViewport(0, 0, full.x, full.y);
+            glClear(GL_DEPTH_BUFFER_BIT);
         }
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);

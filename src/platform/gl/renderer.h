@@ -43,6 +43,7 @@ public:
         float dt = 0;                     // game seconds since the last frame drawn
         int64_t scene_loads = 0;          // Runtime::scene_loads: poses start afresh on a change
         const ModalCard* card = nullptr;  // drawn over everything
+        float world_scale = 1;            // the world's share of the resolution; the UI is whole
     };
     void render(const Scene* scene, const Frame& frame);
 

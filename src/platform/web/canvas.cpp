@@ -35,14 +35,20 @@ PointerEvent::Kind kind_of(int type) {
 EM_BOOL mouse(int type, const EmscriptenMouseEvent* e, void* user) {
     if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && e->button != 0) return EM_FALSE;
     // Chrome lets sound start on a press or a release; either will do.
-    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE) sky_resume_sound();
+    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        sky_resume_sound();
+        static_cast<WebCanvas*>(user)->on_gesture();
+    }
     static_cast<WebCanvas*>(user)->on_mouse(type, {float(e->targetX), float(e->targetY)});
     return EM_TRUE;
 }
 
 EM_BOOL touch(int type, const EmscriptenTouchEvent* e, void* user) {
     // A lifted finger is what lets sound start on phones; a finger going down is not.
-    if (type == EMSCRIPTEN_EVENT_TOUCHEND) sky_resume_sound();
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
+        sky_resume_sound();
+        static_cast<WebCanvas*>(user)->on_gesture();
+    }
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (t.isChanged)
@@ -52,8 +58,9 @@ EM_BOOL touch(int type, const EmscriptenTouchEvent* e, void* user) {
     return EM_TRUE;  // no made-up mouse events after it
 }
 
-EM_BOOL key(int, const EmscriptenKeyboardEvent*, void*) {
+EM_BOOL key(int, const EmscriptenKeyboardEvent*, void* user) {
     sky_resume_sound();
+    static_cast<WebCanvas*>(user)->on_gesture();
     return EM_FALSE;
 }
 
@@ -83,7 +90,7 @@ std::unique_ptr<WebCanvas> WebCanvas::open(const std::string& selector, std::str
     emscripten_set_touchmove_callback(s, self, EM_FALSE, touch);
     emscripten_set_touchend_callback(s, self, EM_FALSE, touch);
     emscripten_set_touchcancel_callback(s, self, EM_FALSE, touch);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, key);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, key);
     canvas->fit();
     return canvas;
 }
@@ -99,7 +106,7 @@ WebCanvas::~WebCanvas() {
 glm::ivec2 WebCanvas::fit() {
     double w = 0, h = 0;
     emscripten_get_element_css_size(selector_.c_str(), &w, &h);
-    double ratio = emscripten_get_device_pixel_ratio();
+    double ratio = std::min(emscripten_get_device_pixel_ratio(), max_pixel_ratio);
     glm::ivec2 want{std::max(1L, std::lround(w * ratio)), std::max(1L, std::lround(h * ratio))};
     if (want != size_) {
         emscripten_set_canvas_element_size(selector_.c_str(), want.x, want.y);

@@ -7,7 +7,7 @@
 // the top-left corner. Touches come from the touch callbacks, which also cancel the mouse
 // events a browser makes up after a tap, so a tap counts once; the first finger down drives the
 // pointer until it lifts. Browsers hold sound back until a gesture: every tap, click or key
-// resumes it.
+// resumes it, and the game opens its sound only after the first.
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
@@ -25,6 +25,9 @@ public:
     WebCanvas(const WebCanvas&) = delete;
     WebCanvas& operator=(const WebCanvas&) = delete;
 
+    // Framebuffer pixels per CSS pixel at most: a phone's 2.75 or 3 costs a frame rate that
+    // the eye cannot tell from 2.
+    static constexpr double max_pixel_ratio = 2;
     // Follows the canvas's box on the page; returns the framebuffer's size.
     glm::ivec2 fit();
     glm::ivec2 framebuffer_size() const { return size_; }
@@ -32,7 +35,11 @@ public:
     // Framebuffer pixels per CSS pixel of the page.
     float pixel_ratio() const;
 
+    // Whether the player has pressed, tapped or typed: a page may start sound only after that.
+    bool gestured() const { return gestured_; }
+
     // The browser's callbacks.
+    void on_gesture() { gestured_ = true; }
     void on_mouse(int kind, glm::vec2 css);
     void on_touch(int kind, int id, glm::vec2 css);
 
@@ -44,6 +51,7 @@ private:
     glm::ivec2 size_{0};
     glm::vec2 css_size_{0.0f};
     int finger_ = -1;  // the touch that drives the pointer, -1 for none
+    bool gestured_ = false;
     std::vector<PointerEvent> events_;
 };
 

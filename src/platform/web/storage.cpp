@@ -22,10 +22,15 @@ EM_JS(void, sky_js_save, (), {
     s.busy = true;
     FS.syncfs(
         false, function done(err) {
-            if (err)
+            if (err) {
                 console.warn("storage: cannot write to IndexedDB: " + err);
-            else
-                Module.skySaves++;
+            } else if (Module.skySaves++ == 0 && navigator.storage && navigator.storage.persist) {
+                // Once there is progress to keep, ask the browser not to evict it.
+                Module.skyPersist = "asked";
+                navigator.storage.persist().then(function(granted) {
+                    Module.skyPersist = granted ? "granted" : "refused";
+                });
+            }
             if (s.again) {
                 s.again = false;
                 FS.syncfs(false, done);

@@ -153,9 +153,9 @@ void NotManager::check_period(int64_t now_utc_ms, TimeSource source) {
     }
 }
 
-// A claim less than a period ahead of the trusted time is a clock drawn early and stands (the
-// label counts the extra hours); further ahead it can only come from a bad time. The device
-// clock may be set anywhere, so only the trusted time judges.
+// Up to a period ahead of the trusted time a claim stands, and the label counts the extra hours;
+// further ahead only a bad time once received can have written it. The device clock may be set
+// anywhere, so only the trusted time judges.
 bool NotManager::hours_since_claim(int64_t now_utc_ms, TimeSource source, double& hours,
                                    std::string& why) const {
     auto last = parse_utc_text(services().prefs->get_string("last_time"));

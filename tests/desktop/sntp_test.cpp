@@ -294,6 +294,13 @@ TEST(SntpReplyCheck, RefusesMalformedAndAbsurdReplies) {
              put64(p, 40, ntp_time(late));
          },
          "time more than 20 years after the build date"},
+        {"the 4 s held span the end of the era they are read in",
+         [](Packet& p) {
+             int64_t era_end_ms = (build_s + (int64_t(1) << 31)) * 1000;
+             put64(p, 32, ntp_time(era_end_ms - 2000));
+             put64(p, 40, ntp_time(era_end_ms + 1000));
+         },
+         "time more than 20 years after the build date"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -117,10 +117,15 @@ bool check_sntp_reply(const unsigned char* p, size_t n, uint64_t originate, int6
 
     reply.receive_unix_ms = unix_ms_from_ntp(reply.receive, build_unix_s);
     reply.transmit_unix_ms = unix_ms_from_ntp(reply.transmit, build_unix_s);
-    if (reply.receive_unix_ms < build_unix_s * 1000) return refuse("time before the build date");
-    if (reply.transmit_unix_ms > (build_unix_s + sntp_years_after_build * seconds_per_year) * 1000)
-        return refuse("time more than " + std::to_string(sntp_years_after_build) +
-                      " years after the build date");
+    // Both, since the 4 s between them may span the end of the era they are read in.
+    int64_t first_ms = build_unix_s * 1000;
+    int64_t last_ms = (build_unix_s + sntp_years_after_build * seconds_per_year) * 1000;
+    for (int64_t t : {reply.receive_unix_ms, reply.transmit_unix_ms}) {
+        if (t < first_ms) return refuse("time before the build date");
+        if (t > last_ms)
+            return refuse("time more than " + std::to_string(sntp_years_after_build) +
+                          " years after the build date");
+    }
     return true;
 }
 

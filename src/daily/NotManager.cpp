@@ -1,3 +1,4 @@
+// The daily reward: one free case per period, its countdown and the reminder.
 #include "daily/NotManager.h"
 
 #include <cmath>
@@ -41,7 +42,7 @@ void NotManager::show_first_offer() {
 
 void NotManager::check_period_with_device_clock() {
     if (services().prefs->get_int("deily_second") != 1) return;
-    check_period(services().clock->utc_ms());
+    check_period(services().clock->utc_ms(), TimeSource::device);
     show_offered_icon();
 }
 
@@ -74,7 +75,7 @@ void NotManager::show_daily_panel() {
 
 void NotManager::check_period_with_trusted_time() {
     if (services().prefs->get_int("deily_second") != 1 || !time_norm) return;
-    check_period(services().network_time->now_utc_ms());
+    check_period(services().network_time->now_utc_ms(), TimeSource::trusted);
     show_offered_icon();
 }
 
@@ -93,11 +94,15 @@ void NotManager::button_daily_rew() {
     subscribe_to_time();
     if (hour < _hour_time || !time_norm) return;
     ProfileStore& prefs = *services().prefs;
-    prefs.set_string("last_time", utc_text(services().network_time->now_utc_ms()));
+    int64_t now = services().network_time->now_utc_ms();
+    prefs.set_string("last_time", utc_text(now));
     prefs.set_int("deily_second", 1);
     prefs.set_int("deily_dal", 0);
     std::string counter = "box_lvl" + std::to_string(prefs.get_int("id_deily") + 1);
     prefs.set_int(counter, prefs.get_int(counter) + 1);
+    // The window delivers every press of a frame, and the next frame step is still to come: the
+    // claim measures the new period at once, so a second press in this frame finds it running.
+    check_period(now, TimeSource::trusted);
     if (!prefs.has("notification")) {
         if (panel_notif) panel_notif->set_active(true);
     } else if (prefs.get_int("notification") == 1) {
@@ -131,23 +136,40 @@ void NotManager::InitializeNotifications() {
         {{channel_id, "Deily Notifications", "You can give your deily bonius!"}});
 }
 
-// 9. Period check. A "last_time" that cannot be read back counts as a period that has passed:
-// a damaged profile must never lock the player out of the reward.
-void NotManager::check_period(int64_t now_utc_ms) {
+// 9. Period check. A "last_time" that cannot be used counts as a period that has passed: a
+// damaged profile or a bad time once received must never lock the player out of the reward.
+void NotManager::check_period(int64_t now_utc_ms, TimeSource source) {
     ProfileStore& prefs = *services().prefs;
-    if (auto last = parse_utc_text(prefs.get_string("last_time"))) {
-        hour = double(now_utc_ms - *last) / ms_per_hour;
-    } else {
-        if (!warned_unreadable_)
-            services().log->warning(
-                "daily reward: the stored last_time cannot be read; the offer counts as due");
-        warned_unreadable_ = true;
+    std::string why;
+    if (!hours_since_claim(now_utc_ms, source, hour, why)) {
+        if (!warned_unusable_)
+            services().log->warning("daily reward: " + why + "; the offer counts as due");
+        warned_unusable_ = true;
         hour = _hour_time;
     }
     if (hour >= _hour_time && prefs.get_int("deily_dal") == 0) {
         prefs.set_int("id_deily", random().range(0, 3));
         prefs.set_int("deily_dal", 1);
     }
+}
+
+// Up to a period ahead of the trusted time a claim stands, and the label counts the extra hours;
+// further ahead only a bad time once received can have written it. The device clock may be set
+// anywhere, so only the trusted time judges.
+bool NotManager::hours_since_claim(int64_t now_utc_ms, TimeSource source, double& hours,
+                                   std::string& why) const {
+    auto last = parse_utc_text(services().prefs->get_string("last_time"));
+    if (!last) {
+        why = "the stored last_time cannot be read";
+        return false;
+    }
+    hours = double(now_utc_ms - *last) / ms_per_hour;
+    if (source == TimeSource::trusted && hours < -_hour_time) {
+        why = "the stored last_time lies " + format_number(std::floor(-hours)) +
+              " hours ahead of the trusted time";
+        return false;
+    }
+    return true;
 }
 
 void NotManager::show_offered_icon() {

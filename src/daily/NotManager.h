@@ -65,12 +65,15 @@ private:
     void check_period_with_trusted_time();
     void write_label();
     // Shared.
-    void check_period(int64_t now_utc_ms);
+    enum class TimeSource { device, trusted };
+    void check_period(int64_t now_utc_ms, TimeSource source);
+    [[nodiscard]] bool hours_since_claim(int64_t now_utc_ms, TimeSource source, double& hours,
+                                         std::string& why) const;
     void show_offered_icon();
     void schedule_reminder();
 
     SubscriptionHandles time_received_;  // one per subscription made; all dropped at the end
-    bool warned_unreadable_ = false;     // an unreadable "last_time" is reported once
+    bool warned_unusable_ = false;       // an unusable "last_time" is reported once
 };
 
 }  // namespace sky

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -45,7 +46,7 @@ struct AnalyticsLogTest : ::testing::Test {
 };
 
 TEST_F(AnalyticsLogTest, EventsWaitForCollectionAndBecomeJsonLines) {
-    EventLogAnalytics analytics(dir.string(), &clock, &log);
+    EventLogAnalytics analytics(dir.string(), &clock, log);
     analytics.log_event("step_1");
     analytics.log_event("we\"ird\\name");
     for (int i = 0; i < 10; ++i) {
@@ -71,7 +72,7 @@ TEST_F(AnalyticsLogTest, EventsWaitForCollectionAndBecomeJsonLines) {
 // One write per interval, or sooner when much is waiting; the frame never waits on the disk.
 TEST_F(AnalyticsLogTest, WritesAreBatched) {
     AnalyticsSettings settings;
-    EventLogAnalytics analytics(dir.string(), &clock, &log, settings);
+    EventLogAnalytics analytics(dir.string(), &clock, log, settings);
     analytics.set_collection_enabled(true);
     analytics.log_event("a");
     analytics.poll();
@@ -91,7 +92,7 @@ TEST_F(AnalyticsLogTest, WritesAreBatched) {
 TEST_F(AnalyticsLogTest, NothingIsLostAtDestructionAndRunsAppend) {
     std::string first_session;
     {
-        EventLogAnalytics analytics(dir.string(), &clock, &log);
+        EventLogAnalytics analytics(dir.string(), &clock, log);
         first_session = analytics.session();
         analytics.set_collection_enabled(true);
         analytics.log_event("a");
@@ -99,7 +100,7 @@ TEST_F(AnalyticsLogTest, NothingIsLostAtDestructionAndRunsAppend) {
         analytics.log_event("b");
     }
     {
-        EventLogAnalytics analytics(dir.string(), &clock, &log);
+        EventLogAnalytics analytics(dir.string(), &clock, log);
         EXPECT_NE(analytics.session(), first_session);
         analytics.set_collection_enabled(true);
         analytics.log_event("c");
@@ -107,21 +108,68 @@ TEST_F(AnalyticsLogTest, NothingIsLostAtDestructionAndRunsAppend) {
     EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c"}));
 }
 
-// A run killed halfway through a line must not glue the next run's first event onto it.
-TEST_F(AnalyticsLogTest, TornLastLineIsClosedBeforeAppending) {
-    std::ofstream(dir / "events.jsonl") << "{\"name\":\"a\"}\n{\"name\":\"b";
+// A run killed halfway through a line leaves it last; opening the log cuts it before anyone
+// reads it, and the next run's events follow the last whole line.
+TEST_F(AnalyticsLogTest, TornLastLineIsCutWhenTheLogIsOpened) {
+    const std::string whole = "{\"name\":\"a\"}\n";
+    const std::string long_whole = "{\"name\":\"" + std::string(10000, 'x') + "\"}\n";
+    struct Case {
+        const char* name;
+        std::string before, after;
+    };
+    const Case cases[] = {
+        {"half a line after a whole one", whole + "{\"name\":\"b", whole},
+        {"only half a line", "{\"name\":\"b", ""},
+        {"a half line longer than a read", whole + "{\"name\":\"" + std::string(9000, 'y'), whole},
+        {"a long whole line then half a line", long_whole + "{\"na", long_whole},
+        {"nothing torn", whole, whole},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / "events.jsonl", std::ios::binary | std::ios::trunc) << c.before;
+        EventLogAnalytics analytics(dir.string(), &clock, log);
+        analytics.check_and_fix_dependencies([](bool) {});
+        analytics.poll();  // opens the log, writing nothing
+        std::ifstream in(dir / "events.jsonl", std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), c.after);
+    }
+
+    std::ofstream(dir / "events.jsonl", std::ios::binary | std::ios::trunc)
+        << whole << "{\"name\":\"b";
     {
-        EventLogAnalytics analytics(dir.string(), &clock, &log);
+        EventLogAnalytics analytics(dir.string(), &clock, log);
         analytics.set_collection_enabled(true);
         analytics.log_event("c");
     }
-    EXPECT_EQ(names(), (std::vector<std::string>{"a", "<not json>", "c"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "c"}));
+}
+
+// Events say what the player did and when: the log is the owner's alone, like the profile.
+TEST_F(AnalyticsLogTest, TheLogIsReadableByItsOwnerOnly) {
+    mode_t old_mask = ::umask(022);
+    for (bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "left 0644 by an older build" : "new");
+        fs::remove(dir / "events.jsonl");
+        if (existed) {
+            std::ofstream(dir / "events.jsonl") << "{\"name\":\"a\"}\n";
+            fs::permissions(dir / "events.jsonl", fs::perms(0644));
+        }
+        {
+            EventLogAnalytics analytics(dir.string(), &clock, log);
+            analytics.set_collection_enabled(true);
+            analytics.log_event("b");
+        }
+        EXPECT_EQ(fs::status(dir / "events.jsonl").permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
+    ::umask(old_mask);
 }
 
 TEST_F(AnalyticsLogTest, UnwritableFolderReportsFailureAndGoesOn) {
     std::ofstream(dir / "plain-file") << "x";
     std::string folder = (dir / "plain-file" / "data").string();
-    EventLogAnalytics analytics(folder, &clock, &log);
+    EventLogAnalytics analytics(folder, &clock, log);
     std::vector<bool> outcomes;
     analytics.check_and_fix_dependencies([&](bool ok) { outcomes.push_back(ok); });
     EXPECT_TRUE(outcomes.empty()) << "never answered on the spot";
@@ -138,7 +186,7 @@ TEST_F(AnalyticsLogTest, UnwritableFolderReportsFailureAndGoesOn) {
     EXPECT_LE(warnings, 2u) << "a lasting failure is said once, not every poll";
 
     // A writable folder is reported as such, and a missing one is made.
-    EventLogAnalytics fine((dir / "new" / "data").string(), &clock, &log);
+    EventLogAnalytics fine((dir / "new" / "data").string(), &clock, log);
     fine.check_and_fix_dependencies([&](bool ok) { outcomes.push_back(ok); });
     fine.poll();
     EXPECT_EQ(outcomes, (std::vector<bool>{false, true}));

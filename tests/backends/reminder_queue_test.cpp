@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "platform/headless/doubles.h"
 #include "platform/posix/reminder_queue.h"
@@ -58,7 +59,7 @@ struct NotifierTest : ::testing::Test {
     void TearDown() override { fs::remove_all(dir); }
 
     std::unique_ptr<ReminderQueue> open() {
-        auto n = std::make_unique<ReminderQueue>(dir.string(), &clock, &log,
+        auto n = std::make_unique<ReminderQueue>(dir.string(), &clock, log,
                                                  std::make_unique<FakeService>(&desktop));
         n->initialize({{"deily_not", "Deily Notifications", "You can give your deily bonius!"}});
         return n;
@@ -66,6 +67,10 @@ struct NotifierTest : ::testing::Test {
     int64_t local_now() const { return clock.utc_ms() + clock.offset_minutes * 60000; }
     Notification reminder(const std::string& title, int64_t in_ms) const {
         return {title, "body", "icon_0", "", local_now() + in_ms};
+    }
+    std::string file(const std::string& name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
     }
     size_t warnings() const {
         size_t n = 0;
@@ -167,12 +172,81 @@ TEST_F(NotifierTest, DamagedOrUnwritableQueueDoesNotStopTheGame) {
     EXPECT_EQ(open()->queued(), 1u);
 
     std::ofstream(dir / "plain-file") << "x";
-    ReminderQueue nowhere((dir / "plain-file" / "data").string(), &clock, &log,
+    ReminderQueue nowhere((dir / "plain-file" / "data").string(), &clock, log,
                           std::make_unique<FakeService>(&desktop));
     EXPECT_FALSE(nowhere.schedule(reminder("lost", 0))) << "not durable, so not promised";
     EXPECT_EQ(nowhere.queued(), 0u);
     EXPECT_EQ(desktop.asked, 1) << "only a reminder really queued may ask for permission";
     nowhere.poll();
+}
+
+// A file the queue cannot take whole is kept aside for a look, never dropped; the sound
+// reminders in it stay queued, and nothing in it is shown before its time.
+TEST_F(NotifierTest, DamagedQueueFileIsKeptAside) {
+    auto item = [](const std::string& title, const std::string& when) {
+        return "{\"title\": \"" + title + "\", \"body\": \"b\", \"deliver_local_ms\": " + when +
+               "}";
+    };
+    const std::string soon = std::to_string(local_now() + 3600000);
+    const std::string two_years = std::to_string(local_now() + 2 * 365 * 86400000LL);
+    std::string many;
+    for (size_t i = 0; i <= ReminderQueue::max_queued; ++i)
+        many += (i ? ", " : "") + item("r" + std::to_string(i), soon);
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t kept;  // reminders still queued
+    };
+    const Case cases[] = {
+        {"cut short", "{\"reminders\": [ {\"title\": ", 0},
+        {"not a list", "{\"reminders\": 3}", 0},
+        {"no time", "{\"reminders\": [" + item("good", soon) + ", {\"title\": \"x\"}]}", 1},
+        {"2^64-1", "{\"reminders\": [" + item("never", "18446744073709551615") + "]}", 0},
+        {"two years ahead",
+         "{\"reminders\": [" + item("late", two_years) + ", " + item("good", soon) + "]}", 1},
+        {"65 reminders", "{\"reminders\": [" + many + "]}", ReminderQueue::max_queued},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "reminders.json.damaged");
+        log.lines.clear();
+        desktop.shown.clear();
+        std::ofstream(dir / "reminders.json", std::ios::binary | std::ios::trunc) << c.text;
+        auto n = open();
+        EXPECT_EQ(n->queued(), c.kept);
+        EXPECT_EQ(warnings(), 1u);
+        EXPECT_EQ(file("reminders.json.damaged"), c.text);
+        n->poll();
+        EXPECT_TRUE(desktop.shown.empty()) << "nothing in it was due";
+        EXPECT_EQ(open()->queued(), c.kept) << "what was read is written anew";
+        EXPECT_EQ(warnings(), 1u);
+    }
+}
+
+TEST_F(NotifierTest, TheQueueRefusesWhatIsPastItsBounds) {
+    auto n = open();
+    EXPECT_FALSE(n->schedule(reminder("two years", 2 * 365 * 86400000LL)));
+    EXPECT_TRUE(n->schedule(reminder("in a year", 365 * 86400000LL)));
+    EXPECT_EQ(warnings(), 1u);
+    while (n->queued() < ReminderQueue::max_queued) ASSERT_TRUE(n->schedule(reminder("r", 1000)));
+    EXPECT_FALSE(n->schedule(reminder("one too many", 1000)));
+    EXPECT_EQ(warnings(), 2u);
+    EXPECT_EQ(open()->queued(), ReminderQueue::max_queued);
+}
+
+// However many fell due while the game was closed, a frame shows only a few.
+TEST_F(NotifierTest, AFewRemindersAreShownPerPoll) {
+    {
+        auto n = open();
+        for (int i = 0; i < 10; ++i) ASSERT_TRUE(n->schedule(reminder(std::to_string(i), 0)));
+    }
+    auto n = open();
+    for (size_t shown : {3u, 6u, 9u, 10u, 10u}) {
+        n->poll();
+        EXPECT_EQ(desktop.shown.size(), shown);
+    }
+    EXPECT_EQ(desktop.shown.front(), "0") << "in queue order";
+    EXPECT_EQ(desktop.shown.back(), "9");
 }
 
 }  // namespace

@@ -137,20 +137,26 @@ TEST_F(Daily, WithoutTrustedTimeThePanelHidesAndAClaimChangesNothing) {
     EXPECT_EQ(cases(), 0);
 }
 
+// A claim stored ahead of the trusted time: up to a period ahead it was drawn early and the label
+// counts the extra hours; further ahead only a bad time can have written it, and the period
+// counts as passed (a claim stored 640094 hours ahead once showed "640118 hours").
 TEST_F(Daily, LabelAndDrawFollowTheHoursSinceTheLastClaim) {
     struct Case {
         double hours_ago;
         const char* label;
         bool draws;
+        int warnings = 0;
     };
     const Case cases_[] = {
-        {0, "24 hours", false},   {23.2, "1 hours", false}, {24 - 1.0 / 3600, "1 hours", false},
-        {1.5, "23 hours", false}, {24, "FREE", true},       {30, "FREE", true},
-        {-2, "26 hours", false},
+        {0, "24 hours", false},     {23.2, "1 hours", false}, {24 - 1.0 / 3600, "1 hours", false},
+        {1.5, "23 hours", false},   {24, "FREE", true},       {30, "FREE", true},
+        {-2, "26 hours", false},    {-24, "48 hours", false}, {-24.5, "FREE", true, 1},
+        {-640094, "FREE", true, 1},
     };
     for (const Case& c : cases_) {
         SCOPED_TRACE(c.hours_ago);
         hs.prefs.clear();
+        hs.log.lines.clear();
         claimed_hours_ago(c.hours_ago, 0, 1);
         restart();
         rt->random().queue(2);
@@ -161,8 +167,29 @@ TEST_F(Daily, LabelAndDrawFollowTheHoursSinceTheLastClaim) {
         EXPECT_EQ(hs.prefs.get_int("deily_dal"), c.draws ? 1 : 0);
         EXPECT_EQ(shown_icon(), c.draws ? 2 : -1);
         EXPECT_EQ(claim(), c.draws);
+        frames(5);
+        EXPECT_EQ(label(), c.draws ? "24 hours" : c.label);
+        EXPECT_EQ(warnings(), c.warnings);
     }
-    EXPECT_EQ(warnings(), 0);
+}
+
+// The window hands over every press of a frame, all before the next frame step: one period
+// still pays one case.
+TEST_F(Daily, TwoPressesInOneFramePayOneCase) {
+    for (bool first_offer : {true, false}) {
+        SCOPED_TRACE(first_offer ? "first offer" : "a later period");
+        hs.prefs.clear();
+        if (!first_offer) claimed_hours_ago(25, 1, 0);
+        restart();
+        open();
+        EXPECT_TRUE(press(*panel.claim));
+        EXPECT_TRUE(press(*panel.claim)) << "the button is still there in this frame";
+        EXPECT_EQ(cases(), 1);
+        frames();
+        EXPECT_EQ(label(), "24 hours");
+        EXPECT_FALSE(claim());
+        EXPECT_EQ(cases(), 1);
+    }
 }
 
 TEST_F(Daily, OneDrawPerPeriodKeptUntilTheNextClaimAndPeriod) {

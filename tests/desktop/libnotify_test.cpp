@@ -46,7 +46,7 @@ TEST(LibnotifyService, ShowsThroughARealDaemon) {
         ManualClock clock;
         MemoryLog log;
         log.echo = true;
-        ReminderQueue n(dir.string(), &clock, &log, make_libnotify_service());
+        ReminderQueue n(dir.string(), &clock, log, make_libnotify_service());
         ASSERT_TRUE(n.available());
         ASSERT_TRUE(n.schedule({"Daily Reward", "The daily reward is now available to you again!",
                                 "icon_0", "deily_not", 0}));

@@ -26,6 +26,9 @@ namespace {
 
 using Packet = std::vector<unsigned char>;
 
+constexpr int64_t build_s = 1735689600;  // 2025-01-01T00:00:00Z, the tests' build date
+constexpr int64_t day_ms = 86400000;
+
 uint64_t ntp_time(int64_t unix_ms) {
     uint64_t s = uint64_t(unix_ms / 1000 + 2208988800);
     return (s << 32) | ((uint64_t(unix_ms % 1000) << 32) / 1000);
@@ -33,6 +36,26 @@ uint64_t ntp_time(int64_t unix_ms) {
 
 void put64(Packet& p, size_t at, uint64_t v) {
     for (int i = 7; i >= 0; --i, v >>= 8) p[at + i] = uint8_t(v);
+}
+
+void put32(Packet& p, size_t at, uint32_t v) {
+    for (int i = 3; i >= 0; --i, v >>= 8) p[at + i] = uint8_t(v);
+}
+
+// 16.16 seconds, as root delay and root dispersion are sent.
+uint32_t short_time(double seconds) { return uint32_t(seconds * 65536); }
+
+// A sound answer to a query sent with transmit time `originate`, giving `server_ms`.
+Packet reply_packet(uint64_t originate, int64_t server_ms) {
+    Packet p(48, 0);
+    p[0] = (0 << 6) | (4 << 3) | 4;
+    p[1] = 2;
+    std::memcpy(&p[12], "GPS\0", 4);
+    put64(p, 16, ntp_time(server_ms - 60000));
+    put64(p, 24, originate);
+    put64(p, 32, ntp_time(server_ms));
+    put64(p, 40, ntp_time(server_ms));
+    return p;
 }
 
 uint64_t get64(const Packet& p, size_t at) {
@@ -81,17 +104,7 @@ public:
     }
 
     // A well-formed answer to the last query, giving `server_ms` as the server's time.
-    Packet good_reply(int64_t server_ms) const {
-        Packet p(48, 0);
-        p[0] = (0 << 6) | (4 << 3) | 4;
-        p[1] = 2;
-        std::memcpy(&p[12], "GPS\0", 4);
-        put64(p, 16, ntp_time(server_ms - 60000));
-        put64(p, 24, get64(query, 40));
-        put64(p, 32, ntp_time(server_ms));
-        put64(p, 40, ntp_time(server_ms));
-        return p;
-    }
+    Packet good_reply(int64_t server_ms) const { return reply_packet(get64(query, 40), server_ms); }
 
     void send(const Packet& p, bool from_other_port = false) {
         sendto(from_other_port ? other_fd_ : fd_, p.data(), p.size(), 0,
@@ -119,7 +132,7 @@ struct SntpTest : ::testing::Test {
     void make(std::vector<TimeServer> servers) {
         SntpSettings settings;
         settings.servers = std::move(servers);
-        sntp = std::make_unique<SntpTime>(settings, &clock, &log);
+        sntp = std::make_unique<SntpTime>(settings, &clock, log, build_s);
         sntp->subscribe([this](bool ok, uint64_t ms) { reports.emplace_back(ok, ms); });
     }
 
@@ -194,6 +207,7 @@ TEST_F(SntpTest, RepliesFailingAnyCheckAreIgnored) {
         {"stratum 16", [](Packet& p) { p[1] = 16; }, false, "stratum 16"},
         {"leap 3", [](Packet& p) { p[0] |= 3 << 6; }, false, "leap 3"},
         {"zero transmit", [](Packet& p) { put64(p, 40, 0); }, false, "no transmit"},
+        {"zero receive", [](Packet& p) { put64(p, 32, 0); }, false, "no receive time"},
         {"47 bytes", [](Packet& p) { p.resize(47); }, false, "too short"},
         {"other port", [](Packet&) {}, true, "not from the address asked"},
     };
@@ -217,6 +231,124 @@ TEST_F(SntpTest, RepliesFailingAnyCheckAreIgnored) {
         EXPECT_EQ(sntp->now_utc_ms(), good_ms);
         EXPECT_TRUE(logged(c.reason)) << "expected a line with: " << c.reason;
     }
+}
+
+// The reply check alone, as the fuzz target calls it: every refusal and its reason.
+TEST(SntpReplyCheck, RefusesMalformedAndAbsurdReplies) {
+    const uint64_t ours = ntp_time(1766397600000) ^ 0x5a5a5a;  // 2025-12-22, random low bits
+    const int64_t now_ms = 1766397600020;
+    struct Case {
+        const char* name;
+        std::function<void(Packet&)> spoil;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"47 bytes", [](Packet& p) { p.resize(47); }, "too short"},
+        {"other originate", [](Packet& p) { p[31] ^= 1; }, "originate time is not ours"},
+        {"client mode", [](Packet& p) { p[0] = (4 << 3) | 3; }, "not a server reply"},
+        {"version 2", [](Packet& p) { p[0] = (2 << 3) | 4; }, "unknown version"},
+        {"kiss-of-death",
+         [](Packet& p) {
+             p[1] = 0;
+             std::memcpy(&p[12],
+                         "RA\x01"
+                         "E",
+                         4);
+         },
+         "kiss-of-death RA?E"},
+        {"stratum 16", [](Packet& p) { p[1] = 16; }, "server not synchronised (stratum 16)"},
+        {"leap 3", [](Packet& p) { p[0] |= 3 << 6; }, "server clock not synchronised (leap 3)"},
+        {"zero receive", [](Packet& p) { put64(p, 32, 0); }, "no receive time"},
+        {"zero transmit", [](Packet& p) { put64(p, 40, 0); }, "no transmit time"},
+        {"transmit 1 ms before receive", [=](Packet& p) { put64(p, 40, ntp_time(now_ms - 1)); },
+         "transmit time before receive time"},
+        {"held 5 s", [=](Packet& p) { put64(p, 40, ntp_time(now_ms + 5000)); },
+         "server held the query over 4 s"},
+        {"zero reference", [](Packet& p) { put64(p, 16, 0); }, "no reference time"},
+        {"root delay 6.5 s", [](Packet& p) { put32(p, 4, short_time(6.5)); },
+         "root distance over 3 s"},
+        {"root dispersion 3.1 s", [](Packet& p) { put32(p, 8, short_time(3.1)); },
+         "root distance over 3 s"},
+        {"delay 2 s, dispersion 2.1 s",
+         [](Packet& p) {
+             put32(p, 4, short_time(2));
+             put32(p, 8, short_time(2.1));
+         },
+         "root distance over 3 s"},
+        {"a second before the build date",
+         [](Packet& p) {
+             put64(p, 32, ntp_time(build_s * 1000 - 1000));
+             put64(p, 40, ntp_time(build_s * 1000 - 1000));
+         },
+         "time before the build date"},
+        {"1990",
+         [](Packet& p) {
+             put64(p, 32, ntp_time(631152000000));
+             put64(p, 40, ntp_time(631152000000));
+         },
+         "time before the build date"},
+        {"20 years and a day after the build date",
+         [](Packet& p) {
+             int64_t late = build_s * 1000 + (20 * 36525 / 100 + 1) * day_ms;
+             put64(p, 32, ntp_time(late));
+             put64(p, 40, ntp_time(late));
+         },
+         "time more than 20 years after the build date"},
+        {"the 4 s held span the end of the era they are read in",
+         [](Packet& p) {
+             int64_t era_end_ms = (build_s + (int64_t(1) << 31)) * 1000;
+             put64(p, 32, ntp_time(era_end_ms - 2000));
+             put64(p, 40, ntp_time(era_end_ms + 1000));
+         },
+         "time more than 20 years after the build date"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Packet p = reply_packet(ours, now_ms);
+        c.spoil(p);
+        SntpReply reply;
+        std::string why;
+        EXPECT_FALSE(check_sntp_reply(p.data(), p.size(), ours, build_s, reply, why));
+        EXPECT_EQ(why, c.reason);
+    }
+}
+
+TEST(SntpReplyCheck, AcceptsSoundRepliesUpToTheLimitsAndAcrossTheEraOf2036) {
+    const uint64_t ours = 0x1234;
+    struct Case {
+        const char* name;
+        int64_t build_s;
+        int64_t server_ms;
+        double root_delay, root_dispersion;
+    };
+    const Case cases[] = {
+        {"root distance exactly 3 s", build_s, 1766397600000, 2, 2},
+        {"the build date itself", build_s, build_s * 1000, 0, 0},
+        {"19 years after the build date", build_s, build_s * 1000 + 19 * 365 * day_ms, 0, 0},
+        // NTP seconds wrap on 2036-02-07T06:28:16Z.
+        {"2040, seconds past the wrap", build_s, 2208988800000, 0, 0},
+        {"a second after the wrap", 2082758400, 2085978497000, 0, 0},
+        {"2110, built in 2100", 4102444800, 4417977600000, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Packet p = reply_packet(ours, c.server_ms);
+        put32(p, 4, short_time(c.root_delay));
+        put32(p, 8, short_time(c.root_dispersion));
+        SntpReply reply;
+        std::string why;
+        EXPECT_TRUE(check_sntp_reply(p.data(), p.size(), ours, c.build_s, reply, why)) << why;
+        EXPECT_EQ(reply.transmit_unix_ms, c.server_ms);
+        EXPECT_EQ(reply.receive_unix_ms, c.server_ms);
+    }
+}
+
+// The build's own date comes from the build: set, and not in the future.
+TEST(SntpReplyCheck, TheBuildDateIsSet) {
+    using namespace std::chrono;
+    EXPECT_GE(sntp_build_unix_s, build_s);
+    EXPECT_LE(sntp_build_unix_s,
+              duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
 }
 
 TEST_F(SntpTest, KissOfDeathStopsAskingThatServer) {
@@ -395,7 +527,7 @@ TEST(SntpChrony, SyncsAgainstARealChronyd) {
     MemoryLog log;
     SntpSettings settings;
     settings.servers = {{"127.0.0.1", port}};
-    SntpTime sntp(settings, &device, &log);
+    SntpTime sntp(settings, &device, log);  // with the real build date
     std::vector<bool> reports;
     sntp.subscribe([&](bool ok, uint64_t) { reports.push_back(ok); });
     sntp.start();

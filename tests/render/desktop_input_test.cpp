@@ -261,6 +261,15 @@ TEST(Browser, OnlyWebAddressesWithAHostAndNoBlanksMayOpen) {
     };
     const Case cases[] = {
         {"http://example.com", true},
+        {"https://\xd0\xbf\xd1\x80\xd0\xb8\xd0\xbc\xd0\xb5\xd1\x80.\xd1\x80\xd1\x84/", true},
+        // Bidi controls make the address read as another: U+202A, U+202E, U+2066, U+2067, U+2069.
+        {"https://example.com/\xe2\x80\xaa", false},
+        {"https://example.com/\xe2\x80\xaegpj.exe", false},
+        {"https://\xe2\x81\xa6"
+         "example.com",
+         false},
+        {"https://example.com/\xe2\x81\xa7x", false},
+        {"https://example.com/\xe2\x81\xa9", false},
         {"https://example.com/path?q=1&r=2#part", true},
         {"HTTPS://Example.com/", true},
         {"https://vk.com/skyloop_game", true},
@@ -287,7 +296,34 @@ TEST(Browser, OnlyWebAddressesWithAHostAndNoBlanksMayOpen) {
         {"", false},
         {"http", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(openable_address(c.url), c.openable) << c.url;
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(openable_address(c.url, why), c.openable) << c.url;
+        EXPECT_EQ(why.empty(), c.openable) << c.url;
+    }
+}
+
+// A refused address may be anything: its log line stays one line of plain text of bounded size.
+TEST(Browser, ARefusedAddressIsLoggedEscapedAndCut) {
+    EXPECT_EQ(refused_address_line("javascript:\x1b[2J\n\"\\\xc3\xa9\x7f", "why"),
+              "browser: refused to open \"javascript:\\x1b[2J\\x0a\\x22\\x5c\\xc3\\xa9\\x7f\" "
+              "(why)");
+
+    MemoryLog log;
+    SystemBrowser browser(log, "/nonexistent/skyloop-opener");
+    const std::string hostile =
+        "file:///\xe2\x80\xae\r\nWARNING fake line\x1b[0m" + std::string(100000, 'A');
+    browser.open(hostile);
+    ASSERT_EQ(log.lines.size(), 1u);
+    const std::string& line = log.lines[0].text;
+    for (char c : line) {
+        auto b = static_cast<unsigned char>(c);
+        EXPECT_TRUE(b >= 0x20 && b < 0x7f) << "byte " << int(b) << " in " << line;
+    }
+    const std::string shown = "file:///\\xe2\\x80\\xae\\x0d\\x0aWARNING fake line\\x1b[0m";
+    EXPECT_EQ(line, "browser: refused to open \"" + shown +
+                        std::string(max_shown_address - shown.size(), 'A') +
+                        "...\" (not an http or https address)");
 }
 
 // A stand-in for xdg-open that writes its argument count and arguments, one a line, to a file
@@ -331,12 +367,13 @@ struct FakeOpener {
 TEST(Browser, TheAddressReachesTheOpenerAsItsOneArgumentWithNoShellBetween) {
     FakeOpener opener;
     MemoryLog log;
-    SystemBrowser browser(&log, opener.program.string());
+    SystemBrowser browser(log, opener.program.string());
     // Quotes, substitutions and separators a shell would act on; no blanks, so it is openable.
     const std::string pwned = (opener.dir / "pwned").string();
     const std::string url = "https://example.com/a?b=1&c=$(touch${IFS}" + pwned +
                             ")&d=`touch${IFS}" + pwned + "`;e|f>g*'h'\"i\"";
-    ASSERT_TRUE(openable_address(url));
+    std::string why;
+    ASSERT_TRUE(openable_address(url, why)) << why;
     for (const char* refused : {"file:///etc/passwd", "-flag", "javascript:alert(1)"})
         browser.open(refused);
     EXPECT_EQ(log.lines.size(), 3u);
@@ -351,7 +388,7 @@ TEST(Browser, TheAddressReachesTheOpenerAsItsOneArgumentWithNoShellBetween) {
 
 TEST(Browser, AMissingOpenerIsLoggedAndTheGameGoesOn) {
     MemoryLog log;
-    SystemBrowser browser(&log, "/nonexistent/skyloop-opener");
+    SystemBrowser browser(log, "/nonexistent/skyloop-opener");
     browser.open("https://example.com");
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].text.find("cannot start"), std::string::npos) << log.lines[0].text;

@@ -451,16 +451,16 @@ int main(int argc, char** argv) {
     std::unique_ptr<Notifications> notifications;
     if (!data.empty()) {
         prefs = std::make_unique<FileProfileStore>(data, &log);
-        analytics = std::make_unique<EventLogAnalytics>(data, &clock, &log);
+        analytics = std::make_unique<EventLogAnalytics>(data, &clock, log);
         notifications =
-            std::make_unique<ReminderQueue>(data, &clock, &log, make_libnotify_service());
+            std::make_unique<ReminderQueue>(data, &clock, log, make_libnotify_service());
     }
-    SntpTime sntp(SntpSettings{}, &clock, &log);
+    SntpTime sntp(SntpSettings{}, &clock, log);
     LocalTime local_time(clock);
     StartAfterFirstFrame network_time(opt.local_time ? static_cast<NetworkTime&>(local_time)
                                                      : static_cast<NetworkTime&>(sntp));
     HouseAdverts adverts(clock);
-    SystemBrowser browser(&log);
+    SystemBrowser browser(log);
     Services services = doubles.view();
     services.prefs = prefs ? prefs.get() : &doubles.prefs;
     services.analytics = analytics ? analytics.get() : &doubles.analytics;

@@ -94,11 +94,11 @@ struct Game {
     SystemClock clock;
     HeadlessServices doubles;
     FileProfileStore prefs{data_folder, &log};
-    EventLogAnalytics analytics{data_folder, &clock, &log};
+    EventLogAnalytics analytics{data_folder, &clock, log};
     DateHeaderTime network_time{&clock, &log};
-    ReminderQueue notifications{data_folder, &clock, &log, make_browser_notification_service()};
+    ReminderQueue notifications{data_folder, &clock, log, make_browser_notification_service()};
     HouseAdverts adverts{clock};
-    WebBrowser browser{&log};
+    WebBrowser browser{log};
 
     std::unique_ptr<WebCanvas> canvas;
     std::unique_ptr<Runtime> rt;

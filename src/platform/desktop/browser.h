@@ -10,12 +10,12 @@ namespace sky {
 
 class SystemBrowser final : public Browser {
 public:
-    explicit SystemBrowser(Log* log, std::string opener = "xdg-open")
+    explicit SystemBrowser(Log& log, std::string opener = "xdg-open")
         : log_(log), opener_(std::move(opener)) {}
     void open(std::string_view url) override;
 
 private:
-    Log* log_;
+    Log& log_;
     std::string opener_;  // found on PATH
 };
 

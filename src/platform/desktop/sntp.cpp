@@ -1,3 +1,4 @@
+// SNTP client: queries, the checks every reply must pass, and the trusted time they give.
 #include "platform/desktop/sntp.h"
 
 #include <algorithm>
@@ -23,11 +24,14 @@ uint64_t ntp_from_unix_ms(int64_t unix_ms) {
     return (uint64_t(sec) << 32) | frac;
 }
 
-// Seconds with the top bit clear belong to the era that starts in 2036.
-int64_t unix_ms_from_ntp(uint64_t t) {
-    auto sec = uint32_t(t >> 32);
+// NTP seconds name one moment in each era of 2^32 s; the moment meant is the one in the era
+// that starts 2^31 s (68 years) before the build date. Until 2104 that is RFC 4330's rule (the
+// top bit clear means the era from 2036 on), and it keeps working after.
+int64_t unix_ms_from_ntp(uint64_t t, int64_t build_unix_s) {
+    int64_t first = build_unix_s - (int64_t(1) << 31);
+    auto first_ntp = uint32_t(uint64_t(first + ntp_to_unix_s));
+    int64_t s = first + int64_t(uint32_t(uint32_t(t >> 32) - first_ntp));
     auto frac = uint32_t(t);
-    int64_t s = int64_t(sec) - ntp_to_unix_s + ((sec & 0x80000000u) ? 0 : (int64_t(1) << 32));
     return s * 1000 + int64_t((uint64_t(frac) * 1000 + (uint64_t(1) << 31)) >> 32);
 }
 
@@ -35,6 +39,10 @@ uint64_t read_u64(const unsigned char* p) {
     uint64_t v = 0;
     for (int i = 0; i < 8; ++i) v = (v << 8) | p[i];
     return v;
+}
+
+uint32_t read_u32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
 void write_u64(unsigned char* p, uint64_t v) {
@@ -59,10 +67,70 @@ bool same_endpoint(const sockaddr_storage& a, const sockaddr_storage& b) {
 
 std::string name_of(const TimeServer& t) { return t.host + ":" + std::to_string(t.port); }
 
+constexpr int64_t seconds_per_year = 36525 * 864;          // 365.25 days
+constexpr uint64_t max_server_hold = uint64_t(4) << 32;    // 4 s in NTP units, as chrony allows
+constexpr uint64_t max_root_distance = uint64_t(3) << 16;  // 3 s in the 16.16 header fields
+
 }  // namespace
 
-SntpTime::SntpTime(SntpSettings settings, const Clock* clock, Log* log)
-    : settings_(std::move(settings)), clock_(clock), log_(log) {
+#ifndef SKYLOOP_BUILD_UNIX_S
+#error "SKYLOOP_BUILD_UNIX_S, the build date in Unix seconds, is set by CMakeLists.txt"
+#endif
+const int64_t sntp_build_unix_s = SKYLOOP_BUILD_UNIX_S;
+
+bool check_sntp_reply(const unsigned char* p, size_t n, uint64_t originate, int64_t build_unix_s,
+                      SntpReply& reply, std::string& why) {
+    auto refuse = [&](std::string reason) {
+        why = std::move(reason);
+        return false;
+    };
+    if (n < packet_size) return refuse("too short");
+    if (read_u64(p + 24) != originate) return refuse("originate time is not ours");
+    int leap = p[0] >> 6, version = (p[0] >> 3) & 7, mode = p[0] & 7;
+    reply.stratum = p[1];
+    if (mode != 4) return refuse("not a server reply");
+    if (version != 3 && version != 4) return refuse("unknown version");
+    if (reply.stratum == 0) {
+        // Kiss-of-death: the server wants no more queries from us (RATE, DENY, RSTR, ...).
+        reply.kiss_code.assign(reinterpret_cast<const char*>(p + 12), 4);
+        for (auto& c : reply.kiss_code) {
+            if (c < 0x20 || c > 0x7e) c = '?';
+        }
+        return refuse("kiss-of-death " + reply.kiss_code);
+    }
+    if (reply.stratum > 15) return refuse("server not synchronised (stratum 16)");
+    if (leap == 3) return refuse("server clock not synchronised (leap 3)");
+
+    // Well formed is not enough: a server that lost its clock can send all of the above.
+    reply.receive = read_u64(p + 32);
+    reply.transmit = read_u64(p + 40);
+    if (reply.receive == 0) return refuse("no receive time");
+    if (reply.transmit == 0) return refuse("no transmit time");
+    // Differences modulo 2^64 stay right across an era's end.
+    auto hold = int64_t(reply.transmit - reply.receive);
+    if (hold < 0) return refuse("transmit time before receive time");
+    if (uint64_t(hold) > max_server_hold) return refuse("server held the query over 4 s");
+    if (read_u64(p + 16) == 0) return refuse("no reference time");
+    uint64_t root_delay = read_u32(p + 4), root_dispersion = read_u32(p + 8);
+    if (root_delay / 2 + root_dispersion > max_root_distance)
+        return refuse("root distance over 3 s");
+
+    reply.receive_unix_ms = unix_ms_from_ntp(reply.receive, build_unix_s);
+    reply.transmit_unix_ms = unix_ms_from_ntp(reply.transmit, build_unix_s);
+    // Both, since the 4 s between them may span the end of the era they are read in.
+    int64_t first_ms = build_unix_s * 1000;
+    int64_t last_ms = (build_unix_s + sntp_years_after_build * seconds_per_year) * 1000;
+    for (int64_t t : {reply.receive_unix_ms, reply.transmit_unix_ms}) {
+        if (t < first_ms) return refuse("time before the build date");
+        if (t > last_ms)
+            return refuse("time more than " + std::to_string(sntp_years_after_build) +
+                          " years after the build date");
+    }
+    return true;
+}
+
+SntpTime::SntpTime(SntpSettings settings, const Clock* clock, Log& log, int64_t build_unix_s)
+    : settings_(std::move(settings)), clock_(clock), log_(log), build_unix_s_(build_unix_s) {
     for (auto& where : settings_.servers) {
         Server s;
         s.where = where;
@@ -116,12 +184,12 @@ void SntpTime::receive_replies() {
             ssize_t n = recvfrom(s.fd, buf, sizeof buf, MSG_DONTWAIT,
                                  reinterpret_cast<sockaddr*>(&from), &from_len);
             if (n < 0) break;
-            const char* fault = check_reply(s, buf, size_t(n), from);
-            if (!fault) {
+            std::string why;
+            if (check_reply(s, buf, size_t(n), from, why)) {
                 end_request(true);
                 continue;
             }
-            if (log_) log_->debug("sntp: reply from " + name_of(s.where) + " ignored: " + fault);
+            log_.debug("sntp: reply from " + name_of(s.where) + " ignored: " + why);
         }
     }
 }
@@ -130,7 +198,7 @@ void SntpTime::receive_replies() {
 void SntpTime::expire_query() {
     for (auto& s : servers_) {
         if (s.awaiting && mono_us() - s.sent_mono_us >= settings_.reply_timeout_ms * 1000) {
-            if (log_) log_->debug("sntp: no reply from " + name_of(s.where));
+            log_.debug("sntp: no reply from " + name_of(s.where));
             server_failed(s);
         }
     }
@@ -173,7 +241,7 @@ void SntpTime::send_next_query() {
     s.next_allowed_us = s.sent_mono_us + s.interval_us;
     if (sendto(s.fd, p, sizeof p, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&s.addr),
                s.addr_len) != ssize_t(sizeof p)) {
-        if (log_) log_->debug("sntp: cannot send to " + name_of(s.where) + ": " + strerror(errno));
+        log_.debug("sntp: cannot send to " + name_of(s.where) + ": " + strerror(errno));
         return server_failed(s);
     }
     s.awaiting = true;
@@ -201,50 +269,47 @@ void SntpTime::report_held_time() {
     report(true);
 }
 
-// Returns why the datagram is refused, or nullptr when it is the awaited answer.
-const char* SntpTime::check_reply(Server& s, const unsigned char* p, size_t n,
-                                  const sockaddr_storage& from) {
-    if (!same_endpoint(from, s.addr)) return "not from the address asked";
-    if (!s.awaiting) return "nothing asked";
-    if (n < packet_size) return "too short";
-    if (read_u64(p + 24) != s.sent_transmit) return "originate time is not ours";
-    int leap = p[0] >> 6, version = (p[0] >> 3) & 7, mode = p[0] & 7, stratum = p[1];
-    if (mode != 4) return "not a server reply";
-    if (version != 3 && version != 4) return "unknown version";
-    if (stratum == 0) {
-        // Kiss-of-death: the server wants no more queries from us (RATE, DENY, RSTR, ...).
-        std::string code(reinterpret_cast<const char*>(p + 12), 4);
-        for (auto& c : code) {
-            if (c < 0x20 || c > 0x7e) c = '?';
-        }
-        s.stopped = true;
-        s.awaiting = false;
-        close_socket(s);
-        if (log_)
-            log_->warning("sntp: " + name_of(s.where) + " sent " + code + "; not asked again");
-        return "kiss-of-death";
+// Whether the datagram is the awaited answer; a kiss-of-death also stops its server.
+bool SntpTime::check_reply(Server& s, const unsigned char* p, size_t n,
+                           const sockaddr_storage& from, std::string& why) {
+    if (!same_endpoint(from, s.addr)) {
+        why = "not from the address asked";
+        return false;
     }
-    if (stratum > 15) return "server not synchronised (stratum 16)";
-    if (leap == 3) return "server clock not synchronised (leap 3)";
-    uint64_t t1 = s.sent_transmit, t2 = read_u64(p + 32), t3 = read_u64(p + 40);
-    if (t3 == 0) return "no transmit time";
+    if (!s.awaiting) {
+        why = "nothing asked";
+        return false;
+    }
+    SntpReply reply;
+    if (!check_sntp_reply(p, n, s.sent_transmit, build_unix_s_, reply, why)) {
+        if (!reply.kiss_code.empty()) {
+            s.stopped = true;
+            s.awaiting = false;
+            close_socket(s);
+            log_.warning("sntp: " + name_of(s.where) + " sent " + reply.kiss_code +
+                         "; not asked again");
+        }
+        return false;
+    }
+    accept_reply(s, reply);
+    return true;
+}
 
+// The network time at the reply's arrival: the server's times against our own round trip.
+void SntpTime::accept_reply(Server& s, const SntpReply& reply) {
+    uint64_t t1 = s.sent_transmit, t2 = reply.receive, t3 = reply.transmit;
     int64_t rtt_us = mono_us() - s.sent_mono_us;
     uint64_t t4 = t1 + (uint64_t(rtt_us) << 32) / 1000000;
     int64_t offset = int64_t(t2 - t1) / 2 + int64_t(t3 - t4) / 2;
-    synced_network_ms_ = unix_ms_from_ntp(t4 + uint64_t(offset));
+    synced_network_ms_ = unix_ms_from_ntp(t4 + uint64_t(offset), build_unix_s_);
     synced_mono_us_ = s.sent_mono_us + rtt_us;
     offset_ms_ = synced_network_ms_ - (s.sent_device_ms + rtt_us / 1000);
     synced_ = true;
     s.awaiting = false;
     s.interval_us = settings_.min_interval_ms * 1000;
     s.next_allowed_us = s.sent_mono_us + s.interval_us;
-    if (log_) {
-        log_->debug("sntp: time from " + name_of(s.where) + ", offset " +
-                    std::to_string(offset_ms_) + " ms, round trip " +
-                    std::to_string(rtt_us / 1000) + " ms");
-    }
-    return nullptr;
+    log_.debug("sntp: time from " + name_of(s.where) + ", offset " + std::to_string(offset_ms_) +
+               " ms, round trip " + std::to_string(rtt_us / 1000) + " ms");
 }
 
 bool SntpTime::resolve(Server& s) {
@@ -260,7 +325,7 @@ bool SntpTime::resolve(Server& s) {
         rc = getaddrinfo(s.where.host.c_str(), port.c_str(), &hints, &found);
     }
     if (rc != 0 || !found) {
-        if (log_) log_->debug("sntp: cannot resolve " + name_of(s.where) + ": " + gai_strerror(rc));
+        log_.debug("sntp: cannot resolve " + name_of(s.where) + ": " + gai_strerror(rc));
         return false;
     }
     for (addrinfo* a = found; a; a = a->ai_next) {
@@ -298,7 +363,7 @@ void SntpTime::begin_request() {
 void SntpTime::end_request(bool ok) {
     request_active_ = false;
     last_ok_ = ok;
-    if (!ok && log_) log_->debug("sntp: no network time this time");
+    if (!ok) log_.debug("sntp: no network time this time");
     report(ok);
 }
 

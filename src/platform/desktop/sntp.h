@@ -9,6 +9,8 @@
 //
 // Names are resolved with getaddrinfo, which blocks: at most one name per poll, only when that
 // server is about to be asked, and again only after it failed. Numeric addresses never wait.
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <string>
@@ -21,9 +23,35 @@
 
 namespace sky {
 
+// The date this program was built, in Unix seconds: no network time before it is believed, nor
+// any more than `sntp_years_after_build` after it. The build sets it from the commit's date
+// (SOURCE_DATE_EPOCH when given), so the same sources always build the same program.
+extern const int64_t sntp_build_unix_s;
+inline constexpr int sntp_years_after_build = 20;
+
+// What a reply said, once read. Times in the 64-bit NTP format (seconds since 1900 in the high
+// half), and in Unix milliseconds of the era the build date picks.
+struct SntpReply {
+    int stratum = 0;
+    uint64_t receive = 0;   // when the server had our query
+    uint64_t transmit = 0;  // when it sent its answer
+    int64_t receive_unix_ms = 0;
+    int64_t transmit_unix_ms = 0;
+    std::string kiss_code;  // stratum 0: why the server sends us away (RATE, DENY, ...), printable
+};
+
+// Whether `packet` is a server's sound answer to the query we sent with transmit time
+// `originate`: the checks of RFC 4330 and, as chrony makes them, sane timestamps, a root
+// distance of at most 3 s and a date between the build date and 20 years after it. NTP seconds
+// wrap every 136 years (the first time in 2036); they are read in the 136 years around the build
+// date. No socket and no state: the fuzz target calls it as the client does.
+[[nodiscard]] bool check_sntp_reply(const unsigned char* packet, size_t size, uint64_t originate,
+                                    int64_t build_unix_s, SntpReply& reply, std::string& why);
+
 class SntpTime final : public NetworkTime {
 public:
-    SntpTime(SntpSettings settings, const Clock* clock, Log* log);
+    SntpTime(SntpSettings settings, const Clock* clock, Log& log,
+             int64_t build_unix_s = sntp_build_unix_s);
     ~SntpTime() override;
     SntpTime(const SntpTime&) = delete;
     SntpTime& operator=(const SntpTime&) = delete;
@@ -62,8 +90,9 @@ private:
     void end_request_when_over();
     void report_held_time();
 
-    const char* check_reply(Server& s, const unsigned char* p, size_t n,
-                            const sockaddr_storage& from);
+    [[nodiscard]] bool check_reply(Server& s, const unsigned char* p, size_t n,
+                                   const sockaddr_storage& from, std::string& why);
+    void accept_reply(Server& s, const SntpReply& reply);
     bool resolve(Server& s);
     void server_failed(Server& s);
     void close_socket(Server& s);
@@ -74,7 +103,8 @@ private:
 
     SntpSettings settings_;
     const Clock* clock_;
-    Log* log_;
+    Log& log_;
+    int64_t build_unix_s_;
     std::vector<Server> servers_;
 
     bool started_ = false;

@@ -1,3 +1,4 @@
+// Analytics as a local event log: one JSON line per event, written in batches.
 #include "platform/posix/analytics_log.h"
 
 #include <cerrno>
@@ -48,9 +49,22 @@ void sync_folder(const std::string& folder) {
     ::close(fd);
 }
 
+// The length of the file up to and including its last newline, or -1 when it cannot be read.
+off_t whole_lines_length(int fd, off_t size) {
+    char chunk[4096];
+    for (off_t end = size; end > 0;) {
+        off_t start = end > off_t(sizeof chunk) ? end - off_t(sizeof chunk) : 0;
+        if (::pread(fd, chunk, size_t(end - start), start) != end - start) return -1;
+        for (off_t i = end - start; i > 0; --i)
+            if (chunk[i - 1] == '\n') return start + i;
+        end = start;
+    }
+    return 0;
+}
+
 }  // namespace
 
-EventLogAnalytics::EventLogAnalytics(std::string folder, const Clock* clock, Log* log,
+EventLogAnalytics::EventLogAnalytics(std::string folder, const Clock* clock, Log& log,
                                      AnalyticsSettings settings)
     : folder_(std::move(folder)),
       clock_(clock),
@@ -100,7 +114,7 @@ void EventLogAnalytics::run_checks() {
     auto checks = std::move(checks_);
     checks_.clear();
     bool ok = ensure_dir(folder_) && open_file();
-    if (!ok && log_) log_->warning("analytics: cannot write " + path_ + ": " + strerror(errno));
+    if (!ok) log_.warning("analytics: cannot write " + path_ + ": " + strerror(errno));
     for (auto& done : checks) done(ok);
 }
 
@@ -115,17 +129,30 @@ void EventLogAnalytics::write_when_due() {
 bool EventLogAnalytics::open_file() {
     if (fd_ >= 0) return true;
     bool existed = ::access(path_.c_str(), F_OK) == 0;
-    fd_ = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Readable by its owner only, like the profile.
+    fd_ = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) return false;
     if (!existed) sync_folder(folder_);
-    // A run that died halfway through a line leaves it unterminated: never glue onto it.
     struct stat st {};
-    char last = '\n';
-    if (::fstat(fd_, &st) == 0 && st.st_size > 0 && ::pread(fd_, &last, 1, st.st_size - 1) == 1 &&
-        last != '\n') {
-        buffer_ = '\n' + buffer_;
-    }
+    if (::fstat(fd_, &st) != 0) return true;
+    if ((st.st_mode & 077) != 0) ::fchmod(fd_, 0600);  // made 0644 by an older build
+    cut_torn_line(st.st_size);
     return true;
+}
+
+// A run that died halfway through a line (a power cut, a kill) leaves the half line last: cut
+// it, so no reader ever sees it and the next line is not glued onto it.
+void EventLogAnalytics::cut_torn_line(off_t size) {
+    off_t whole = whole_lines_length(fd_, size);
+    if (whole == size) return;
+    if (whole >= 0 && ::ftruncate(fd_, whole) == 0) {
+        log_.warning("analytics: cut " + std::to_string(size - whole) +
+                     " bytes of an unfinished line from " + path_);
+        return;
+    }
+    // Cannot cut it: at least end it, so the lines that follow stay whole.
+    log_.warning("analytics: cannot cut an unfinished line from " + path_ + ": " + strerror(errno));
+    buffer_ = '\n' + buffer_;
 }
 
 bool EventLogAnalytics::write_buffered() {
@@ -133,9 +160,7 @@ bool EventLogAnalytics::write_buffered() {
     ssize_t n = open_file() ? ::write(fd_, buffer_.data(), buffer_.size()) : -1;
     if (n > 0) buffer_.erase(0, size_t(n));
     bool ok = n > 0 && ::fsync(fd_) == 0;
-    if (!ok && !failing_ && log_) {
-        log_->warning("analytics: cannot write " + path_ + ": " + strerror(errno));
-    }
+    if (!ok && !failing_) log_.warning("analytics: cannot write " + path_ + ": " + strerror(errno));
     failing_ = !ok;
     return ok;
 }

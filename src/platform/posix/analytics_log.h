@@ -1,6 +1,8 @@
 #pragma once
 // Analytics kept on the device: each event becomes one JSON line in an append-only log in the
-// data folder, {"name": ..., "time": "<UTC ISO-8601>", "session": "<id of this run>"}.
+// data folder, {"name": ..., "time": "<UTC ISO-8601>", "session": "<id of this run>"}. The log
+// is readable by its owner only (0600); every line in it is whole, since opening it cuts the
+// unfinished line a run that died mid-write left last.
 //
 // Logging never touches the disk. `poll()` writes what is buffered in one write and fsyncs it,
 // at most once every `flush_interval_ms`, or at once when `flush_bytes` are waiting; the
@@ -10,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "platform/posix/net_settings.h"
 #include "platform/services/services.h"
 
@@ -17,7 +21,7 @@ namespace sky {
 
 class EventLogAnalytics final : public Analytics {
 public:
-    EventLogAnalytics(std::string folder, const Clock* clock, Log* log,
+    EventLogAnalytics(std::string folder, const Clock* clock, Log& log,
                       AnalyticsSettings settings = {});
     ~EventLogAnalytics() override;
     EventLogAnalytics(const EventLogAnalytics&) = delete;
@@ -37,11 +41,12 @@ private:
     void run_checks();
     void write_when_due();
     bool open_file();
+    void cut_torn_line(off_t size);
     bool write_buffered();
 
     std::string folder_, path_;
     const Clock* clock_;
-    Log* log_;
+    Log& log_;
     AnalyticsSettings settings_;
     std::string session_;
 

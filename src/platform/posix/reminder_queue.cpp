@@ -1,8 +1,10 @@
+// The reminder queue: a small durable file of reminders, shown through the notification service.
 #include "platform/posix/reminder_queue.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <fcntl.h>
@@ -51,9 +53,27 @@ std::string text_field(const nlohmann::json& j, const char* key) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string{};
 }
 
+// One reminder of the file; false when it is not one.
+bool parse_reminder(const nlohmann::json& item, Notification& n, std::string& why) {
+    auto when = item.is_object() ? item.find("deliver_local_ms") : item.end();
+    if (when == item.end() || !when->is_number_integer()) {
+        why = "a reminder without a delivery time";
+        return false;
+    }
+    n.title = text_field(item, "title");
+    n.body = text_field(item, "body");
+    n.large_icon = text_field(item, "large_icon");
+    n.channel = text_field(item, "channel");
+    // A count above the signed range (2^64-1 would read as -1, due at once) is simply late.
+    bool too_big = when->is_number_unsigned() &&
+                   when->get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max());
+    n.deliver_local_ms = too_big ? std::numeric_limits<int64_t>::max() : when->get<int64_t>();
+    return true;
+}
+
 }  // namespace
 
-ReminderQueue::ReminderQueue(std::string folder, const Clock* clock, Log* log,
+ReminderQueue::ReminderQueue(std::string folder, const Clock* clock, Log& log,
                              std::unique_ptr<NotificationService> service,
                              NotificationSettings settings)
     : folder_(std::move(folder)),
@@ -65,7 +85,7 @@ ReminderQueue::ReminderQueue(std::string folder, const Clock* clock, Log* log,
     load();
     std::string why;
     available_ = service_->open(settings_.app_name, why);
-    if (!available_ && log_) log_->warning("notifications: none here (" + why + ")");
+    if (!available_) log_.warning("notifications: none here (" + why + ")");
 }
 
 void ReminderQueue::initialize(const std::vector<NotificationChannel>& channels) {
@@ -74,6 +94,10 @@ void ReminderQueue::initialize(const std::vector<NotificationChannel>& channels)
 
 bool ReminderQueue::schedule(const Notification& n) {
     if (!available_) return false;
+    if (std::string why; !admit(n, why)) {
+        log_.warning("notifications: \"" + n.title + "\" is not queued: " + why);
+        return false;
+    }
     Reminder r{n};
     if (r.n.channel.empty() && !channels_.empty()) r.n.channel = channels_.front().id;
     queue_.push_back(std::move(r));
@@ -87,27 +111,29 @@ bool ReminderQueue::schedule(const Notification& n) {
 
 void ReminderQueue::poll() { show_due(); }
 
-// Every reminder whose local time has come, in queue order; one that fails waits its retry
-// time and does not hold up the others.
+// The reminders whose local time has come, in queue order, a few per poll; one that fails waits
+// its retry time and does not hold up the others.
 void ReminderQueue::show_due() {
     if (!available_ || queue_.empty()) return;
-    int64_t local_ms = clock_->utc_ms() + int64_t(clock_->local_offset_minutes()) * 60000;
+    int64_t local_ms = local_now_ms();
     int64_t now_us = clock_->monotonic_us();
     bool changed = false;
-    for (size_t i = 0; i < queue_.size();) {
+    int asked = 0;
+    for (size_t i = 0; i < queue_.size() && asked < max_shown_per_poll;) {
         Reminder& r = queue_[i];
         if (r.n.deliver_local_ms > local_ms || r.retry_at_us > now_us) {
             ++i;
             continue;
         }
         std::string why;
+        ++asked;
         ShowResult result = service_->show(r.n, why);
         if (result == ShowResult::no_service) {
             lose_service(why);
             break;
         }
         if (result == ShowResult::failed) {
-            if (log_) log_->warning("notifications: could not show \"" + r.n.title + "\": " + why);
+            log_.warning("notifications: could not show \"" + r.n.title + "\": " + why);
             r.retry_at_us = now_us + settings_.retry_after_ms * 1000;
             ++i;
             continue;
@@ -121,32 +147,68 @@ void ReminderQueue::show_due() {
 
 void ReminderQueue::lose_service(const std::string& why) {
     available_ = false;
-    if (log_) log_->warning("notifications: they are no longer shown (" + why + ")");
+    log_.warning("notifications: they are no longer shown (" + why + ")");
 }
 
+// A missing file is an empty queue. A damaged one is kept aside; what could be read stays queued.
 void ReminderQueue::load() {
+    std::string why;
+    if (!read(why)) keep_aside(why);
+}
+
+// False when the file is damaged, saying why; the sound reminders in it are queued all the same.
+bool ReminderQueue::read(std::string& why) {
     std::ifstream in(path_, std::ios::binary);
-    if (!in) return;
+    if (!in) return true;
     std::stringstream text;
     text << in.rdbuf();
     auto j = nlohmann::json::parse(text.str(), nullptr, false);
     auto list = j.is_object() ? j.find("reminders") : j.end();
     if (j.is_discarded() || list == j.end() || !list->is_array()) {
-        if (log_) log_->warning("notifications: " + path_ + " is damaged; its reminders are lost");
-        return;
+        why = "not a list of reminders";
+        return false;
     }
+    size_t refused = 0;
     for (auto& item : *list) {
-        if (!item.is_object()) continue;
-        auto when = item.find("deliver_local_ms");
-        if (when == item.end() || !when->is_number_integer()) continue;
         Reminder r;
-        r.n.title = text_field(item, "title");
-        r.n.body = text_field(item, "body");
-        r.n.large_icon = text_field(item, "large_icon");
-        r.n.channel = text_field(item, "channel");
-        r.n.deliver_local_ms = when->get<int64_t>();
-        queue_.push_back(std::move(r));
+        std::string item_why;
+        if (parse_reminder(item, r.n, item_why) && admit(r.n, item_why)) {
+            queue_.push_back(std::move(r));
+        } else if (refused++ == 0) {
+            why = item_why;
+        }
     }
+    if (refused == 0) return true;
+    why = std::to_string(refused) + " of its reminders refused, the first: " + why;
+    return false;
+}
+
+// Whether one more reminder fits the queue's bounds.
+bool ReminderQueue::admit(const Notification& n, std::string& why) const {
+    if (queue_.size() >= max_queued) {
+        why = "the queue is full (" + std::to_string(max_queued) + ")";
+        return false;
+    }
+    if (n.deliver_local_ms > local_now_ms() + max_ahead_ms) {
+        why = "due more than a year ahead";
+        return false;
+    }
+    return true;
+}
+
+// The damaged file stays for whoever wants to look at it; what was read of it is written anew.
+void ReminderQueue::keep_aside(const std::string& why) {
+    std::string aside = path_ + ".damaged";
+    bool kept = ::rename(path_.c_str(), aside.c_str()) == 0;
+    std::string where = kept ? "it is kept as " + aside
+                             : std::string("it cannot be kept aside: ") + strerror(errno);
+    log_.warning("notifications: " + path_ + " is damaged (" + why + "); " + where + "; " +
+                 std::to_string(queue_.size()) + " reminders read from it stay queued");
+    if (kept && !queue_.empty()) save();
+}
+
+int64_t ReminderQueue::local_now_ms() const {
+    return clock_->utc_ms() + int64_t(clock_->local_offset_minutes()) * 60000;
 }
 
 bool ReminderQueue::save() {
@@ -161,7 +223,7 @@ bool ReminderQueue::save() {
     nlohmann::json j = {{"reminders", std::move(list)}};
     std::string text = j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (replace_file(folder_, path_, text)) return true;
-    if (log_) log_->warning("notifications: cannot write " + path_ + ": " + strerror(errno));
+    log_.warning("notifications: cannot write " + path_ + ": " + strerror(errno));
     return false;
 }
 

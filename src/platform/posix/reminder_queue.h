@@ -9,6 +9,11 @@
 // The service is asked for once, at construction. Without one `available()` is false, one line
 // says so and the game goes on; the queue stays on disk for a run that has one. A reminder
 // leaves the queue only once shown.
+//
+// The queue is bounded: at most `max_queued` reminders, none due more than `max_ahead_ms` ahead,
+// and at most `max_shown_per_poll` shown in one poll, so a frame never waits on many showings.
+// A file that cannot be read whole, or holds a reminder outside those bounds, is damaged: it is
+// kept aside as `<file>.damaged`, and the reminders that could be read are written anew.
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +43,11 @@ public:
 
 class ReminderQueue final : public Notifications {
 public:
-    ReminderQueue(std::string folder, const Clock* clock, Log* log,
+    static constexpr size_t max_queued = 64;
+    static constexpr int64_t max_ahead_ms = int64_t(366) * 24 * 3600 * 1000;
+    static constexpr int max_shown_per_poll = 3;
+
+    ReminderQueue(std::string folder, const Clock* clock, Log& log,
                   std::unique_ptr<NotificationService> service, NotificationSettings settings = {});
 
     bool available() const override { return available_; }
@@ -57,13 +66,17 @@ private:
     };
 
     void load();
+    [[nodiscard]] bool read(std::string& why);
+    [[nodiscard]] bool admit(const Notification& n, std::string& why) const;
+    void keep_aside(const std::string& why);
     bool save();
+    int64_t local_now_ms() const;
     void show_due();
     void lose_service(const std::string& why);
 
     std::string folder_, path_;
     const Clock* clock_;
-    Log* log_;
+    Log& log_;
     std::unique_ptr<NotificationService> service_;
     NotificationSettings settings_;
     bool available_ = false;

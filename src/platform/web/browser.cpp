@@ -1,3 +1,4 @@
+// Links opened in a new tab of the page's browser.
 #include "platform/web/browser.h"
 
 #include <emscripten/emscripten.h>
@@ -16,8 +17,8 @@ EM_JS(void, sky_js_open, (const char* url),
 
 void WebBrowser::open(std::string_view url) {
     // The desktop's rule: http or https, a host, nothing that could be read as something else.
-    if (!openable_address(url)) {
-        if (log_) log_->warning("browser: refused to open \"" + std::string(url) + "\"");
+    if (std::string why; !openable_address(url, why)) {
+        log_.warning(refused_address_line(url, why));
         return;
     }
     sky_js_open(std::string(url).c_str());

@@ -7,11 +7,11 @@ namespace sky {
 
 class WebBrowser final : public Browser {
 public:
-    explicit WebBrowser(Log* log) : log_(log) {}
+    explicit WebBrowser(Log& log) : log_(log) {}
     void open(std::string_view url) override;
 
 private:
-    Log* log_;
+    Log& log_;
 };
 
 }  // namespace sky

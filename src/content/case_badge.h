@@ -17,7 +17,8 @@ public:
     void update() override {
         int total = 0;
         for (int kind = 1; kind <= 4; ++kind)
-            total += services().prefs->get_int("box_lvl" + std::to_string(kind));
+            total =
+                add_saturated(total, services().prefs->get_int("box_lvl" + std::to_string(kind)));
         if (badge) badge->set_active(total > 0);
         if (count) count->text = format_number(total);
     }

@@ -96,8 +96,7 @@ void NotManager::button_daily_rew() {
     prefs.set_string("last_time", utc_text(services().network_time->now_utc_ms()));
     prefs.set_int("deily_second", 1);
     prefs.set_int("deily_dal", 0);
-    std::string counter = "box_lvl" + std::to_string(prefs.get_int("id_deily") + 1);
-    prefs.set_int(counter, prefs.get_int(counter) + 1);
+    add_saturated(prefs, "box_lvl" + std::to_string(int64_t(prefs.get_int("id_deily")) + 1), 1);
     if (!prefs.has("notification")) {
         if (panel_notif) panel_notif->set_active(true);
     } else if (prefs.get_int("notification") == 1) {

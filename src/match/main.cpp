@@ -274,11 +274,10 @@ bool main::spend_boost(int i, int& stock, const char* key) {
     if (!jj) return false;
     Object* marker = boost_marker(i);
     if (marker && marker->active_self()) return false;
-    // A stock below 0 (the profile is decremented without bounds, in the tutorial too) is none.
+    // A stock below 0 (the stored count has no floor, and the tutorial spends it too) is none.
     if (stock <= 0) return false;
     --stock;
-    ProfileStore& prefs = *services().prefs;
-    prefs.set_int(key, prefs.get_int(key) - 1);
+    add_saturated(*services().prefs, key, -1);
     if (marker) marker->set_active(true);
     return true;
 }

@@ -37,11 +37,6 @@ void set_active(Object* o, bool active) {
     if (o) o->set_active(active);
 }
 
-// Read-modify-write of a profile counter, without bounds.
-void add_to(ProfileStore& prefs, const std::string& key, int amount) {
-    prefs.set_int(key, prefs.get_int(key) + amount);
-}
-
 // 3 stars up to 300 steps, 2 up to 400, else 1.
 int stars_for(int steps) { return steps <= 300 ? 3 : steps <= 400 ? 2 : 1; }
 
@@ -220,9 +215,9 @@ void stats::win_level() {
         Object* holder = icon ? icon->parent() : nullptr;
         set_active(holder ? holder->child(0) : nullptr, false);
     } else {
-        add_to(prefs, "almaz", 25);
+        add_saturated(prefs, "almaz", 25);
         int n = random().range(1, 4);
-        add_to(prefs, "box_lvl" + std::to_string(n), 1);
+        add_saturated(prefs, "box_lvl" + std::to_string(n), 1);
         set_active(at(cases_UI_, size_t(n - 1)), true);
         set_time_scale(0);
     }
@@ -238,8 +233,8 @@ void stats::win_lessons() {
     jj->hod_lessons = 7;
     set_active(jj->windows_lessons, false);
     set_active(at(jj->lessons_text, 4), false);
-    add_to(prefs, "almaz", 25);
-    add_to(prefs, "box_lvl4", 1);
+    add_saturated(prefs, "almaz", 25);
+    add_saturated(prefs, "box_lvl4", 1);
     prefs.set_int("lessons", 1);
     set_active(at(cases_UI_, 3), true);
     set_time_scale(0);

@@ -73,7 +73,7 @@ void menu::load() {
     stars = 0;
     for (int n = 1; n <= level_count; ++n) {
         level_stars[n] = p.get_int(key("level_stars_", n));
-        stars += level_stars[n];
+        stars = add_saturated(stars, level_stars[n]);
     }
 }
 
@@ -202,9 +202,9 @@ void menu::write_store_counters() {
 void menu::compute_statistics() {
     int s = skins_lvl[chosen_skin()];
     int w = weapon_lvl[chosen_weapon()];
-    damage = s * 7 + w * 10;
-    health = s * 15 + 50;
-    defense = s * 5;
+    damage = damage_of(s, w);
+    health = health_of(s);
+    defense = defense_of(s);
     set_text(stats_UI[0], stat_text(damage_prefix, damage));
     set_text(stats_UI[1], stat_text(health_prefix, health));
     set_text(stats_UI[2], stat_text(defense_prefix, defense));
@@ -213,11 +213,11 @@ void menu::compute_statistics() {
 void menu::write_browsed_statistics() {
     // An item not owned shows what it gives at level 1.
     int v = skins_lvl[skin_this_monet] == 0 ? 1 : skins_lvl[skin_this_monet];
-    set_text(stats_UI_skin[0], stat_text(damage_prefix, v * 7));
-    set_text(stats_UI_skin[1], stat_text(health_prefix, v * 15 + 50));
-    set_text(stats_UI_skin[2], stat_text(defense_prefix, v * 5));
+    set_text(stats_UI_skin[0], stat_text(damage_prefix, damage_of(v, 0)));
+    set_text(stats_UI_skin[1], stat_text(health_prefix, health_of(v)));
+    set_text(stats_UI_skin[2], stat_text(defense_prefix, defense_of(v)));
     int c = weapon_lvl[weapon_this_monet] == 0 ? 1 : weapon_lvl[weapon_this_monet];
-    set_text(stats_UI_gun[0], stat_text(damage_prefix, c * 10));
+    set_text(stats_UI_gun[0], stat_text(damage_prefix, damage_of(0, c)));
 }
 
 void menu::show_models() {
@@ -232,7 +232,7 @@ void menu::write_browsed_texts() {
                     const std::vector<Text*>& page, int level, int points, int browsed,
                     const char* total) {
         set_text(lvl[i], std::to_string(level));
-        set_text(score[i], std::to_string(points) + "/" + std::to_string(level * 10 + 10));
+        set_text(score[i], std::to_string(points) + "/" + std::to_string(score_to_next(level)));
         set_text(page[i], std::to_string(browsed + 1) + total);
     };
     write(0, lvl_UI, score_UI, page_UI, skins_lvl[skin_this_monet], skins_score[skin_this_monet],
@@ -283,8 +283,8 @@ void menu::button_change_weapon() {
 void menu::buy(int price, int type) {
     if (type < 1 || type > int(std::size(store_items)) || almaz < price) return;
     const store_item& item = store_items[type - 1];
-    almaz -= price;
-    this->*item.counter += 1;
+    almaz = saturate_int32(int64_t(almaz) - price);
+    this->*item.counter = add_saturated(this->*item.counter, 1);
     save_system();
     play(audio_buy);
     services().analytics->log_event(item.event);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/saturating.h"
 #include "platform/ui/widgets.h"
 
 namespace sky {
@@ -192,6 +193,14 @@ inline constexpr std::string_view damage_prefix = "  DAMAGE <color=#00ffffff>";
 inline constexpr std::string_view health_prefix = "  HEALTH <color=#00ffffff>";
 inline constexpr std::string_view defense_prefix = "  DEFENSE <color=#00ffffff>";
 std::string stat_text(std::string_view prefix, int value);
+
+// The character statistics of a skin at level s with a weapon at level w, and the score an item
+// at `level` needs for its next one. Levels come from the profile, so they may hold anything:
+// the statistics stop at the 32-bit limits, and a score past them is never reached.
+inline int32_t damage_of(int s, int w) { return saturate_int32(int64_t(s) * 7 + int64_t(w) * 10); }
+inline int32_t health_of(int s) { return saturate_int32(int64_t(s) * 15 + 50); }
+inline int32_t defense_of(int s) { return saturate_int32(int64_t(s) * 5); }
+inline int64_t score_to_next(int level) { return int64_t(level) * 10 + 10; }
 
 // Scene references may be missing; these do nothing for them.
 inline void set_shown(Object* o, bool shown) {

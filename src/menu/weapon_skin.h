@@ -21,10 +21,10 @@ public:
 private:
     static void level_up(std::vector<int>& score, std::vector<int>& level) {
         for (size_t i = 0; i < score.size() && i < level.size(); ++i) {
-            int threshold = level[i] * 10 + 10;
+            int64_t threshold = score_to_next(level[i]);
             if (score[i] < threshold) continue;
-            score[i] -= threshold;
-            level[i] += 1;
+            score[i] = saturate_int32(score[i] - threshold);
+            level[i] = add_saturated(level[i], 1);
         }
     }
 };

@@ -34,8 +34,7 @@ void ADS_Manager::button_play_ads() {
 }
 
 void ADS_Manager::RewardedAdCompletedHandler() {
-    ProfileStore* prefs = services().prefs;
-    prefs->set_int("almaz", prefs->get_int("almaz") + reward);
+    add_saturated(*services().prefs, "almaz", reward);
     services().log->debug("Rewarded ad has completed. The user should be rewarded now.");
 }
 

@@ -163,5 +163,17 @@ TEST_F(Boosts, TheTornadoLapsFromTheHumansTileAndHitsItsOpponentsLast) {
     EXPECT_TRUE(st->dice_change);
 }
 
+// Using a boost takes one from the stored count where it stands, so a count changed behind the
+// match's back (its own stock is read at the start) stays at the lower 32-bit limit.
+TEST_F(Boosts, UsingOneAtTheLowerCounterLimitKeepsTheLimit) {
+    hs.prefs.set_int("coins", 1);
+    load();
+    step();
+    hs.prefs.set_int("coins", INT32_MIN);
+    ASSERT_TRUE(st->UI_money_boost->get<Button>()->click());
+    EXPECT_EQ(hs.prefs.get_int("coins"), INT32_MIN);
+    EXPECT_EQ(st->players_money[0], 300);
+}
+
 }  // namespace
 }  // namespace sky

@@ -155,5 +155,33 @@ TEST_F(End, AnEliminatedHumansTilesAreFreedAndTheLosePanelStays) {
     EXPECT_TRUE(st->lose_panel->get<UiRect>()->blocks_pointer);
 }
 
+// The rewards of a first level win and of the tutorial win stop at the 32-bit limits.
+TEST_F(End, WinRewardsAtTheCounterLimitsKeepTheLimits) {
+    struct Case {
+        int32_t held, almaz, cases;
+    } cases[] = {{INT32_MAX, INT32_MAX, INT32_MAX},
+                 {INT32_MAX - 20, INT32_MAX, INT32_MAX - 19},
+                 {INT32_MIN, INT32_MIN + 25, INT32_MIN + 1}};
+    for (const Case& c : cases) {
+        for (bool tutorial : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.held << (tutorial ? " tutorial" : " level"));
+            hs.prefs.set_int("almaz", c.held);
+            hs.prefs.set_int("box_lvl4", c.held);
+            hs.prefs.set_int("level_stars_7", 0);
+            if (tutorial)
+                load("lessons");
+            else
+                load(7);
+            step();
+            knock_out(*st, {1, 2, 3});
+            if (!tutorial) rt->random().queue(4);  // the level's case kind
+            step();
+            ASSERT_TRUE(st->win_panel->active_self());
+            EXPECT_EQ(hs.prefs.get_int("almaz"), c.almaz);
+            EXPECT_EQ(hs.prefs.get_int("box_lvl4"), c.cases);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sky

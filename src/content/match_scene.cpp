@@ -237,8 +237,7 @@ Object& boost_widget(Scene& s, Object& parent, const char* name, float x, Compon
     auto& b = w.add<Button>();
     b.target = &target;
     b.method = method;
-    // The picture hangs under the name: children 1 and 2 of the button are the cooldown marker
-    // and the count.
+    // The picture hangs under the name; the children are in the order of boost_part.
     Text& name_text = label(s, w, "icon", {0, 50}, {176, 50}, eng, rus, 30);
     Object& look = s.create("picture", &name_text.object());
     add_centred(look, {0.5f, 0.5f}, {0, -75}, {90, 90});
@@ -569,7 +568,7 @@ std::string build_match_scene(Scene& s, const LevelData& level) {
     }
     Object& cases = s.create("cases", &win);
     add_centred(cases, {0.5f, 0.5f}, {0, 0}, {600, 300});
-    // Child 0, hidden on a repeated win, which pays nothing.
+    // win_cases_part::caption, hidden on a repeated win, which pays nothing.
     label(s, cases, "caption", {0, -120}, {900, 60}, "+25 DIAMONDS AND A NEW CASE!",
           "+25 АЛМАЗОВ И НОВЫЙ КЕЙС!", 40);
     std::vector<Object*> case_icons;

@@ -52,7 +52,7 @@ bool is_destination(const std::vector<Object*>& obj, int t) {
 
 Object* animated_model(const Object& pawn) {
     Object* body = pawn.child(pawn_part::body);
-    return body ? body->child(0) : nullptr;
+    return body ? body->child(body_part::model) : nullptr;
 }
 
 Animator* pawn_animator(const Object& pawn) {

@@ -5,6 +5,7 @@
 #include "match/tornado.h"
 #include "platform/core/input.h"
 #include "platform/core/random.h"
+#include "platform/services/profile_keys.h"
 #include "platform/services/services.h"
 
 namespace sky {
@@ -106,7 +107,7 @@ void main::lessons_void() {
 
 Object* main::boost_marker(int i) const {
     Object* widgets[3] = {jj->UI_tornado, jj->UI_ice, jj->UI_money_boost};
-    return widgets[i] ? widgets[i]->child(1) : nullptr;
+    return widgets[i] ? widgets[i]->child(boost_part::cooldown) : nullptr;
 }
 
 void main::count_boost_cooldowns() {
@@ -236,7 +237,7 @@ void main::button_continue() {
     // A boost whose cooldown marker shows counts one more hand-over.
     const Object* widgets[3] = {jj->UI_tornado, jj->UI_ice, jj->UI_money_boost};
     for (size_t i = 0; i < 3; ++i) {
-        Object* marker = widgets[i] ? widgets[i]->child(1) : nullptr;
+        Object* marker = widgets[i] ? widgets[i]->child(boost_part::cooldown) : nullptr;
         if (marker && marker->active_self()) ++boost[i];
     }
     if (jj->give_money) {
@@ -270,7 +271,7 @@ void main::button_update() {
     jj->text_pohval();
 }
 
-bool main::spend_boost(int i, int& stock, const char* key) {
+bool main::spend_boost(int i, int& stock, std::string_view key) {
     if (!jj) return false;
     Object* marker = boost_marker(i);
     if (marker && marker->active_self()) return false;
@@ -283,18 +284,18 @@ bool main::spend_boost(int i, int& stock, const char* key) {
 }
 
 void main::tornado_but() {
-    if (!jj || !spend_boost(0, jj->tornado_count, "tornado")) return;
+    if (!jj || !spend_boost(0, jj->tornado_count, profile_key::tornado)) return;
     create_tornado = true;
     jj->tornado_have = true;
 }
 
 void main::ice_but() {
-    if (!jj || !spend_boost(1, jj->ice_count, "ice")) return;
+    if (!jj || !spend_boost(1, jj->ice_count, profile_key::ice)) return;
     vibor_ice = true;
 }
 
 void main::money_but() {
-    if (!jj || !spend_boost(2, jj->money_boost, "coins")) return;
+    if (!jj || !spend_boost(2, jj->money_boost, profile_key::coins)) return;
     jj->players_money[size_t(type)] += 200;
     spawn_sound(scene(), audio_money);
 }

@@ -2,6 +2,7 @@
 // The human's pawn controller: the human's walk, the board tile list, the human's buttons, the
 // boosts and the tutorial.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "match/stats.h"
@@ -121,7 +122,7 @@ private:
     // The cooldown marker of boost i (0 tornado, 1 ice, 2 coins): child 1 of its widget.
     Object* boost_marker(int i) const;
     // A boost's button: refused while cooling down or out of stock; else spends one.
-    bool spend_boost(int i, int& stock, const char* key);
+    bool spend_boost(int i, int& stock, std::string_view key);
 };
 
 }  // namespace sky

@@ -7,6 +7,7 @@
 #include "match/main.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime.h"
+#include "platform/services/profile_keys.h"
 #include "platform/services/services.h"
 
 namespace sky {
@@ -15,7 +16,8 @@ namespace {
 
 void write_die(Object& dice, const std::string& text) {
     if (auto* t = dice.get<Text>()) t->text = text;
-    if (auto* t = dice.child(0) ? dice.child(0)->get<Text>() : nullptr) t->text = text;
+    Object* face = dice.child(doubled_part::face);
+    if (auto* t = face ? face->get<Text>() : nullptr) t->text = text;
 }
 
 template <class T>
@@ -51,7 +53,7 @@ void show_holder_child(Object* holder, int64_t index) {
 void stats::start() {
     ProfileStore& prefs = *services().prefs;
     // 1. The first start of this level on this installation.
-    std::string first = "second_start_" + std::to_string(id_LVL);
+    std::string first = profile_key::second_start(id_LVL);
     if (!prefs.has(first)) {
         prefs.set_int(first, 1);
         services().analytics->log_event("step_" + std::to_string(id_LVL + 9));
@@ -62,12 +64,12 @@ void stats::start() {
     jj = pers ? pers->get<main>() : nullptr;
     // 4. The human's statistics and boosts come from the profile, except in the tutorial.
     if (jj && !jj->lossons) {
-        players_hp[size_t(id_pers)] = float(prefs.get_int("health"));
-        id_skin[size_t(id_pers)] = prefs.get_int("skin");
-        id_weapon[size_t(id_pers)] = prefs.get_int("weapon");
-        tornado_count = prefs.get_int("tornado");
-        ice_count = prefs.get_int("ice");
-        money_boost = prefs.get_int("coins");
+        players_hp[size_t(id_pers)] = float(prefs.get_int(profile_key::health));
+        id_skin[size_t(id_pers)] = prefs.get_int(profile_key::skin);
+        id_weapon[size_t(id_pers)] = prefs.get_int(profile_key::weapon);
+        tornado_count = prefs.get_int(profile_key::tornado);
+        ice_count = prefs.get_int(profile_key::ice);
+        money_boost = prefs.get_int(profile_key::coins);
     }
     // 5.
     set_time_scale(1);
@@ -109,9 +111,9 @@ void stats::exit_timer() {
 void stats::refresh_human_statistics() {
     if (!jj || jj->lossons) return;
     ProfileStore& prefs = *services().prefs;
-    players_hp_max[size_t(id_pers)] = float(prefs.get_int("health"));
-    players_damage[size_t(id_pers)] = prefs.get_int("damage");
-    players_armour[size_t(id_pers)] = float(prefs.get_int("defense"));
+    players_hp_max[size_t(id_pers)] = float(prefs.get_int(profile_key::health));
+    players_damage[size_t(id_pers)] = prefs.get_int(profile_key::damage);
+    players_armour[size_t(id_pers)] = float(prefs.get_int(profile_key::defense));
 }
 
 void stats::write_statistics_texts() {
@@ -202,7 +204,7 @@ void stats::take_off(int j) {
 
 void stats::win_level() {
     ProfileStore& prefs = *services().prefs;
-    const std::string key = "level_stars_" + std::to_string(id_LVL);
+    const std::string key = profile_key::level_stars(id_LVL);
     int before = prefs.get_int(key);
     int s = stars_for(steps_all);
     for (int i = 0; i < s; ++i) set_active(at(win_stars, size_t(i)), true);
@@ -213,11 +215,11 @@ void stats::win_level() {
         // Won before: no reward, and nothing announces one.
         Object* icon = at(cases_UI_, 0);
         Object* holder = icon ? icon->parent() : nullptr;
-        set_active(holder ? holder->child(0) : nullptr, false);
+        set_active(holder ? holder->child(win_cases_part::caption) : nullptr, false);
     } else {
-        add_saturated(prefs, "almaz", 25);
+        add_saturated(prefs, profile_key::almaz, 25);
         int n = random().range(1, 4);
-        add_saturated(prefs, "box_lvl" + std::to_string(n), 1);
+        add_saturated(prefs, profile_key::box_lvl(n), 1);
         set_active(at(cases_UI_, size_t(n - 1)), true);
         set_time_scale(0);
     }
@@ -233,9 +235,9 @@ void stats::win_lessons() {
     jj->hod_lessons = 7;
     set_active(jj->windows_lessons, false);
     set_active(at(jj->lessons_text, 4), false);
-    add_saturated(prefs, "almaz", 25);
-    add_saturated(prefs, "box_lvl4", 1);
-    prefs.set_int("lessons", 1);
+    add_saturated(prefs, profile_key::almaz, 25);
+    add_saturated(prefs, profile_key::box_lvl(4), 1);
+    prefs.set_int(profile_key::lessons, 1);
     set_active(at(cases_UI_, 3), true);
     set_time_scale(0);
     keys_dal = true;
@@ -302,7 +304,7 @@ void stats::UI_update() {
             bar->value = players_hp_max[i] > 0 ? players_hp[i] / players_hp_max[i] : 0;
         set_text(at(UI_money, i), std::to_string(players_money[i]));
         set_text(at(UI_money2, i), std::to_string(players_money[i]));
-        for (int c = 0; c < 2; ++c) {
+        for (int c : {figure_part::shadow, figure_part::face}) {
             set_child_text(at(UI_damage, i), c, std::to_string(players_damage[i]));
             set_child_text(at(UI_armour, i), c, format_number(players_armour[i]));
         }
@@ -310,10 +312,10 @@ void stats::UI_update() {
     const std::pair<Object*, int> boosts[3] = {
         {UI_tornado, tornado_count}, {UI_ice, ice_count}, {UI_money_boost, money_boost}};
     for (const auto& [widget, count] : boosts) {
-        Object* holder = widget ? widget->child(2) : nullptr;
-        Object* first = holder ? holder->child(0) : nullptr;
+        Object* holder = widget ? widget->child(boost_part::count) : nullptr;
+        Object* first = holder ? holder->child(count_part::text) : nullptr;
         set_text(first ? first->get<Text>() : nullptr, std::to_string(count));
-        set_child_text(first, 0, std::to_string(count));
+        set_child_text(first, doubled_part::face, std::to_string(count));
     }
     if (!jj) return;
     bool own_turn = (jj->continue_but && jj->continue_but->active_self()) ||

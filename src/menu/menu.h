@@ -185,8 +185,15 @@ private:
 
     void play(Object* sound_template);
     void toggle(Object* panel);
-    void choose_language(const char* language, const char* event);
+    void choose_language(std::string_view language, const char* event);
 };
+
+// Children of a level icon (an element of `lvl_icon`).
+namespace level_icon_part {
+constexpr int lock = 0;
+constexpr int open = 1;
+constexpr int won = 2;  // its children are the star marks
+}  // namespace level_icon_part
 
 // Statistic texts: prefix, value, "</color>".
 inline constexpr std::string_view damage_prefix = "  DAMAGE <color=#00ffffff>";

@@ -50,8 +50,8 @@ void open_case::deal() {
     replace_shown(skins_now, at(skins, b));
     replace_shown(weapons_now, at(weapons, c));
     int amount = reward(a, b, c);
-    Object* face = card_now ? card_now->child(0) : nullptr;
-    Object* label = face ? face->child(2) : nullptr;
+    Object* face = card_now ? card_now->child(card_part::face) : nullptr;
+    Object* label = face ? face->child(face_part::amount) : nullptr;
     set_text(label ? label->get<Text>() : nullptr, std::to_string(amount));
 }
 

@@ -3,6 +3,16 @@
 
 namespace sky {
 
+// Children of a card (an element of `cards`) and of its face.
+namespace card_part {
+constexpr int face = 0;
+}  // namespace card_part
+namespace face_part {
+constexpr int picture = 0;
+constexpr int title = 1;
+constexpr int amount = 2;  // the reward's amount, written when the card is dealt
+}  // namespace face_part
+
 // The case panel: deals the opened case's cards one per press, each with a random reward.
 class open_case final : public Behaviour<open_case> {
 public:

@@ -1,5 +1,6 @@
 #include "menu/upgrade_pers.h"
 
+#include "platform/services/profile_keys.h"
 #include "platform/services/services.h"
 
 namespace sky {
@@ -11,8 +12,8 @@ void upgrade_pers::update() {
     show_only(weapons, weapon_id);
     // The preview starts from the stored levels, not from the menu's working copy.
     const ProfileStore& p = *services().prefs;
-    int s = p.get_int("skin_lvl_" + std::to_string(skin_id));
-    int w = p.get_int("weapon_lvl_" + std::to_string(weapon_id));
+    int s = p.get_int(profile_key::skin_lvl(skin_id));
+    int w = p.get_int(profile_key::weapon_lvl(weapon_id));
     // What closing the panel gives: five levels more of each.
     s = add_saturated(s, 5);
     w = add_saturated(w, 5);

@@ -7,7 +7,7 @@ namespace {
 
 using Boosts = MatchTest;
 
-Object& marker(Object* widget) { return *widget->child(1); }
+Object& marker(Object* widget) { return *widget->child(boost_part::cooldown); }
 
 // The human's turns: a roll of 1, the landing and the hand-over, until the token is back.
 void one_turn(MatchTest& t) {

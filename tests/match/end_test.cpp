@@ -134,7 +134,7 @@ TEST_F(End, FirstWinOfALevelPaysOnceAndARepeatedWinPaysNothing) {
     EXPECT_FALSE(st->win_stars[1]->active_self());
     EXPECT_EQ(hs.prefs.get_int("almaz"), 35);
     EXPECT_EQ(cases_held(hs.prefs), 1);
-    EXPECT_FALSE(st->cases_UI_[0]->parent()->child(0)->active_self());
+    EXPECT_FALSE(st->cases_UI_[0]->parent()->child(win_cases_part::caption)->active_self());
     for (Object* icon : st->cases_UI_) EXPECT_FALSE(icon->active_self());
     EXPECT_EQ(rt->time().time_scale(), 1);  // the board runs on behind the panel
 }

@@ -87,7 +87,9 @@ struct CaseTest : MenuTest {
         oc = m->panel_case->get<open_case>();
     }
     bool deal() { return press(at("/ui/panel_case/card_button")); }
-    static std::string amount(Object* card) { return card->child(0)->child(2)->get<Text>()->text; }
+    static std::string amount(Object* card) {
+        return card->child(card_part::face)->child(face_part::amount)->get<Text>()->text;
+    }
 };
 
 TEST_F(CaseTest, ACaseOfKindOneDealsTwoCardsAndTheThirdPressCloses) {

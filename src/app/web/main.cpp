@@ -31,6 +31,7 @@
 #include "platform/posix/house_adverts.h"
 #include "platform/posix/profile_file.h"
 #include "platform/posix/system_clock.h"
+#include "platform/services/profile_keys.h"
 #include "platform/web/advert_card.h"
 #include "platform/web/browser.h"
 #include "platform/web/browser_notifications.h"
@@ -173,7 +174,7 @@ void Game::frame() {
     mixer->sync(*rt);
     renderer->render(rt->scene(),
                      {fb.x, fb.y, pressed, rt->time().frame_time(), rt->scene_loads()});
-    card.sync(adverts, prefs.get_string("lunguage") == "rus");
+    card.sync(adverts, prefs.get_string(profile_key::language) == language_code::russian);
     if (++frames == 1) sky_js_first_frame();
 }
 

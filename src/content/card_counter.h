@@ -29,8 +29,11 @@ public:
                 rus ? "Все карты получены: нажми, чтобы закрыть" : "All cards taken: tap to close";
     }
 
-    static constexpr auto fields =
-        reflect(&card_counter::dealer, "dealer", &card_counter::text, "text");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(card_counter, dealer),
+        SKY_FIELD(card_counter, text));
+    // clang-format on
 };
 
 }  // namespace sky

@@ -23,8 +23,11 @@ public:
         if (count) count->text = format_number(total);
     }
 
-    static constexpr auto fields =
-        reflect(&case_badge::badge, "badge", &case_badge::count, "count");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(case_badge, badge),
+        SKY_FIELD(case_badge, count));
+    // clang-format on
 };
 
 }  // namespace sky

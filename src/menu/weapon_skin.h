@@ -16,7 +16,11 @@ public:
         level_up(jj->weapon_score, jj->weapon_lvl);
     }
 
-    static constexpr auto fields = reflect(&weapon_skin::cam, "cam", &weapon_skin::jj, "jj");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(weapon_skin, cam),
+        SKY_FIELD(weapon_skin, jj));
+    // clang-format on
 
 private:
     static void level_up(std::vector<int>& score, std::vector<int>& level) {

@@ -25,7 +25,11 @@ public:
             t3->text = *chosen;
     }
 
-    static constexpr auto fields = reflect(&lung::rus, "rus", &lung::eng, "eng");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(lung, rus),
+        SKY_FIELD(lung, eng));
+    // clang-format on
 };
 
 // A UI text that follows the chosen language; English until the language is known.

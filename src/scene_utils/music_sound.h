@@ -15,7 +15,10 @@ public:
         if (jj) jj->volume = services().prefs->get_int(profile_key::music) == 1 ? 0.0f : 1.0f;
     }
 
-    static constexpr auto fields = reflect(&music_sound::jj, "jj");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(music_sound, jj));
+    // clang-format on
 };
 
 }  // namespace sky

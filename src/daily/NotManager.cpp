@@ -97,8 +97,9 @@ void NotManager::button_daily_rew() {
     prefs.set_string(profile_key::last_time, utc_text(services().network_time->now_utc_ms()));
     prefs.set_int(profile_key::daily_claimed, 1);
     prefs.set_int(profile_key::daily_drawn, 0);
-    add_saturated(prefs, profile_key::box_lvl(int64_t(prefs.get_int(profile_key::daily_kind)) + 1),
-                  1);
+    // The drawn kind's case; a damaged profile may hold any kind, so the sum is taken in 64 bits.
+    const int64_t kind = int64_t(prefs.get_int(profile_key::daily_kind)) + 1;
+    add_saturated(prefs, profile_key::box_lvl(kind), 1);
     if (!prefs.has(profile_key::notification)) {
         if (panel_notif) panel_notif->set_active(true);
     } else if (prefs.get_int(profile_key::notification) == 1) {

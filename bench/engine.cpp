@@ -13,7 +13,11 @@ public:
     int frames = 0;
     void fixed_update() override { object().rotate({0, speed, 0}); }
     void update() override { ++frames; }
-    static constexpr auto fields = reflect(&spinner::speed, "speed", &spinner::frames, "frames");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(spinner, speed),
+        SKY_FIELD(spinner, frames));
+    // clang-format on
 };
 
 void frame_of_1000_objects(benchmark::State& state) {

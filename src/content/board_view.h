@@ -70,10 +70,15 @@ public:
         }
     }
 
-    static constexpr auto fields =
-        reflect(&board_view::camera, "camera", &board_view::corners, "corners", &board_view::top,
-                "top", &board_view::top_wide, "top_wide", &board_view::bottom, "bottom",
-                &board_view::side, "side");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(board_view, camera),
+        SKY_FIELD(board_view, corners),
+        SKY_FIELD(board_view, top),
+        SKY_FIELD(board_view, top_wide),
+        SKY_FIELD(board_view, bottom),
+        SKY_FIELD(board_view, side));
+    // clang-format on
 };
 
 }  // namespace sky

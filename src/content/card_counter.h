@@ -2,6 +2,7 @@
 #include <string>
 
 #include "menu/open_case.h"
+#include "platform/services/profile_keys.h"
 #include "platform/services/services.h"
 #include "platform/ui/widgets.h"
 
@@ -16,7 +17,8 @@ public:
 
     void update() override {
         if (!dealer || !text) return;
-        const bool rus = services().prefs->get_string("lunguage") == "rus";
+        const bool rus =
+            services().prefs->get_string(profile_key::language) == language_code::russian;
         const int left = dealer->kolvo_cards - dealer->give_cards;
         if (dealer->kolvo_cards <= 0)
             text->text.clear();
@@ -27,8 +29,11 @@ public:
                 rus ? "Все карты получены: нажми, чтобы закрыть" : "All cards taken: tap to close";
     }
 
-    static constexpr auto fields =
-        reflect(&card_counter::dealer, "dealer", &card_counter::text, "text");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(card_counter, dealer),
+        SKY_FIELD(card_counter, text));
+    // clang-format on
 };
 
 }  // namespace sky

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/value.h"
+#include "platform/services/profile_keys.h"
 #include "platform/services/services.h"
 #include "platform/ui/widgets.h"
 
@@ -17,13 +18,16 @@ public:
     void update() override {
         int total = 0;
         for (int kind = 1; kind <= 4; ++kind)
-            total += services().prefs->get_int("box_lvl" + std::to_string(kind));
+            total = add_saturated(total, services().prefs->get_int(profile_key::box_lvl(kind)));
         if (badge) badge->set_active(total > 0);
         if (count) count->text = format_number(total);
     }
 
-    static constexpr auto fields =
-        reflect(&case_badge::badge, "badge", &case_badge::count, "count");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(case_badge, badge),
+        SKY_FIELD(case_badge, count));
+    // clang-format on
 };
 
 }  // namespace sky

@@ -206,8 +206,7 @@ Object& boost_widget(Scene& s, Object& parent, const char* name, float x, Compon
                      const char* method, const char* eng, const char* rus, const char* picture) {
     Object& w = ui_box(s, parent, name, {x, -430, 180, 180, bottom}, {0.15f, 0.2f, 0.35f, 0.9f});
     bind(w, target, method);
-    // The picture hangs under the name: children 1 and 2 of the button are the cooldown marker
-    // and the count.
+    // The picture hangs under the name; the children are in the order of boost_part.
     Text& name_text = label(s, w, "icon", {0, 50, 176, 50}, eng, rus, 30);
     image(s, name_text.object(), "picture", {0, -75, 90, 90}, picture);
     Object& cooldown = s.create("cooldown", &w);
@@ -567,7 +566,7 @@ void build_win_panel(Scene& s, Object& canvas, stats& st) {
         st.win_stars.push_back(&hidden(image(s, win, "star_" + std::to_string(i + 1),
                                              {-200 + 200.0f * float(i), -300, 160, 160}, "star")));
     Object& cases = ui_box(s, win, "cases", {0, 0, 600, 300});
-    // Child 0, hidden on a repeated win, which pays nothing.
+    // win_cases_part::caption, hidden on a repeated win, which pays nothing.
     label(s, cases, "caption", {0, -120, 900, 60}, "+25 DIAMONDS AND A NEW CASE!",
           "+25 АЛМАЗОВ И НОВЫЙ КЕЙС!", 40);
     st.cases_UI_.clear();

@@ -257,8 +257,9 @@ void build_level_list(Scene& s, Object& ui, menu& m, Object& cam) {
         lb.id_lvl = n;
         lb.maincamera = &cam;
         m.lvl_icon[size_t(n)] = &icon;
-        // Child 0 the lock, 1 the open look, 2 the won look with its three star marks. Only the
-        // open and won looks take presses, so a locked level cannot be started.
+        // The lock, the open look and the won look with its three star marks, in the order of
+        // level_icon_part. Only the open and won looks take presses, so a locked level cannot be
+        // started.
         Object& lock = image(s, icon, "lock", {0, 0, 170, 170}, "level_locked");
         Object& open = image(s, icon, "open", {0, 0, 170, 170}, "level_open");
         Object& won = image(s, icon, "won", {0, 0, 170, 170}, "level_won");
@@ -295,6 +296,7 @@ void build_case_panel(Scene& s, Object& ui, menu& m, Object& cam, Object& click)
     oc.cards.clear();
     for (int a = 0; a < 10; ++a) {
         Object& card = ui_box(s, p, "card_" + std::to_string(a), {0, -120, 420, 560});
+        // The face and its children, in the order of card_part and face_part.
         Object& face = s.create("face", &card);
         add_fill(face, card_color);
         image(s, face, "picture", {0, -120, 260, 260}, card_pictures[a]);

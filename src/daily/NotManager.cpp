@@ -6,6 +6,7 @@
 #include "daily/date_time.h"
 #include "platform/core/random.h"
 #include "platform/core/value.h"
+#include "platform/services/profile_keys.h"
 
 namespace sky {
 
@@ -30,18 +31,18 @@ void NotManager::subscribe_to_time() {
 
 void NotManager::create_first_offer() {
     ProfileStore& prefs = *services().prefs;
-    if (prefs.has("deily_second")) return;
-    prefs.set_int("id_deily", 3);
-    prefs.set_int("deily_second", 0);
-    prefs.set_int("deily_dal", 1);
+    if (prefs.has(profile_key::daily_claimed)) return;
+    prefs.set_int(profile_key::daily_kind, 3);
+    prefs.set_int(profile_key::daily_claimed, 0);
+    prefs.set_int(profile_key::daily_drawn, 1);
 }
 
 void NotManager::show_first_offer() {
-    if (services().prefs->get_int("deily_second") == 0) show_offered_icon();
+    if (services().prefs->get_int(profile_key::daily_claimed) == 0) show_offered_icon();
 }
 
 void NotManager::check_period_with_device_clock() {
-    if (services().prefs->get_int("deily_second") != 1) return;
+    if (services().prefs->get_int(profile_key::daily_claimed) != 1) return;
     check_period(services().clock->utc_ms(), TimeSource::device);
     show_offered_icon();
 }
@@ -74,7 +75,7 @@ void NotManager::show_daily_panel() {
 }
 
 void NotManager::check_period_with_trusted_time() {
-    if (services().prefs->get_int("deily_second") != 1 || !time_norm) return;
+    if (services().prefs->get_int(profile_key::daily_claimed) != 1 || !time_norm) return;
     check_period(services().network_time->now_utc_ms(), TimeSource::trusted);
     show_offered_icon();
 }
@@ -95,29 +96,30 @@ void NotManager::button_daily_rew() {
     if (hour < _hour_time || !time_norm) return;
     ProfileStore& prefs = *services().prefs;
     int64_t now = services().network_time->now_utc_ms();
-    prefs.set_string("last_time", utc_text(now));
-    prefs.set_int("deily_second", 1);
-    prefs.set_int("deily_dal", 0);
-    std::string counter = "box_lvl" + std::to_string(prefs.get_int("id_deily") + 1);
-    prefs.set_int(counter, prefs.get_int(counter) + 1);
+    prefs.set_string(profile_key::last_time, utc_text(now));
+    prefs.set_int(profile_key::daily_claimed, 1);
+    prefs.set_int(profile_key::daily_drawn, 0);
+    // The drawn kind's case; a damaged profile may hold any kind, so the sum is taken in 64 bits.
+    const int64_t kind = int64_t(prefs.get_int(profile_key::daily_kind)) + 1;
+    add_saturated(prefs, profile_key::box_lvl(kind), 1);
     // The window delivers every press of a frame, and the next frame step is still to come: the
     // claim measures the new period at once, so a second press in this frame finds it running.
     check_period(now, TimeSource::trusted);
-    if (!prefs.has("notification")) {
+    if (!prefs.has(profile_key::notification)) {
         if (panel_notif) panel_notif->set_active(true);
-    } else if (prefs.get_int("notification") == 1) {
+    } else if (prefs.get_int(profile_key::notification) == 1) {
         schedule_reminder();
     }
 }
 
 // 5. and 6. The permission panel.
 void NotManager::button_cancel() {
-    services().prefs->set_int("notification", 0);
+    services().prefs->set_int(profile_key::notification, 0);
     if (panel_notif) panel_notif->set_active(false);
 }
 
 void NotManager::button_confirm() {
-    services().prefs->set_int("notification", 1);
+    services().prefs->set_int(profile_key::notification, 1);
     if (panel_notif) panel_notif->set_active(false);
     schedule_reminder();
 }
@@ -147,9 +149,9 @@ void NotManager::check_period(int64_t now_utc_ms, TimeSource source) {
         warned_unusable_ = true;
         hour = _hour_time;
     }
-    if (hour >= _hour_time && prefs.get_int("deily_dal") == 0) {
-        prefs.set_int("id_deily", random().range(0, 3));
-        prefs.set_int("deily_dal", 1);
+    if (hour >= _hour_time && prefs.get_int(profile_key::daily_drawn) == 0) {
+        prefs.set_int(profile_key::daily_kind, random().range(0, 3));
+        prefs.set_int(profile_key::daily_drawn, 1);
     }
 }
 
@@ -158,7 +160,7 @@ void NotManager::check_period(int64_t now_utc_ms, TimeSource source) {
 // anywhere, so only the trusted time judges.
 bool NotManager::hours_since_claim(int64_t now_utc_ms, TimeSource source, double& hours,
                                    std::string& why) const {
-    auto last = parse_utc_text(services().prefs->get_string("last_time"));
+    auto last = parse_utc_text(services().prefs->get_string(profile_key::last_time));
     if (!last) {
         why = "the stored last_time cannot be read";
         return false;
@@ -173,14 +175,14 @@ bool NotManager::hours_since_claim(int64_t now_utc_ms, TimeSource source, double
 }
 
 void NotManager::show_offered_icon() {
-    int kind = services().prefs->get_int("id_deily");
+    int kind = services().prefs->get_int(profile_key::daily_kind);
     if (kind < 0 || kind >= int(icon_deily.size())) return;  // a damaged profile shows none
     if (Object* icon = icon_deily[size_t(kind)]) icon->set_active(true);
 }
 
 // 10. The reminder: 24 hours after the device's local time now.
 void NotManager::schedule_reminder() {
-    bool english = services().prefs->get_string("lunguage") == "usa";
+    bool english = services().prefs->get_string(profile_key::language) == language_code::english;
     const Clock& clock = *services().clock;
     int64_t local_now = clock.utc_ms() + int64_t(clock.local_offset_minutes()) * 60 * 1000;
     CreateNotification(english ? "Daily Reward" : "Ежедневная Награда",

@@ -45,14 +45,21 @@ public:
     static constexpr const char* channel_id = "deily_not";
     static constexpr int64_t reminder_delay_ms = 24 * 3600 * 1000;  // fixed, not `_hour_time`
 
+    // clang-format off
     static constexpr auto fields = reflect(
-        &NotManager::notificationsManager, "notificationsManager", &NotManager::hour, "hour",
-        &NotManager::_hour_time, "_hour_time", &NotManager::icon_deily, "icon_deily",
-        &NotManager::hours_text, "hours_text", &NotManager::panel_notif, "panel_notif",
-        &NotManager::time_norm, "time_norm", &NotManager::deily_UI, "deily_UI");
-    static constexpr auto methods =
-        reflect(&NotManager::button_daily_rew, "button_daily_rew", &NotManager::button_cancel,
-                "button_cancel", &NotManager::button_confirm, "button_confirm");
+        SKY_FIELD(NotManager, notificationsManager),
+        SKY_FIELD(NotManager, hour),
+        SKY_FIELD(NotManager, _hour_time),
+        SKY_FIELD(NotManager, icon_deily),
+        SKY_FIELD(NotManager, hours_text),
+        SKY_FIELD(NotManager, panel_notif),
+        SKY_FIELD(NotManager, time_norm),
+        SKY_FIELD(NotManager, deily_UI));
+    static constexpr auto methods = reflect(
+        SKY_METHOD(NotManager, button_daily_rew),
+        SKY_METHOD(NotManager, button_cancel),
+        SKY_METHOD(NotManager, button_confirm));
+    // clang-format on
 
 private:
     // Start sequence.

@@ -53,13 +53,28 @@ public:
     // The buying rule, run once per landing.
     void AI_buy();
 
-    static constexpr auto fields =
-        reflect(&AI::cam, "cam", &AI::jj, "jj", &AI::number_moment, "number_moment", &AI::number,
-                "number", &AI::krug_moment, "krug_moment", &AI::krug, "krug", &AI::_speed_rotate,
-                "_speed_rotate", &AI::_speed, "_speed", &AI::dd, "dd", &AI::main_pl, "main_pl",
-                &AI::id_player, "id_player", &AI::have_step, "have_step", &AI::damage, "damage",
-                &AI::audio_dmg, "audio_dmg", &AI::audio_health, "audio_health", &AI::a, "a", &AI::b,
-                "b", &AI::time_t, "time_t", &AI::raschet_go, "raschet_go");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(AI, cam),
+        SKY_FIELD(AI, jj),
+        SKY_FIELD(AI, number_moment),
+        SKY_FIELD(AI, number),
+        SKY_FIELD(AI, krug_moment),
+        SKY_FIELD(AI, krug),
+        SKY_FIELD(AI, _speed_rotate),
+        SKY_FIELD(AI, _speed),
+        SKY_FIELD(AI, dd),
+        SKY_FIELD(AI, main_pl),
+        SKY_FIELD(AI, id_player),
+        SKY_FIELD(AI, have_step),
+        SKY_FIELD(AI, damage),
+        SKY_FIELD(AI, audio_dmg),
+        SKY_FIELD(AI, audio_health),
+        SKY_FIELD(AI, a),
+        SKY_FIELD(AI, b),
+        SKY_FIELD(AI, time_t),
+        SKY_FIELD(AI, raschet_go));
+    // clang-format on
 };
 
 }  // namespace sky

@@ -53,8 +53,8 @@ bool is_destination(const std::vector<Object*>& obj, int t) {
 
 Object* animated_model(const Object& pawn) {
     Object* body = pawn.child(pawn_part::body);
-    SKY_ASSERT(body && body->child(0), "pawn: no body with a model");
-    return body->child(0);
+    SKY_ASSERT(body && body->child(body_part::model), "pawn: no body with a model");
+    return body->child(body_part::model);
 }
 
 Animator* pawn_animator(const Object& pawn) {

@@ -26,11 +26,44 @@ constexpr int destination = 7;
 
 // Children of a pawn.
 namespace pawn_part {
-constexpr int body = 0;  // its child 0 is the animated model
+constexpr int body = 0;  // its child body_part::model is the animated model
 constexpr int turn_marker = 2;
 constexpr int numbers = 3;  // floating numbers are spawned here
 constexpr int elimination = 4;
 }  // namespace pawn_part
+
+// Children of a pawn's body.
+namespace body_part {
+constexpr int model = 0;
+}  // namespace body_part
+
+// Children of a boost widget (`UI_tornado`, `UI_ice`, `UI_money_boost` of stats).
+namespace boost_part {
+constexpr int name = 0;
+constexpr int cooldown = 1;  // shown while the boost cools down
+constexpr int count = 2;     // its child count_part::text shows the stock
+}  // namespace boost_part
+
+// Children of a boost widget's count.
+namespace count_part {
+constexpr int text = 0;  // a doubled text
+}  // namespace count_part
+
+// A doubled text (the die, a boost's count) is a shadow whose child 0 is the face over it.
+namespace doubled_part {
+constexpr int face = 0;
+}  // namespace doubled_part
+
+// Children of a player's attack and armour figures in the HUD (`UI_damage`, `UI_armour`).
+namespace figure_part {
+constexpr int shadow = 0;
+constexpr int face = 1;
+}  // namespace figure_part
+
+// Children of the win panel's case holder, the parent of `cases_UI_` of stats.
+namespace win_cases_part {
+constexpr int caption = 0;  // hidden on a repeated win, which pays nothing
+}  // namespace win_cases_part
 
 constexpr int capture_price = 15;
 int upgrade_price(int level);  // 30, 50, 70 from levels 0, 1, 2; 0: no further upgrade

@@ -6,6 +6,7 @@
 #include "platform/core/assert.h"
 #include "platform/core/input.h"
 #include "platform/core/random.h"
+#include "platform/services/profile_keys.h"
 #include "platform/services/services.h"
 
 namespace sky {
@@ -108,8 +109,9 @@ void main::lessons_void() {
 
 Object* main::boost_marker(int i) const {
     Object* widgets[3] = {jj->UI_tornado, jj->UI_ice, jj->UI_money_boost};
-    SKY_ASSERT(widgets[i] && widgets[i]->child(1), "main: a boost widget has no cooldown marker");
-    return widgets[i]->child(1);
+    SKY_ASSERT(widgets[i] && widgets[i]->child(boost_part::cooldown),
+               "main: a boost widget has no cooldown marker");
+    return widgets[i]->child(boost_part::cooldown);
 }
 
 void main::count_boost_cooldowns() {
@@ -239,9 +241,9 @@ void main::button_continue() {
     // A boost whose cooldown marker shows counts one more hand-over.
     const Object* widgets[3] = {jj->UI_tornado, jj->UI_ice, jj->UI_money_boost};
     for (size_t i = 0; i < 3; ++i) {
-        SKY_ASSERT(widgets[i] && widgets[i]->child(1),
+        SKY_ASSERT(widgets[i] && widgets[i]->child(boost_part::cooldown),
                    "main: a boost widget has no cooldown marker");
-        if (widgets[i]->child(1)->active_self()) ++boost[i];
+        if (widgets[i]->child(boost_part::cooldown)->active_self()) ++boost[i];
     }
     if (jj->give_money) {
         for (size_t i = 0; i < jj->zahvat_type.size(); ++i) {
@@ -274,32 +276,31 @@ void main::button_update() {
     jj->text_pohval();
 }
 
-bool main::spend_boost(int i, int& stock, const char* key) {
+bool main::spend_boost(int i, int& stock, std::string_view key) {
     if (!jj) return false;
     Object* marker = boost_marker(i);
     if (marker && marker->active_self()) return false;
-    // A stock below 0 (the profile is decremented without bounds, in the tutorial too) is none.
+    // A stock below 0 (the stored count has no floor, and the tutorial spends it too) is none.
     if (stock <= 0) return false;
     --stock;
-    ProfileStore& prefs = *services().prefs;
-    prefs.set_int(key, prefs.get_int(key) - 1);
+    add_saturated(*services().prefs, key, -1);
     if (marker) marker->set_active(true);
     return true;
 }
 
 void main::tornado_but() {
-    if (!jj || !spend_boost(0, jj->tornado_count, "tornado")) return;
+    if (!jj || !spend_boost(0, jj->tornado_count, profile_key::tornado)) return;
     create_tornado = true;
     jj->tornado_have = true;
 }
 
 void main::ice_but() {
-    if (!jj || !spend_boost(1, jj->ice_count, "ice")) return;
+    if (!jj || !spend_boost(1, jj->ice_count, profile_key::ice)) return;
     vibor_ice = true;
 }
 
 void main::money_but() {
-    if (!jj || !spend_boost(2, jj->money_boost, "coins")) return;
+    if (!jj || !spend_boost(2, jj->money_boost, profile_key::coins)) return;
     jj->players_money[size_t(type)] += 200;
     spawn_sound(scene(), audio_money);
 }

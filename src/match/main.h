@@ -2,6 +2,7 @@
 // The human's pawn controller: the human's walk, the board tile list, the human's buttons, the
 // boosts and the tutorial.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "match/stats.h"
@@ -94,34 +95,68 @@ public:
 
     bool standing_at_destination() const { return krug_moment == krug && number_moment == number; }
 
+    // clang-format off
     static constexpr auto fields = reflect(
-        &main::lossons, "lossons", &main::hod, "hod", &main::number_hodes, "number_hodes",
-        &main::hod_lessons, "hod_lessons", &main::item_count, "item_count", &main::lessons_text,
-        "lessons_text", &main::lessons_kursor, "lessons_kursor", &main::windows_lessons,
-        "windows_lessons", &main::button_lessons, "button_lessons", &main::continue_butt,
-        "continue_butt", &main::lessons_stats, "lessons_stats", &main::_targetPoint, "_targetPoint",
-        &main::obj, "obj", &main::_speed, "_speed", &main::_speed_rotate, "_speed_rotate",
-        &main::_speed_rotate2, "_speed_rotate2", &main::number_moment, "number_moment",
-        &main::number, "number", &main::krug_moment, "krug_moment", &main::krug, "krug",
-        &main::weapon, "weapon", &main::skin, "skin", &main::type, "type", &main::txtures,
-        "txtures", &main::cam, "cam", &main::camer, "camer", &main::jj, "jj", &main::butt_buy,
-        "butt_buy", &main::butt_upgrade, "butt_upgrade", &main::start_but, "start_but",
-        &main::continue_but, "continue_but", &main::a, "a", &main::b, "b", &main::time_t, "time_t",
-        &main::raschet_go, "raschet_go", &main::vibor_ice, "vibor_ice", &main::create_tornado,
-        "create_tornado", &main::tornado_prefab, "tornado_prefab", &main::boost, "boost",
-        &main::damage, "damage", &main::audio_dmg, "audio_dmg", &main::audio_ship, "audio_ship",
-        &main::audio_health, "audio_health", &main::audio_money, "audio_money", &main::music,
-        "music");
+        SKY_FIELD(main, lossons),
+        SKY_FIELD(main, hod),
+        SKY_FIELD(main, number_hodes),
+        SKY_FIELD(main, hod_lessons),
+        SKY_FIELD(main, item_count),
+        SKY_FIELD(main, lessons_text),
+        SKY_FIELD(main, lessons_kursor),
+        SKY_FIELD(main, windows_lessons),
+        SKY_FIELD(main, button_lessons),
+        SKY_FIELD(main, continue_butt),
+        SKY_FIELD(main, lessons_stats),
+        SKY_FIELD(main, _targetPoint),
+        SKY_FIELD(main, obj),
+        SKY_FIELD(main, _speed),
+        SKY_FIELD(main, _speed_rotate),
+        SKY_FIELD(main, _speed_rotate2),
+        SKY_FIELD(main, number_moment),
+        SKY_FIELD(main, number),
+        SKY_FIELD(main, krug_moment),
+        SKY_FIELD(main, krug),
+        SKY_FIELD(main, weapon),
+        SKY_FIELD(main, skin),
+        SKY_FIELD(main, type),
+        SKY_FIELD(main, txtures),
+        SKY_FIELD(main, cam),
+        SKY_FIELD(main, camer),
+        SKY_FIELD(main, jj),
+        SKY_FIELD(main, butt_buy),
+        SKY_FIELD(main, butt_upgrade),
+        SKY_FIELD(main, start_but),
+        SKY_FIELD(main, continue_but),
+        SKY_FIELD(main, a),
+        SKY_FIELD(main, b),
+        SKY_FIELD(main, time_t),
+        SKY_FIELD(main, raschet_go),
+        SKY_FIELD(main, vibor_ice),
+        SKY_FIELD(main, create_tornado),
+        SKY_FIELD(main, tornado_prefab),
+        SKY_FIELD(main, boost),
+        SKY_FIELD(main, damage),
+        SKY_FIELD(main, audio_dmg),
+        SKY_FIELD(main, audio_ship),
+        SKY_FIELD(main, audio_health),
+        SKY_FIELD(main, audio_money),
+        SKY_FIELD(main, music));
     static constexpr auto methods = reflect(
-        &main::button_start, "button_start", &main::button_continue, "button_continue",
-        &main::button_buy, "button_buy", &main::button_update, "button_update", &main::tornado_but,
-        "tornado_but", &main::ice_but, "ice_but", &main::money_but, "money_but");
+        SKY_METHOD(main, button_start),
+        SKY_METHOD(main, button_continue),
+        SKY_METHOD(main, button_buy),
+        SKY_METHOD(main, button_update),
+        SKY_METHOD(main, tornado_but),
+        SKY_METHOD(main, ice_but),
+        SKY_METHOD(main, money_but));
+    // clang-format on
 
 private:
     // The cooldown marker of boost i (0 tornado, 1 ice, 2 coins): child 1 of its widget.
     Object* boost_marker(int i) const;
     // A boost's button: refused while cooling down or out of stock; else spends one.
-    bool spend_boost(int i, int& stock, const char* key);
+    bool spend_boost(int i, int& stock, std::string_view key);
 };
 
 }  // namespace sky

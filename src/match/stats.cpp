@@ -8,6 +8,7 @@
 #include "platform/core/assert.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime.h"
+#include "platform/services/profile_keys.h"
 #include "platform/services/services.h"
 
 namespace sky {
@@ -16,8 +17,9 @@ namespace {
 
 void write_die(Object& dice, const std::string& text) {
     if (auto* t = dice.get<Text>()) t->text = text;
-    SKY_ASSERT(dice.child(0) && dice.child(0)->get<Text>(), "stats: dice_ui has no child text");
-    dice.child(0)->get<Text>()->text = text;
+    SKY_ASSERT(dice.child(doubled_part::face) && dice.child(doubled_part::face)->get<Text>(),
+               "stats: dice_ui has no child text");
+    dice.child(doubled_part::face)->get<Text>()->text = text;
 }
 
 template <class T>
@@ -39,11 +41,6 @@ void set_active(Object* o, bool active) {
     if (o) o->set_active(active);
 }
 
-// Read-modify-write of a profile counter, without bounds.
-void add_to(ProfileStore& prefs, const std::string& key, int amount) {
-    prefs.set_int(key, prefs.get_int(key) + amount);
-}
-
 // 3 stars up to 300 steps, 2 up to 400, else 1.
 int stars_for(int steps) { return steps <= 300 ? 3 : steps <= 400 ? 2 : 1; }
 
@@ -63,7 +60,7 @@ void show_holder_child(Object* holder, int64_t index, Log& log, const char* what
 void stats::start() {
     ProfileStore& prefs = *services().prefs;
     // 1. The first start of this level on this installation.
-    std::string first = "second_start_" + std::to_string(id_LVL);
+    std::string first = profile_key::second_start(id_LVL);
     if (!prefs.has(first)) {
         prefs.set_int(first, 1);
         services().analytics->log_event("step_" + std::to_string(id_LVL + 9));
@@ -75,12 +72,12 @@ void stats::start() {
     jj = pers->get<main>();
     // 4. The human's statistics and boosts come from the profile, except in the tutorial.
     if (jj && !jj->lossons) {
-        players_hp[size_t(id_pers)] = float(prefs.get_int("health"));
-        id_skin[size_t(id_pers)] = prefs.get_int("skin");
-        id_weapon[size_t(id_pers)] = prefs.get_int("weapon");
-        tornado_count = prefs.get_int("tornado");
-        ice_count = prefs.get_int("ice");
-        money_boost = prefs.get_int("coins");
+        players_hp[size_t(id_pers)] = float(prefs.get_int(profile_key::health));
+        id_skin[size_t(id_pers)] = prefs.get_int(profile_key::skin);
+        id_weapon[size_t(id_pers)] = prefs.get_int(profile_key::weapon);
+        tornado_count = prefs.get_int(profile_key::tornado);
+        ice_count = prefs.get_int(profile_key::ice);
+        money_boost = prefs.get_int(profile_key::coins);
     }
     // 5.
     set_time_scale(1);
@@ -123,9 +120,9 @@ void stats::exit_timer() {
 void stats::refresh_human_statistics() {
     if (!jj || jj->lossons) return;
     ProfileStore& prefs = *services().prefs;
-    players_hp_max[size_t(id_pers)] = float(prefs.get_int("health"));
-    players_damage[size_t(id_pers)] = prefs.get_int("damage");
-    players_armour[size_t(id_pers)] = float(prefs.get_int("defense"));
+    players_hp_max[size_t(id_pers)] = float(prefs.get_int(profile_key::health));
+    players_damage[size_t(id_pers)] = prefs.get_int(profile_key::damage);
+    players_armour[size_t(id_pers)] = float(prefs.get_int(profile_key::defense));
 }
 
 void stats::write_statistics_texts() {
@@ -216,7 +213,7 @@ void stats::take_off(int j) {
 
 void stats::win_level() {
     ProfileStore& prefs = *services().prefs;
-    const std::string key = "level_stars_" + std::to_string(id_LVL);
+    const std::string key = profile_key::level_stars(id_LVL);
     int before = prefs.get_int(key);
     int s = stars_for(steps_all);
     for (int i = 0; i < s; ++i) set_active(at(win_stars, size_t(i)), true);
@@ -227,11 +224,11 @@ void stats::win_level() {
         // Won before: no reward, and nothing announces one.
         Object* icon = at(cases_UI_, 0);
         SKY_ASSERT(icon && icon->parent(), "stats: cases_UI_ has no case under a caption");
-        set_active(icon->parent()->child(0), false);
+        set_active(icon->parent()->child(win_cases_part::caption), false);
     } else {
-        add_to(prefs, "almaz", 25);
+        add_saturated(prefs, profile_key::almaz, 25);
         int n = random().range(1, 4);
-        add_to(prefs, "box_lvl" + std::to_string(n), 1);
+        add_saturated(prefs, profile_key::box_lvl(n), 1);
         set_active(at(cases_UI_, size_t(n - 1)), true);
         set_time_scale(0);
     }
@@ -247,9 +244,9 @@ void stats::win_lessons() {
     jj->hod_lessons = 7;
     set_active(jj->windows_lessons, false);
     set_active(at(jj->lessons_text, 4), false);
-    add_to(prefs, "almaz", 25);
-    add_to(prefs, "box_lvl4", 1);
-    prefs.set_int("lessons", 1);
+    add_saturated(prefs, profile_key::almaz, 25);
+    add_saturated(prefs, profile_key::box_lvl(4), 1);
+    prefs.set_int(profile_key::lessons, 1);
     set_active(at(cases_UI_, 3), true);
     set_time_scale(0);
     keys_dal = true;
@@ -316,7 +313,7 @@ void stats::UI_update() {
             bar->value = players_hp_max[i] > 0 ? players_hp[i] / players_hp_max[i] : 0;
         set_text(at(UI_money, i), std::to_string(players_money[i]));
         set_text(at(UI_money2, i), std::to_string(players_money[i]));
-        for (int c = 0; c < 2; ++c) {
+        for (int c : {figure_part::shadow, figure_part::face}) {
             set_child_text(at(UI_damage, i), c, std::to_string(players_damage[i]));
             set_child_text(at(UI_armour, i), c, format_number(players_armour[i]));
         }
@@ -324,12 +321,13 @@ void stats::UI_update() {
     const std::pair<Object*, int> boosts[3] = {
         {UI_tornado, tornado_count}, {UI_ice, ice_count}, {UI_money_boost, money_boost}};
     for (const auto& [widget, count] : boosts) {
-        SKY_ASSERT(widget && widget->child(2) && widget->child(2)->child(0) &&
-                       widget->child(2)->child(0)->get<Text>(),
+        Object* holder = widget ? widget->child(boost_part::count) : nullptr;
+        SKY_ASSERT(holder && holder->child(count_part::text) &&
+                       holder->child(count_part::text)->get<Text>(),
                    "stats: a boost widget has no count text");
-        Object* first = widget->child(2)->child(0);
+        Object* first = holder->child(count_part::text);
         set_text(first->get<Text>(), std::to_string(count));
-        set_child_text(first, 0, std::to_string(count));
+        set_child_text(first, doubled_part::face, std::to_string(count));
     }
     if (!jj) return;
     bool own_turn = (jj->continue_but && jj->continue_but->active_self()) ||

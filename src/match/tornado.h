@@ -35,10 +35,18 @@ public:
     void pl_set(Object* pl);
     void tornado_move();
 
+    // clang-format off
     static constexpr auto fields = reflect(
-        &tornado::number_moment, "number_moment", &tornado::number, "number", &tornado::_speed,
-        "_speed", &tornado::player, "player", &tornado::krug_moment, "krug_moment", &tornado::krug,
-        "krug", &tornado::jj, "jj", &tornado::camer, "camer", &tornado::dd, "dd");
+        SKY_FIELD(tornado, number_moment),
+        SKY_FIELD(tornado, number),
+        SKY_FIELD(tornado, _speed),
+        SKY_FIELD(tornado, player),
+        SKY_FIELD(tornado, krug_moment),
+        SKY_FIELD(tornado, krug),
+        SKY_FIELD(tornado, jj),
+        SKY_FIELD(tornado, camer),
+        SKY_FIELD(tornado, dd));
+    // clang-format on
 
 private:
     void hit(int t);

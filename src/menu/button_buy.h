@@ -21,9 +21,15 @@ public:
         if (jj) jj->buy(price, type);
     }
 
-    static constexpr auto fields = reflect(&button_buy::price, "price", &button_buy::type, "type",
-                                           &button_buy::cam, "cam", &button_buy::jj, "jj");
-    static constexpr auto methods = reflect(&button_buy::button_cost, "button_cost");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(button_buy, price),
+        SKY_FIELD(button_buy, type),
+        SKY_FIELD(button_buy, cam),
+        SKY_FIELD(button_buy, jj));
+    static constexpr auto methods = reflect(
+        SKY_METHOD(button_buy, button_cost));
+    // clang-format on
 };
 
 }  // namespace sky

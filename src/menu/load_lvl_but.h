@@ -27,10 +27,16 @@ public:
         if (jj && jj->clouds_animator) jj->clouds_animator->set_bool("close", true);
     }
 
+    // clang-format off
     static constexpr auto fields = reflect(
-        &load_lvl_but::id_lvl, "id_lvl", &load_lvl_but::maincamera, "maincamera", &load_lvl_but::jj,
-        "jj", &load_lvl_but::sec, "sec", &load_lvl_but::time_exit, "time_exit");
-    static constexpr auto methods = reflect(&load_lvl_but::button_load_lvl, "button_load_lvl");
+        SKY_FIELD(load_lvl_but, id_lvl),
+        SKY_FIELD(load_lvl_but, maincamera),
+        SKY_FIELD(load_lvl_but, jj),
+        SKY_FIELD(load_lvl_but, sec),
+        SKY_FIELD(load_lvl_but, time_exit));
+    static constexpr auto methods = reflect(
+        SKY_METHOD(load_lvl_but, button_load_lvl));
+    // clang-format on
 };
 
 }  // namespace sky

@@ -4,13 +4,12 @@
 
 #include "menu/menu_settings.h"
 #include "platform/core/scene.h"
+#include "platform/services/profile_keys.h"
 #include "platform/services/services.h"
 
 namespace sky {
 
 namespace {
-
-std::string key(std::string_view family, int n) { return std::string(family) + std::to_string(n); }
 
 // What each store item type adds to and logs.
 struct store_item {
@@ -40,68 +39,72 @@ void menu::start() {
 
 void menu::first_run() {
     ProfileStore& p = *services().prefs;
-    if (p.has("lunguage")) return;
-    p.set_string("lunguage", "usa");
-    for (const char* k : {"music", "lessons"}) p.set_int(k, 0);
-    for (const char* k : {"tornado", "ice", "coins"}) p.set_int(k, 1);
-    for (const char* k : {"box_lvl1", "box_lvl2", "box_lvl3", "box_lvl4"}) p.set_int(k, 0);
-    for (const char* k : {"damage", "health", "defense", "skin", "weapon", "stars", "almaz"})
+    if (p.has(profile_key::language)) return;
+    p.set_string(profile_key::language, language_code::english);
+    for (std::string_view k : {profile_key::music, profile_key::lessons}) p.set_int(k, 0);
+    for (std::string_view k : {profile_key::tornado, profile_key::ice, profile_key::coins})
+        p.set_int(k, 1);
+    for (int kind = 1; kind <= 4; ++kind) p.set_int(profile_key::box_lvl(kind), 0);
+    for (std::string_view k :
+         {profile_key::damage, profile_key::health, profile_key::defense, profile_key::skin,
+          profile_key::weapon, profile_key::stars, profile_key::almaz})
         p.set_int(k, 0);
-    for (int n = 0; n < skin_count; ++n) p.set_int(key("skin_score_", n), 0);
-    for (int n = 0; n < stored_weapons; ++n) p.set_int(key("weapon_score_", n), 0);
-    for (int n = 0; n < skin_count; ++n) p.set_int(key("skin_lvl_", n), n == 0 ? 1 : 0);
-    for (int n = 0; n < stored_weapons; ++n) p.set_int(key("weapon_lvl_", n), n == 0 ? 1 : 0);
-    for (int n = 1; n <= level_count; ++n) p.set_int(key("level_stars_", n), 0);
+    for (int n = 0; n < skin_count; ++n) p.set_int(profile_key::skin_score(n), 0);
+    for (int n = 0; n < stored_weapons; ++n) p.set_int(profile_key::weapon_score(n), 0);
+    for (int n = 0; n < skin_count; ++n) p.set_int(profile_key::skin_lvl(n), n == 0 ? 1 : 0);
+    for (int n = 0; n < stored_weapons; ++n) p.set_int(profile_key::weapon_lvl(n), n == 0 ? 1 : 0);
+    for (int n = 1; n <= level_count; ++n) p.set_int(profile_key::level_stars(n), 0);
 }
 
 void menu::load() {
     const ProfileStore& p = *services().prefs;
     refresh_counters();
-    damage = p.get_int("damage");
-    health = p.get_int("health");
-    defense = p.get_int("defense");
-    skin = p.get_int("skin");
-    weapons = p.get_int("weapon");
+    damage = p.get_int(profile_key::damage);
+    health = p.get_int(profile_key::health);
+    defense = p.get_int(profile_key::defense);
+    skin = p.get_int(profile_key::skin);
+    weapons = p.get_int(profile_key::weapon);
     for (int n = 0; n < skin_count; ++n) {
-        skins_score[n] = p.get_int(key("skin_score_", n));
-        skins_lvl[n] = p.get_int(key("skin_lvl_", n));
+        skins_score[n] = p.get_int(profile_key::skin_score(n));
+        skins_lvl[n] = p.get_int(profile_key::skin_lvl(n));
     }
     for (int n = 0; n < stored_weapons; ++n) {
-        weapon_score[n] = p.get_int(key("weapon_score_", n));
-        weapon_lvl[n] = p.get_int(key("weapon_lvl_", n));
+        weapon_score[n] = p.get_int(profile_key::weapon_score(n));
+        weapon_lvl[n] = p.get_int(profile_key::weapon_lvl(n));
     }
     stars = 0;
     for (int n = 1; n <= level_count; ++n) {
-        level_stars[n] = p.get_int(key("level_stars_", n));
-        stars += level_stars[n];
+        level_stars[n] = p.get_int(profile_key::level_stars(n));
+        stars = add_saturated(stars, level_stars[n]);
     }
 }
 
 void menu::show_language_window() {
-    if (services().prefs->get_int("lessons") != 0) return;
+    if (services().prefs->get_int(profile_key::lessons) != 0) return;
     set_shown(windows_language, true);
     services().analytics->log_event("step_1");
 }
 
 void menu::save_system() {
     ProfileStore& p = *services().prefs;
-    p.set_int("tornado", tornado);
-    p.set_int("ice", ice);
-    p.set_int("coins", coins);
-    p.set_int("box_lvl1", box_lvl1);
-    p.set_int("box_lvl2", box_lvl2);
-    p.set_int("box_lvl3", box_lvl3);
-    p.set_int("box_lvl4", box_lvl4);
-    p.set_int("damage", damage);
-    p.set_int("health", health);
-    p.set_int("defense", defense);
-    p.set_int("skin", skin);
-    p.set_int("weapon", weapons);
-    p.set_int("almaz", almaz);
-    for (int n = 0; n < skin_count; ++n) p.set_int(key("skin_score_", n), skins_score[n]);
-    for (int n = 0; n < stored_weapons; ++n) p.set_int(key("weapon_score_", n), weapon_score[n]);
-    for (int n = 0; n < skin_count; ++n) p.set_int(key("skin_lvl_", n), skins_lvl[n]);
-    for (int n = 0; n < stored_weapons; ++n) p.set_int(key("weapon_lvl_", n), weapon_lvl[n]);
+    p.set_int(profile_key::tornado, tornado);
+    p.set_int(profile_key::ice, ice);
+    p.set_int(profile_key::coins, coins);
+    p.set_int(profile_key::box_lvl(1), box_lvl1);
+    p.set_int(profile_key::box_lvl(2), box_lvl2);
+    p.set_int(profile_key::box_lvl(3), box_lvl3);
+    p.set_int(profile_key::box_lvl(4), box_lvl4);
+    p.set_int(profile_key::damage, damage);
+    p.set_int(profile_key::health, health);
+    p.set_int(profile_key::defense, defense);
+    p.set_int(profile_key::skin, skin);
+    p.set_int(profile_key::weapon, weapons);
+    p.set_int(profile_key::almaz, almaz);
+    for (int n = 0; n < skin_count; ++n) p.set_int(profile_key::skin_score(n), skins_score[n]);
+    for (int n = 0; n < stored_weapons; ++n)
+        p.set_int(profile_key::weapon_score(n), weapon_score[n]);
+    for (int n = 0; n < skin_count; ++n) p.set_int(profile_key::skin_lvl(n), skins_lvl[n]);
+    for (int n = 0; n < stored_weapons; ++n) p.set_int(profile_key::weapon_lvl(n), weapon_lvl[n]);
 }
 
 // ---- Frame ----
@@ -124,30 +127,31 @@ void menu::update() {
 }
 
 void menu::show_music_buttons() {
-    bool muted = services().prefs->get_int("music") != 0;
+    bool muted = services().prefs->get_int(profile_key::music) != 0;
     set_shown(but_music[0], muted);
     set_shown(but_music[1], !muted);
 }
 
 void menu::force_rating_panel() {
-    if (level_stars[3] >= 1 && !services().prefs->has("rating")) set_shown(rating_panel, true);
+    if (level_stars[3] >= 1 && !services().prefs->has(profile_key::rating))
+        set_shown(rating_panel, true);
 }
 
 // The counters that other scenes and services change in the store directly.
 void menu::refresh_counters() {
     const ProfileStore& p = *services().prefs;
-    tornado = p.get_int("tornado");
-    ice = p.get_int("ice");
-    coins = p.get_int("coins");
-    box_lvl1 = p.get_int("box_lvl1");
-    box_lvl2 = p.get_int("box_lvl2");
-    box_lvl3 = p.get_int("box_lvl3");
-    box_lvl4 = p.get_int("box_lvl4");
-    almaz = p.get_int("almaz");
+    tornado = p.get_int(profile_key::tornado);
+    ice = p.get_int(profile_key::ice);
+    coins = p.get_int(profile_key::coins);
+    box_lvl1 = p.get_int(profile_key::box_lvl(1));
+    box_lvl2 = p.get_int(profile_key::box_lvl(2));
+    box_lvl3 = p.get_int(profile_key::box_lvl(3));
+    box_lvl4 = p.get_int(profile_key::box_lvl(4));
+    almaz = p.get_int(profile_key::almaz);
 }
 
 void menu::show_language_icons() {
-    bool english = services().prefs->get_string("lunguage") == "usa";
+    bool english = services().prefs->get_string(profile_key::language) == language_code::english;
     set_shown(icon_language[0], english);
     set_shown(icon_language[1], !english);
 }
@@ -161,7 +165,7 @@ void menu::run_tutorial_transition() {
 void menu::lvl_icon_update() {
     // Each won level opens the next; a won level shows all its star marks.
     auto show_won = [](Object& icon) {
-        Object* marks = icon.child(2);
+        Object* marks = icon.child(level_icon_part::won);
         set_shown(marks, true);
         if (marks)
             for (int k = 0; k < marks->child_count(); ++k) marks->child(k)->set_active(true);
@@ -173,13 +177,13 @@ void menu::lvl_icon_update() {
         if (i == 1) {
             if (level_stars[1] < 1) continue;
             show_won(*icon);
-            set_shown(icon->child(1), false);
+            set_shown(icon->child(level_icon_part::open), false);
         } else if (level_stars[i - 1] >= 1) {
             if (level_stars[i] == 0)
-                set_shown(icon->child(1), true);
+                set_shown(icon->child(level_icon_part::open), true);
             else
                 show_won(*icon);
-            set_shown(icon->child(0), false);
+            set_shown(icon->child(level_icon_part::lock), false);
         }
     }
 }
@@ -202,9 +206,9 @@ void menu::write_store_counters() {
 void menu::compute_statistics() {
     int s = skins_lvl[chosen_skin()];
     int w = weapon_lvl[chosen_weapon()];
-    damage = s * 7 + w * 10;
-    health = s * 15 + 50;
-    defense = s * 5;
+    damage = damage_of(s, w);
+    health = health_of(s);
+    defense = defense_of(s);
     set_text(stats_UI[0], stat_text(damage_prefix, damage));
     set_text(stats_UI[1], stat_text(health_prefix, health));
     set_text(stats_UI[2], stat_text(defense_prefix, defense));
@@ -213,11 +217,11 @@ void menu::compute_statistics() {
 void menu::write_browsed_statistics() {
     // An item not owned shows what it gives at level 1.
     int v = skins_lvl[skin_this_monet] == 0 ? 1 : skins_lvl[skin_this_monet];
-    set_text(stats_UI_skin[0], stat_text(damage_prefix, v * 7));
-    set_text(stats_UI_skin[1], stat_text(health_prefix, v * 15 + 50));
-    set_text(stats_UI_skin[2], stat_text(defense_prefix, v * 5));
+    set_text(stats_UI_skin[0], stat_text(damage_prefix, damage_of(v, 0)));
+    set_text(stats_UI_skin[1], stat_text(health_prefix, health_of(v)));
+    set_text(stats_UI_skin[2], stat_text(defense_prefix, defense_of(v)));
     int c = weapon_lvl[weapon_this_monet] == 0 ? 1 : weapon_lvl[weapon_this_monet];
-    set_text(stats_UI_gun[0], stat_text(damage_prefix, c * 10));
+    set_text(stats_UI_gun[0], stat_text(damage_prefix, damage_of(0, c)));
 }
 
 void menu::show_models() {
@@ -232,7 +236,7 @@ void menu::write_browsed_texts() {
                     const std::vector<Text*>& page, int level, int points, int browsed,
                     const char* total) {
         set_text(lvl[i], std::to_string(level));
-        set_text(score[i], std::to_string(points) + "/" + std::to_string(level * 10 + 10));
+        set_text(score[i], std::to_string(points) + "/" + std::to_string(score_to_next(level)));
         set_text(page[i], std::to_string(browsed + 1) + total);
     };
     write(0, lvl_UI, score_UI, page_UI, skins_lvl[skin_this_monet], skins_score[skin_this_monet],
@@ -283,8 +287,8 @@ void menu::button_change_weapon() {
 void menu::buy(int price, int type) {
     if (type < 1 || type > int(std::size(store_items)) || almaz < price) return;
     const store_item& item = store_items[type - 1];
-    almaz -= price;
-    this->*item.counter += 1;
+    almaz = saturate_int32(int64_t(almaz) - price);
+    this->*item.counter = add_saturated(this->*item.counter, 1);
     save_system();
     play(audio_buy);
     services().analytics->log_event(item.event);
@@ -324,25 +328,25 @@ void menu::close_open_lvllist() {
     if (lvl_list && lvl_list->active_self()) save_system();
 }
 
-void menu::choose_language(const char* language, const char* event) {
-    services().prefs->set_string("lunguage", language);
+void menu::choose_language(std::string_view language, const char* event) {
+    services().prefs->set_string(profile_key::language, language);
     services().analytics->log_event(event);
     time_has = true;
     if (clouds_animator) clouds_animator->set_bool("close", true);
     play(button_audio);
 }
-void menu::but_eng() { choose_language("usa", "step_1_USA"); }
-void menu::but_rus() { choose_language("rus", "step_1_RUS"); }
+void menu::but_eng() { choose_language(language_code::english, "step_1_USA"); }
+void menu::but_rus() { choose_language(language_code::russian, "step_1_RUS"); }
 void menu::but_eng2() {
-    services().prefs->set_string("lunguage", "usa");
+    services().prefs->set_string(profile_key::language, language_code::english);
     play(button_audio);
 }
 void menu::but_rus2() {
-    services().prefs->set_string("lunguage", "rus");
+    services().prefs->set_string(profile_key::language, language_code::russian);
     play(button_audio);
 }
-void menu::but_music1() { services().prefs->set_int("music", 0); }
-void menu::but_music0() { services().prefs->set_int("music", 1); }
+void menu::but_music1() { services().prefs->set_int(profile_key::music, 0); }
+void menu::but_music0() { services().prefs->set_int(profile_key::music, 1); }
 void menu::but_vk() {
     services().browser->open(menu_links::vk);
     services().analytics->log_event("vk");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/saturating.h"
 #include "platform/ui/widgets.h"
 
 namespace sky {
@@ -126,41 +127,93 @@ public:
     int chosen_skin() const { return skin >= 0 && skin < skin_count ? skin : 0; }
     int chosen_weapon() const { return weapons >= 0 && weapons < weapon_count ? weapons : 0; }
 
+    // clang-format off
     static constexpr auto fields = reflect(
-        &menu::tornado, "tornado", &menu::ice, "ice", &menu::coins, "coins", &menu::box_lvl1,
-        "box_lvl1", &menu::box_lvl2, "box_lvl2", &menu::box_lvl3, "box_lvl3", &menu::box_lvl4,
-        "box_lvl4", &menu::damage, "damage", &menu::health, "health", &menu::defense, "defense",
-        &menu::skin, "skin", &menu::weapons, "weapons", &menu::skins_score, "skins_score",
-        &menu::weapon_score, "weapon_score", &menu::skins_lvl, "skins_lvl", &menu::weapon_lvl,
-        "weapon_lvl", &menu::level_stars, "level_stars", &menu::stars, "stars", &menu::almaz,
-        "almaz", &menu::skin_this_monet, "skin_this_monet", &menu::weapon_this_monet,
-        "weapon_this_monet", &menu::stats_UI, "stats_UI", &menu::stats_UI_skin, "stats_UI_skin",
-        &menu::stats_UI_gun, "stats_UI_gun", &menu::lvl_UI, "lvl_UI", &menu::score_UI, "score_UI",
-        &menu::page_UI, "page_UI", &menu::skins_main, "skins_main", &menu::weapon_main,
-        "weapon_main", &menu::skins_moment, "skins_moment", &menu::weapon_moment, "weapon_moment",
-        &menu::UI_button_skin, "UI_button_skin", &menu::UI_button_weapon, "UI_button_weapon",
-        &menu::button_audio, "button_audio", &menu::speedUP_UI, "speedUP_UI", &menu::luckyBOX_UI,
-        "luckyBOX_UI", &menu::case_open, "case_open", &menu::case_id, "case_id", &menu::panel_case,
-        "panel_case", &menu::audio_buy, "audio_buy", &menu::main_menu, "main_menu",
-        &menu::inventory, "inventory", &menu::store, "store", &menu::settings, "settings",
-        &menu::lvl_list, "lvl_list", &menu::windows_language, "windows_language",
-        &menu::clouds_animator, "clouds_animator", &menu::time_has, "time_has", &menu::time_sec,
-        "time_sec", &menu::icon_language, "icon_language", &menu::but_music, "but_music",
-        &menu::lvl_icon, "lvl_icon", &menu::inf_UI, "inf_UI", &menu::rating_panel, "rating_panel");
+        SKY_FIELD(menu, tornado),
+        SKY_FIELD(menu, ice),
+        SKY_FIELD(menu, coins),
+        SKY_FIELD(menu, box_lvl1),
+        SKY_FIELD(menu, box_lvl2),
+        SKY_FIELD(menu, box_lvl3),
+        SKY_FIELD(menu, box_lvl4),
+        SKY_FIELD(menu, damage),
+        SKY_FIELD(menu, health),
+        SKY_FIELD(menu, defense),
+        SKY_FIELD(menu, skin),
+        SKY_FIELD(menu, weapons),
+        SKY_FIELD(menu, skins_score),
+        SKY_FIELD(menu, weapon_score),
+        SKY_FIELD(menu, skins_lvl),
+        SKY_FIELD(menu, weapon_lvl),
+        SKY_FIELD(menu, level_stars),
+        SKY_FIELD(menu, stars),
+        SKY_FIELD(menu, almaz),
+        SKY_FIELD(menu, skin_this_monet),
+        SKY_FIELD(menu, weapon_this_monet),
+        SKY_FIELD(menu, stats_UI),
+        SKY_FIELD(menu, stats_UI_skin),
+        SKY_FIELD(menu, stats_UI_gun),
+        SKY_FIELD(menu, lvl_UI),
+        SKY_FIELD(menu, score_UI),
+        SKY_FIELD(menu, page_UI),
+        SKY_FIELD(menu, skins_main),
+        SKY_FIELD(menu, weapon_main),
+        SKY_FIELD(menu, skins_moment),
+        SKY_FIELD(menu, weapon_moment),
+        SKY_FIELD(menu, UI_button_skin),
+        SKY_FIELD(menu, UI_button_weapon),
+        SKY_FIELD(menu, button_audio),
+        SKY_FIELD(menu, speedUP_UI),
+        SKY_FIELD(menu, luckyBOX_UI),
+        SKY_FIELD(menu, case_open),
+        SKY_FIELD(menu, case_id),
+        SKY_FIELD(menu, panel_case),
+        SKY_FIELD(menu, audio_buy),
+        SKY_FIELD(menu, main_menu),
+        SKY_FIELD(menu, inventory),
+        SKY_FIELD(menu, store),
+        SKY_FIELD(menu, settings),
+        SKY_FIELD(menu, lvl_list),
+        SKY_FIELD(menu, windows_language),
+        SKY_FIELD(menu, clouds_animator),
+        SKY_FIELD(menu, time_has),
+        SKY_FIELD(menu, time_sec),
+        SKY_FIELD(menu, icon_language),
+        SKY_FIELD(menu, but_music),
+        SKY_FIELD(menu, lvl_icon),
+        SKY_FIELD(menu, inf_UI),
+        SKY_FIELD(menu, rating_panel));
     static constexpr auto methods = reflect(
-        &menu::save_system, "save_system", &menu::lvl_icon_update, "lvl_icon_update",
-        &menu::skin_next, "skin_next", &menu::skin_back, "skin_back", &menu::skin_next_weapon,
-        "skin_next_weapon", &menu::skin_back_weapon, "skin_back_weapon", &menu::button_change_skin,
-        "button_change_skin", &menu::button_change_weapon, "button_change_weapon",
-        &menu::buy_case_1, "buy_case_1", &menu::buy_case_2, "buy_case_2", &menu::buy_case_3,
-        "buy_case_3", &menu::buy_case_4, "buy_case_4", &menu::buy_boost_1, "buy_boost_1",
-        &menu::buy_boost_2, "buy_boost_2", &menu::buy_boost_3, "buy_boost_3", &menu::button_case,
-        "button_case", &menu::close_open_inventory, "close_open_inventory", &menu::close_open_store,
-        "close_open_store", &menu::close_open_settings, "close_open_settings",
-        &menu::close_open_lvllist, "close_open_lvllist", &menu::but_eng, "but_eng", &menu::but_rus,
-        "but_rus", &menu::but_eng2, "but_eng2", &menu::but_rus2, "but_rus2", &menu::but_music1,
-        "but_music1", &menu::but_music0, "but_music0", &menu::but_vk, "but_vk", &menu::but_inst,
-        "but_inst", &menu::button_quest, "button_quest");
+        SKY_METHOD(menu, save_system),
+        SKY_METHOD(menu, lvl_icon_update),
+        SKY_METHOD(menu, skin_next),
+        SKY_METHOD(menu, skin_back),
+        SKY_METHOD(menu, skin_next_weapon),
+        SKY_METHOD(menu, skin_back_weapon),
+        SKY_METHOD(menu, button_change_skin),
+        SKY_METHOD(menu, button_change_weapon),
+        SKY_METHOD(menu, buy_case_1),
+        SKY_METHOD(menu, buy_case_2),
+        SKY_METHOD(menu, buy_case_3),
+        SKY_METHOD(menu, buy_case_4),
+        SKY_METHOD(menu, buy_boost_1),
+        SKY_METHOD(menu, buy_boost_2),
+        SKY_METHOD(menu, buy_boost_3),
+        SKY_METHOD(menu, button_case),
+        SKY_METHOD(menu, close_open_inventory),
+        SKY_METHOD(menu, close_open_store),
+        SKY_METHOD(menu, close_open_settings),
+        SKY_METHOD(menu, close_open_lvllist),
+        SKY_METHOD(menu, but_eng),
+        SKY_METHOD(menu, but_rus),
+        SKY_METHOD(menu, but_eng2),
+        SKY_METHOD(menu, but_rus2),
+        SKY_METHOD(menu, but_music1),
+        SKY_METHOD(menu, but_music0),
+        SKY_METHOD(menu, but_vk),
+        SKY_METHOD(menu, but_inst),
+        SKY_METHOD(menu, button_quest));
+    // clang-format on
 
 private:
     // Scene start.
@@ -184,14 +237,29 @@ private:
 
     void play(Object* sound_template);
     void toggle(Object* panel);
-    void choose_language(const char* language, const char* event);
+    void choose_language(std::string_view language, const char* event);
 };
+
+// Children of a level icon (an element of `lvl_icon`).
+namespace level_icon_part {
+constexpr int lock = 0;
+constexpr int open = 1;
+constexpr int won = 2;  // its children are the star marks
+}  // namespace level_icon_part
 
 // Statistic texts: prefix, value, "</color>".
 inline constexpr std::string_view damage_prefix = "  DAMAGE <color=#00ffffff>";
 inline constexpr std::string_view health_prefix = "  HEALTH <color=#00ffffff>";
 inline constexpr std::string_view defense_prefix = "  DEFENSE <color=#00ffffff>";
 std::string stat_text(std::string_view prefix, int value);
+
+// The character statistics of a skin at level s with a weapon at level w, and the score an item
+// at `level` needs for its next one. Levels come from the profile, so they may hold anything:
+// the statistics stop at the 32-bit limits, and a score past them is never reached.
+inline int32_t damage_of(int s, int w) { return saturate_int32(int64_t(s) * 7 + int64_t(w) * 10); }
+inline int32_t health_of(int s) { return saturate_int32(int64_t(s) * 15 + 50); }
+inline int32_t defense_of(int s) { return saturate_int32(int64_t(s) * 5); }
+inline int64_t score_to_next(int level) { return int64_t(level) * 10 + 10; }
 
 // Scene references may be missing; these do nothing for them.
 inline void set_shown(Object* o, bool shown) {

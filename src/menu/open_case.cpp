@@ -51,10 +51,10 @@ void open_case::deal() {
     replace_shown(skins_now, at(skins, b));
     replace_shown(weapons_now, at(weapons, c));
     int amount = reward(a, b, c);
-    SKY_ASSERT(card_now && card_now->child(0) && card_now->child(0)->child(2) &&
-                   card_now->child(0)->child(2)->get<Text>(),
-               "open_case: a card has no face with an amount text");
-    set_text(card_now->child(0)->child(2)->get<Text>(), std::to_string(amount));
+    Object* face = card_now ? card_now->child(card_part::face) : nullptr;
+    Object* label = face ? face->child(face_part::amount) : nullptr;
+    SKY_ASSERT(label && label->get<Text>(), "open_case: a card has no face with an amount text");
+    set_text(label->get<Text>(), std::to_string(amount));
 }
 
 int open_case::reward(int kind, int skin, int weapon) {
@@ -63,30 +63,31 @@ int open_case::reward(int kind, int skin, int weapon) {
         case 1:
         case 2: {
             int amount = random().range(1, 4) * 5;
-            jj->skins_score[size_t(skin)] += amount;
+            jj->skins_score[size_t(skin)] = add_saturated(jj->skins_score[size_t(skin)], amount);
             return amount;
         }
         case 3:
         case 4:
         case 5: {
             int amount = random().range(1, 4) * 5;
-            jj->weapon_score[size_t(weapon)] += amount;
+            jj->weapon_score[size_t(weapon)] =
+                add_saturated(jj->weapon_score[size_t(weapon)], amount);
             return amount;
         }
         case 6: {
             int amount = random().range(1, 2) * 5;
-            jj->almaz += amount;
+            jj->almaz = add_saturated(jj->almaz, amount);
             return amount;
         }
         // The boosts: one each.
         case 7:
-            jj->tornado += 1;
+            jj->tornado = add_saturated(jj->tornado, 1);
             break;
         case 8:
-            jj->ice += 1;
+            jj->ice = add_saturated(jj->ice, 1);
             break;
         default:
-            jj->coins += 1;
+            jj->coins = add_saturated(jj->coins, 1);
             break;
     }
     return 1;

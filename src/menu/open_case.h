@@ -4,6 +4,16 @@
 
 namespace sky {
 
+// Children of a card (an element of `cards`) and of its face.
+namespace card_part {
+constexpr int face = 0;
+}  // namespace card_part
+namespace face_part {
+constexpr int picture = 0;
+constexpr int title = 1;
+constexpr int amount = 2;  // the reward's amount, written when the card is dealt
+}  // namespace face_part
+
 // The case panel: deals the opened case's cards one per press, each with a random reward.
 class open_case final : public Behaviour<open_case> {
 public:
@@ -27,13 +37,23 @@ public:
     void update() override;
     void button_cards();
 
+    // clang-format off
     static constexpr auto fields = reflect(
-        &open_case::cam, "cam", &open_case::jj, "jj", &open_case::cases_UI, "cases_UI",
-        &open_case::cards, "cards", &open_case::kolvo_cards, "kolvo_cards", &open_case::give_cards,
-        "give_cards", &open_case::card_now, "card_now", &open_case::skins, "skins",
-        &open_case::weapons, "weapons", &open_case::skins_now, "skins_now", &open_case::weapons_now,
-        "weapons_now", &open_case::button_audio, "button_audio");
-    static constexpr auto methods = reflect(&open_case::button_cards, "button_cards");
+        SKY_FIELD(open_case, cam),
+        SKY_FIELD(open_case, jj),
+        SKY_FIELD(open_case, cases_UI),
+        SKY_FIELD(open_case, cards),
+        SKY_FIELD(open_case, kolvo_cards),
+        SKY_FIELD(open_case, give_cards),
+        SKY_FIELD(open_case, card_now),
+        SKY_FIELD(open_case, skins),
+        SKY_FIELD(open_case, weapons),
+        SKY_FIELD(open_case, skins_now),
+        SKY_FIELD(open_case, weapons_now),
+        SKY_FIELD(open_case, button_audio));
+    static constexpr auto methods = reflect(
+        SKY_METHOD(open_case, button_cards));
+    // clang-format on
 
 private:
     void deal();

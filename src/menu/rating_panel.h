@@ -19,12 +19,18 @@ public:
     void but_stars_5() { kolvo = 5; }
     void but_confirm();
 
-    static constexpr auto fields =
-        reflect(&rating_panel::stars, "stars", &rating_panel::kolvo, "kolvo");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(rating_panel, stars),
+        SKY_FIELD(rating_panel, kolvo));
     static constexpr auto methods = reflect(
-        &rating_panel::but_stars_1, "but_stars_1", &rating_panel::but_stars_2, "but_stars_2",
-        &rating_panel::but_stars_3, "but_stars_3", &rating_panel::but_stars_4, "but_stars_4",
-        &rating_panel::but_stars_5, "but_stars_5", &rating_panel::but_confirm, "but_confirm");
+        SKY_METHOD(rating_panel, but_stars_1),
+        SKY_METHOD(rating_panel, but_stars_2),
+        SKY_METHOD(rating_panel, but_stars_3),
+        SKY_METHOD(rating_panel, but_stars_4),
+        SKY_METHOD(rating_panel, but_stars_5),
+        SKY_METHOD(rating_panel, but_confirm));
+    // clang-format on
 };
 
 }  // namespace sky

@@ -26,16 +26,24 @@ public:
     void button_weapon_right() { weapon_id = step_down(weapon_id, menu::weapon_count - 1); }
     void button_close_();
 
+    // clang-format off
     static constexpr auto fields = reflect(
-        &upgrade_pers::skins, "skins", &upgrade_pers::weapons, "weapons", &upgrade_pers::lvl_skin,
-        "lvl_skin", &upgrade_pers::lvl_weapon, "lvl_weapon", &upgrade_pers::stats, "stats",
-        &upgrade_pers::skin_id, "skin_id", &upgrade_pers::weapon_id, "weapon_id",
-        &upgrade_pers::main_cam, "main_cam", &upgrade_pers::jj, "jj");
+        SKY_FIELD(upgrade_pers, skins),
+        SKY_FIELD(upgrade_pers, weapons),
+        SKY_FIELD(upgrade_pers, lvl_skin),
+        SKY_FIELD(upgrade_pers, lvl_weapon),
+        SKY_FIELD(upgrade_pers, stats),
+        SKY_FIELD(upgrade_pers, skin_id),
+        SKY_FIELD(upgrade_pers, weapon_id),
+        SKY_FIELD(upgrade_pers, main_cam),
+        SKY_FIELD(upgrade_pers, jj));
     static constexpr auto methods = reflect(
-        &upgrade_pers::button_skin_left, "button_skin_left", &upgrade_pers::button_skin_right,
-        "button_skin_right", &upgrade_pers::button_weapon_left, "button_weapon_left",
-        &upgrade_pers::button_weapon_right, "button_weapon_right", &upgrade_pers::button_close_,
-        "button_close_");
+        SKY_METHOD(upgrade_pers, button_skin_left),
+        SKY_METHOD(upgrade_pers, button_skin_right),
+        SKY_METHOD(upgrade_pers, button_weapon_left),
+        SKY_METHOD(upgrade_pers, button_weapon_right),
+        SKY_METHOD(upgrade_pers, button_close_));
+    // clang-format on
 };
 
 }  // namespace sky

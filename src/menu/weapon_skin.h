@@ -20,15 +20,19 @@ public:
         level_up(jj->weapon_score, jj->weapon_lvl);
     }
 
-    static constexpr auto fields = reflect(&weapon_skin::cam, "cam", &weapon_skin::jj, "jj");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(weapon_skin, cam),
+        SKY_FIELD(weapon_skin, jj));
+    // clang-format on
 
 private:
     static void level_up(std::vector<int>& score, std::vector<int>& level) {
         for (size_t i = 0; i < score.size() && i < level.size(); ++i) {
-            int threshold = level[i] * 10 + 10;
+            int64_t threshold = score_to_next(level[i]);
             if (score[i] < threshold) continue;
-            score[i] -= threshold;
-            level[i] += 1;
+            score[i] = saturate_int32(score[i] - threshold);
+            level[i] = add_saturated(level[i], 1);
         }
     }
 };

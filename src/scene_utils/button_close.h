@@ -8,7 +8,10 @@ class button_close final : public Behaviour<button_close> {
 public:
     void button_close_() { object().set_active(false); }
 
-    static constexpr auto methods = reflect(&button_close::button_close_, "button_close_");
+    // clang-format off
+    static constexpr auto methods = reflect(
+        SKY_METHOD(button_close, button_close_));
+    // clang-format on
 };
 
 }  // namespace sky

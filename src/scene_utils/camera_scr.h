@@ -20,8 +20,12 @@ public:
             rotate_towards(self.rotation(), targer->rotation(), _speed2 * frame_time()));
     }
 
-    static constexpr auto fields = reflect(&camera_scr::targer, "targer", &camera_scr::_speed,
-                                           "_speed", &camera_scr::_speed2, "_speed2");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(camera_scr, targer),
+        SKY_FIELD(camera_scr, _speed),
+        SKY_FIELD(camera_scr, _speed2));
+    // clang-format on
 };
 
 }  // namespace sky

@@ -26,8 +26,12 @@ public:
         }
     }
 
-    static constexpr auto fields = reflect(&cloud_cover::clouds, "clouds", &cloud_cover::halves,
-                                           "halves", &cloud_cover::closed, "closed");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(cloud_cover, clouds),
+        SKY_FIELD(cloud_cover, halves),
+        SKY_FIELD(cloud_cover, closed));
+    // clang-format on
 };
 
 }  // namespace sky

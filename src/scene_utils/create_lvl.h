@@ -25,8 +25,12 @@ public:
         }
     }
 
-    static constexpr auto fields = reflect(&create_lvl::points, "points", &create_lvl::terrains,
-                                           "terrains", &create_lvl::all_points, "all_points");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(create_lvl, points),
+        SKY_FIELD(create_lvl, terrains),
+        SKY_FIELD(create_lvl, all_points));
+    // clang-format on
 };
 
 }  // namespace sky

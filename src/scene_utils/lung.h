@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "platform/services/profile_keys.h"
 #include "platform/services/services.h"
 #include "platform/ui/widgets.h"
 
@@ -13,8 +14,10 @@ public:
     std::string eng;  // the English text
 
     void update() override {
-        std::string language = services().prefs->get_string("lunguage");
-        const std::string* chosen = language == "rus" ? &rus : language == "usa" ? &eng : nullptr;
+        std::string language = services().prefs->get_string(profile_key::language);
+        const std::string* chosen = language == language_code::russian   ? &rus
+                                    : language == language_code::english ? &eng
+                                                                         : nullptr;
         if (!chosen) return;  // unknown or no language: the scene's own text stays
         if (auto* t = object().get<Text>())
             t->text = *chosen;
@@ -22,7 +25,11 @@ public:
             t3->text = *chosen;
     }
 
-    static constexpr auto fields = reflect(&lung::rus, "rus", &lung::eng, "eng");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(lung, rus),
+        SKY_FIELD(lung, eng));
+    // clang-format on
 };
 
 // A UI text that follows the chosen language; English until the language is known.

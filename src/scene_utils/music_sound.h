@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/services/profile_keys.h"
 #include "platform/services/services.h"
 #include "platform/ui/widgets.h"
 
@@ -11,10 +12,13 @@ class music_sound final : public Behaviour<music_sound> {
 public:
     void start() override { jj = object().get<AudioSource>(); }
     void update() override {
-        if (jj) jj->volume = services().prefs->get_int("music") == 1 ? 0.0f : 1.0f;
+        if (jj) jj->volume = services().prefs->get_int(profile_key::music) == 1 ? 0.0f : 1.0f;
     }
 
-    static constexpr auto fields = reflect(&music_sound::jj, "jj");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(music_sound, jj));
+    // clang-format on
 };
 
 }  // namespace sky

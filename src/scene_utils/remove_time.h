@@ -22,8 +22,12 @@ public:
             object().set_active(false);
     }
 
-    static constexpr auto fields = reflect(&remove_time::time, "time", &remove_time::remove_t,
-                                           "remove_t", &remove_time::dest, "dest");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(remove_time, time),
+        SKY_FIELD(remove_time, remove_t),
+        SKY_FIELD(remove_time, dest));
+    // clang-format on
 };
 
 }  // namespace sky

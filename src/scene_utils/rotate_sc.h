@@ -21,9 +21,13 @@ public:
         }
     }
 
-    static constexpr auto fields =
-        reflect(&rotate_sc::_speed_rotate, "_speed_rotate", &rotate_sc::rotate, "rotate",
-                &rotate_sc::cam, "cam", &rotate_sc::y, "y");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(rotate_sc, _speed_rotate),
+        SKY_FIELD(rotate_sc, rotate),
+        SKY_FIELD(rotate_sc, cam),
+        SKY_FIELD(rotate_sc, y));
+    // clang-format on
 };
 
 }  // namespace sky

@@ -1,5 +1,7 @@
 #include "services/ADS_Manager.h"
 
+#include "platform/services/profile_keys.h"
+
 namespace sky {
 
 void ADS_Manager::awake() {
@@ -34,8 +36,7 @@ void ADS_Manager::button_play_ads() {
 }
 
 void ADS_Manager::RewardedAdCompletedHandler() {
-    ProfileStore* prefs = services().prefs;
-    prefs->set_int("almaz", prefs->get_int("almaz") + reward);
+    add_saturated(*services().prefs, profile_key::almaz, reward);
     services().log->debug("Rewarded ad has completed. The user should be rewarded now.");
 }
 

@@ -22,8 +22,12 @@ public:
 
     static constexpr int reward = 10;
 
-    static constexpr auto fields = reflect(&ADS_Manager::but, "but");
-    static constexpr auto methods = reflect(&ADS_Manager::button_play_ads, "button_play_ads");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(ADS_Manager, but));
+    static constexpr auto methods = reflect(
+        SKY_METHOD(ADS_Manager, button_play_ads));
+    // clang-format on
 
 private:
     void unsubscribe();

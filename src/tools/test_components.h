@@ -23,9 +23,13 @@ public:
 
     void button_level_up() { ++level; }
 
-    static constexpr auto fields =
-        reflect(&probe_helper::level, "level", &probe_helper::owner, "owner");
-    static constexpr auto methods = reflect(&probe_helper::button_level_up, "button_level_up");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(probe_helper, level),
+        SKY_FIELD(probe_helper, owner));
+    static constexpr auto methods = reflect(
+        SKY_METHOD(probe_helper, button_level_up));
+    // clang-format on
 };
 
 // Fields of every reflected kind, and the buttons of the test scene's UI.
@@ -69,19 +73,34 @@ public:
         set_time_scale(paused ? 0.0f : 1.0f);
     }
 
+    // clang-format off
     static constexpr auto fields = reflect(
-        &probe_stats::clicks, "clicks", &probe_stats::speed, "speed", &probe_stats::total, "total",
-        &probe_stats::paused, "paused", &probe_stats::title, "title", &probe_stats::scores,
-        "scores", &probe_stats::weights, "weights", &probe_stats::flags, "flags",
-        &probe_stats::stand, "stand", &probe_stats::markers, "markers", &probe_stats::helper,
-        "helper", &probe_stats::helpers, "helpers", &probe_stats::caption, "caption",
-        &probe_stats::animator, "animator", &probe_stats::coin, "coin", &probe_stats::coins,
-        "coins", &probe_stats::skins, "skins");
+        SKY_FIELD(probe_stats, clicks),
+        SKY_FIELD(probe_stats, speed),
+        SKY_FIELD(probe_stats, total),
+        SKY_FIELD(probe_stats, paused),
+        SKY_FIELD(probe_stats, title),
+        SKY_FIELD(probe_stats, scores),
+        SKY_FIELD(probe_stats, weights),
+        SKY_FIELD(probe_stats, flags),
+        SKY_FIELD(probe_stats, stand),
+        SKY_FIELD(probe_stats, markers),
+        SKY_FIELD(probe_stats, helper),
+        SKY_FIELD(probe_stats, helpers),
+        SKY_FIELD(probe_stats, caption),
+        SKY_FIELD(probe_stats, animator),
+        SKY_FIELD(probe_stats, coin),
+        SKY_FIELD(probe_stats, coins),
+        SKY_FIELD(probe_stats, skins));
     static constexpr auto methods = reflect(
-        &probe_stats::button_click, "button_click", &probe_stats::button_add, "button_add",
-        &probe_stats::button_spawn, "button_spawn", &probe_stats::button_clear_coins,
-        "button_clear_coins", &probe_stats::button_skin, "button_skin", &probe_stats::button_open,
-        "button_open", &probe_stats::button_pause, "button_pause");
+        SKY_METHOD(probe_stats, button_click),
+        SKY_METHOD(probe_stats, button_add),
+        SKY_METHOD(probe_stats, button_spawn),
+        SKY_METHOD(probe_stats, button_clear_coins),
+        SKY_METHOD(probe_stats, button_skin),
+        SKY_METHOD(probe_stats, button_open),
+        SKY_METHOD(probe_stats, button_pause));
+    // clang-format on
 };
 
 // Rolls a die in the fixed step, one roll a step while rolls are owed.
@@ -107,11 +126,17 @@ public:
     void button_roll() { ++rolls_left; }
     void button_roll_many(int n) { rolls_left += n; }
 
-    static constexpr auto fields =
-        reflect(&probe_dice::lo, "lo", &probe_dice::hi, "hi", &probe_dice::rolls_left, "rolls_left",
-                &probe_dice::last, "last", &probe_dice::history, "history");
-    static constexpr auto methods = reflect(&probe_dice::button_roll, "button_roll",
-                                            &probe_dice::button_roll_many, "button_roll_many");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(probe_dice, lo),
+        SKY_FIELD(probe_dice, hi),
+        SKY_FIELD(probe_dice, rolls_left),
+        SKY_FIELD(probe_dice, last),
+        SKY_FIELD(probe_dice, history));
+    static constexpr auto methods = reflect(
+        SKY_METHOD(probe_dice, button_roll),
+        SKY_METHOD(probe_dice, button_roll_many));
+    // clang-format on
 };
 
 // Reads pointer presses in the fixed step and casts them through the main camera.
@@ -131,8 +156,12 @@ public:
         last_tag = hit.tag();
     }
 
-    static constexpr auto fields = reflect(&probe_pointer::taps, "taps", &probe_pointer::last_hit,
-                                           "last_hit", &probe_pointer::last_tag, "last_tag");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(probe_pointer, taps),
+        SKY_FIELD(probe_pointer, last_hit),
+        SKY_FIELD(probe_pointer, last_tag));
+    // clang-format on
 };
 
 // Uses every service: profile keys, analytics, the browser, adverts, reminders, network time.
@@ -194,18 +223,27 @@ public:
     void button_ask_time() { services().network_time->start(); }
     void button_reload() { scene().load_scene("engine_test"); }
 
-    static constexpr auto fields =
-        reflect(&probe_services::coins, "coins", &probe_services::player, "player",
-                &probe_services::url, "url", &probe_services::rewards, "rewards",
-                &probe_services::time_reports, "time_reports", &probe_services::time_ok, "time_ok",
-                &probe_services::time_ms, "time_ms", &probe_services::time_subscription,
-                "time_subscription", &probe_services::advert_subscription, "advert_subscription");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(probe_services, coins),
+        SKY_FIELD(probe_services, player),
+        SKY_FIELD(probe_services, url),
+        SKY_FIELD(probe_services, rewards),
+        SKY_FIELD(probe_services, time_reports),
+        SKY_FIELD(probe_services, time_ok),
+        SKY_FIELD(probe_services, time_ms),
+        SKY_FIELD(probe_services, time_subscription),
+        SKY_FIELD(probe_services, advert_subscription));
     static constexpr auto methods = reflect(
-        &probe_services::button_save, "button_save", &probe_services::button_event, "button_event",
-        &probe_services::button_level_event, "button_level_event", &probe_services::button_open_url,
-        "button_open_url", &probe_services::button_watch, "button_watch",
-        &probe_services::button_remind, "button_remind", &probe_services::button_ask_time,
-        "button_ask_time", &probe_services::button_reload, "button_reload");
+        SKY_METHOD(probe_services, button_save),
+        SKY_METHOD(probe_services, button_event),
+        SKY_METHOD(probe_services, button_level_event),
+        SKY_METHOD(probe_services, button_open_url),
+        SKY_METHOD(probe_services, button_watch),
+        SKY_METHOD(probe_services, button_remind),
+        SKY_METHOD(probe_services, button_ask_time),
+        SKY_METHOD(probe_services, button_reload));
+    // clang-format on
 };
 
 }  // namespace sky

@@ -403,5 +403,27 @@ TEST_F(Daily, PanelTextsFollowTheLanguageButTheCountdownStaysEnglish) {
     EXPECT_EQ(panel.confirm->get<Text>()->text, "Yes");
 }
 
+// A case counter at a 32-bit limit takes the daily case without wrapping round, and a damaged
+// kind at the top names a counter of its own instead of overflowing into another.
+TEST_F(Daily, AClaimAtTheCounterLimitsKeepsTheLimits) {
+    struct Case {
+        int32_t kind;
+        const char* key;
+        int32_t held, after;
+    } cases[] = {{1, "box_lvl2", INT32_MAX, INT32_MAX},
+                 {3, "box_lvl4", INT32_MAX - 1, INT32_MAX},
+                 {0, "box_lvl1", INT32_MIN, INT32_MIN + 1},
+                 {INT32_MAX, "box_lvl2147483648", 0, 1}};
+    for (const Case& c : cases) {
+        claimed_hours_ago(25, 1, c.kind);
+        hs.prefs.set_int(c.key, c.held);
+        restart();
+        open();
+        ASSERT_TRUE(press(*panel.claim));
+        EXPECT_EQ(hs.prefs.get_int(c.key), c.after) << c.key;
+        EXPECT_EQ(hs.prefs.get_int("deily_second"), 1) << c.key;
+    }
+}
+
 }  // namespace
 }  // namespace sky

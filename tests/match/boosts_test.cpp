@@ -7,7 +7,7 @@ namespace {
 
 using Boosts = MatchTest;
 
-Object& marker(Object* widget) { return *widget->child(1); }
+Object& marker(Object* widget) { return *widget->child(boost_part::cooldown); }
 
 // The human's turns: a roll of 1, the landing and the hand-over, until the token is back.
 void one_turn(MatchTest& t) {
@@ -161,6 +161,18 @@ TEST_F(Boosts, TheTornadoLapsFromTheHumansTileAndHitsItsOpponentsLast) {
     for (auto& r : rt->scene()->roots()) EXPECT_EQ(r->get<tornado>(), nullptr);
     EXPECT_TRUE(press(*m->start_but));
     EXPECT_TRUE(st->dice_change);
+}
+
+// Using a boost takes one from the stored count where it stands, so a count changed behind the
+// match's back (its own stock is read at the start) stays at the lower 32-bit limit.
+TEST_F(Boosts, UsingOneAtTheLowerCounterLimitKeepsTheLimit) {
+    hs.prefs.set_int("coins", 1);
+    load();
+    step();
+    hs.prefs.set_int("coins", INT32_MIN);
+    ASSERT_TRUE(st->UI_money_boost->get<Button>()->click());
+    EXPECT_EQ(hs.prefs.get_int("coins"), INT32_MIN);
+    EXPECT_EQ(st->players_money[0], 300);
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(End, FirstWinOfALevelPaysOnceAndARepeatedWinPaysNothing) {
     EXPECT_FALSE(st->win_stars[1]->active_self());
     EXPECT_EQ(hs.prefs.get_int("almaz"), 35);
     EXPECT_EQ(cases_held(hs.prefs), 1);
-    EXPECT_FALSE(st->cases_UI_[0]->parent()->child(0)->active_self());
+    EXPECT_FALSE(st->cases_UI_[0]->parent()->child(win_cases_part::caption)->active_self());
     for (Object* icon : st->cases_UI_) EXPECT_FALSE(icon->active_self());
     EXPECT_EQ(rt->time().time_scale(), 1);  // the board runs on behind the panel
 }
@@ -153,6 +153,34 @@ TEST_F(End, AnEliminatedHumansTilesAreFreedAndTheLosePanelStays) {
     step();
     EXPECT_TRUE(st->lose_panel->active_self());
     EXPECT_TRUE(st->lose_panel->get<UiRect>()->blocks_pointer);
+}
+
+// The rewards of a first level win and of the tutorial win stop at the 32-bit limits.
+TEST_F(End, WinRewardsAtTheCounterLimitsKeepTheLimits) {
+    struct Case {
+        int32_t held, almaz, cases;
+    } cases[] = {{INT32_MAX, INT32_MAX, INT32_MAX},
+                 {INT32_MAX - 20, INT32_MAX, INT32_MAX - 19},
+                 {INT32_MIN, INT32_MIN + 25, INT32_MIN + 1}};
+    for (const Case& c : cases) {
+        for (bool tutorial : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.held << (tutorial ? " tutorial" : " level"));
+            hs.prefs.set_int("almaz", c.held);
+            hs.prefs.set_int("box_lvl4", c.held);
+            hs.prefs.set_int("level_stars_7", 0);
+            if (tutorial)
+                load("lessons");
+            else
+                load(7);
+            step();
+            knock_out(*st, {1, 2, 3});
+            if (!tutorial) rt->random().queue(4);  // the level's case kind
+            step();
+            ASSERT_TRUE(st->win_panel->active_self());
+            EXPECT_EQ(hs.prefs.get_int("almaz"), c.almaz);
+            EXPECT_EQ(hs.prefs.get_int("box_lvl4"), c.cases);
+        }
+    }
 }
 
 }  // namespace

@@ -73,9 +73,9 @@ TEST_F(Hud, BoostButtonsShowInTheHumansTurnWithTheirCounts) {
     const char* counts[3] = {"2", "0", "7"};
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(widgets[i]->active_self());
-        Object* first = widgets[i]->child(2)->child(0);
+        Object* first = widgets[i]->child(boost_part::count)->child(count_part::text);
         EXPECT_EQ(first->get<Text>()->text, counts[i]);
-        EXPECT_EQ(first->child(0)->get<Text>()->text, counts[i]);
+        EXPECT_EQ(first->child(doubled_part::face)->get<Text>()->text, counts[i]);
     }
     EXPECT_EQ(widgets[0]->get<Button>()->method, "tornado_but");
     EXPECT_EQ(widgets[1]->get<Button>()->method, "ice_but");

@@ -37,7 +37,7 @@ void expect_contract(MatchTest& t, const std::string& what) {
     EXPECT_EQ(m.weapon->child_count(), 18);
     EXPECT_EQ(m.skin->child_count(), 60);
     EXPECT_EQ(m.txtures.size(), 5u);
-    EXPECT_EQ(st.dice_ui->child(0)->get<Text>() != nullptr, true);
+    EXPECT_EQ(st.dice_ui->child(doubled_part::face)->get<Text>() != nullptr, true);
     EXPECT_EQ(m.start_but->get<Button>()->method, "button_start");
     EXPECT_EQ(m.continue_but->get<Button>()->method, "button_continue");
     EXPECT_EQ(m.butt_buy->get<Button>()->method, "button_buy");

@@ -137,7 +137,7 @@ TEST_F(Turns, TheDieFlickersTwentyNineFacesThenShowsTheRoll) {
     step();
     Object& die = *st->dice_ui;
     auto& face = *die.get<Text>();
-    auto& twin = *die.child(0)->get<Text>();
+    auto& twin = *die.child(doubled_part::face)->get<Text>();
     face.text = twin.text = "old";
     roll_human(5);
     int still = 0, flicker = 0;

@@ -137,5 +137,41 @@ TEST_F(MenuTest, ASelectionOutsideTheListsReadsAsTheFirstItem) {
     }
 }
 
+// A profile with every number at one 32-bit limit (a damaged file can hold that) runs the whole
+// menu: the statistics, the star total, the case badge, the upgrade panel and the store stop at
+// the limits instead of overflowing. The sanitizer build turns any overflow here into a failure.
+TEST_F(MenuTest, AProfileAtTheLimitsRunsEveryMenuOperation) {
+    for (int32_t limit : {INT32_MAX, INT32_MIN}) {
+        SCOPED_TRACE(limit);
+        open();
+        for (const std::string& k : store.keys())
+            if (k != "lunguage" && k != "last_time") store.set_int(k, limit);
+        menu& m = open();
+        for (int i = 0; i < 3; ++i) rt.frame(1.0 / 60);
+        const std::string at_limit = std::to_string(limit);
+        EXPECT_EQ(m.damage, limit);
+        EXPECT_EQ(m.health, limit);
+        EXPECT_EQ(m.stars, limit);
+        EXPECT_EQ(text(m.inf_UI[0]), at_limit + "/84");
+
+        m.skin_next();
+        m.skin_next_weapon();
+        Object& upgrade = at("/ui/upgrade");
+        upgrade.set_active(true);
+        rt.frame(1.0 / 60);
+        ASSERT_TRUE(press(at("/ui/upgrade/close")));
+        // (Below 0 a level rises by one a frame, as its threshold is below any score.)
+        if (limit == INT32_MAX) {
+            EXPECT_EQ(store.get_int("skin_lvl_0"), limit);
+        }
+        m.buy_case_1();
+        m.button_case(1);
+        rt.frame(1.0 / 60);
+        while (m.case_open) press(at("/ui/panel_case/card_button"));
+        rt.frame(1.0 / 60);
+        EXPECT_EQ(store.get_int("box_lvl1"), limit == INT32_MAX ? limit - 1 : limit);
+    }
+}
+
 }  // namespace
 }  // namespace sky

@@ -68,8 +68,8 @@ TEST_F(MenuTest, LevelIconsShowWhatIsWonAndWhatIsOpen) {
         Object& icon = *m.lvl_icon[size_t(n)];
         std::string s;
         for (int k = 0; k < 3; ++k) s += icon.child(k)->active_self() ? "1" : "0";
-        for (int k = 0; k < icon.child(2)->child_count(); ++k)
-            s += icon.child(2)->child(k)->active_self() ? "*" : ".";
+        Object& won = *icon.child(level_icon_part::won);
+        for (int k = 0; k < won.child_count(); ++k) s += won.child(k)->active_self() ? "*" : ".";
         return s;
     };
     EXPECT_EQ(state(1), "001***");  // lock, open, won; then the star marks

@@ -87,7 +87,9 @@ struct CaseTest : MenuTest {
         oc = m->panel_case->get<open_case>();
     }
     bool deal() { return press(at("/ui/panel_case/card_button")); }
-    static std::string amount(Object* card) { return card->child(0)->child(2)->get<Text>()->text; }
+    static std::string amount(Object* card) {
+        return card->child(card_part::face)->child(face_part::amount)->get<Text>()->text;
+    }
 };
 
 TEST_F(CaseTest, ACaseOfKindOneDealsTwoCardsAndTheThirdPressCloses) {
@@ -181,6 +183,46 @@ TEST_F(CaseTest, AScoreCardMakesASkinOwnedInTheNextFrame) {
     rt.frame(1.0 / 60);
     EXPECT_EQ(m->skins_lvl[7], 1);
     EXPECT_EQ(m->skins_score[7], 0);
+}
+
+// A damaged or long-played profile may hold a counter at the 32-bit limit: what is added there
+// stops at the limit instead of wrapping round to a debt.
+TEST_F(MenuTest, APurchaseAtTheCounterLimitKeepsTheLimit) {
+    for (const item& it : items) {
+        profile({{"almaz", INT32_MAX}, {it.key, INT32_MAX}});
+        menu& m = open();
+        (m.*it.buy)();
+        rt.frame(1.0 / 60);
+        EXPECT_EQ(store.get_int(it.key), INT32_MAX) << it.event;
+        EXPECT_EQ(store.get_int("almaz"), INT32_MAX - it.price) << it.event;
+        EXPECT_EQ(events(it.event), 1);
+    }
+}
+
+TEST_F(CaseTest, ACardAtTheCounterLimitKeepsTheLimit) {
+    struct card {
+        int kind;
+        int amount_draw;  // -1: the kind draws no amount
+        const char* key;
+        int* working;  // the menu's copy where the store is not re-read every frame
+    };
+    for (const card& c : {card{2, 4, "skin_score_7", &m->skins_score[7]},
+                          card{5, 3, "weapon_score_11", &m->weapon_score[11]},
+                          card{6, 2, "almaz", nullptr}, card{7, -1, "tornado", nullptr},
+                          card{8, -1, "ice", nullptr}, card{9, -1, "coins", nullptr}}) {
+        store.set_int("box_lvl2", 1);
+        store.set_int(c.key, INT32_MAX);
+        rt.frame(1.0 / 60);
+        m->button_case(2);
+        rt.frame(1.0 / 60);
+        if (c.working) *c.working = INT32_MAX;
+        for (int v : {c.kind, 7, 11}) rt.random().queue(v);
+        if (c.amount_draw >= 0) rt.random().queue(c.amount_draw);
+        ASSERT_TRUE(deal());
+        EXPECT_EQ(store.get_int(c.key), INT32_MAX) << c.kind;
+        while (m->case_open) deal();
+        if (c.working) *c.working = 0;  // no level-ups left over for the next row
+    }
 }
 
 }  // namespace

@@ -39,10 +39,18 @@ public:
     void poke() { say("poke"); }
     void poke_n(int n) { say("poke" + std::to_string(n)); }
 
-    static constexpr auto fields =
-        reflect(&probe::label, "label", &probe::fixed, "fixed", &probe::frames, "frames",
-                &probe::other, "other", &probe::others, "others", &probe::peer, "peer");
-    static constexpr auto methods = reflect(&probe::poke, "poke", &probe::poke_n, "poke_n");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(probe, label),
+        SKY_FIELD(probe, fixed),
+        SKY_FIELD(probe, frames),
+        SKY_FIELD(probe, other),
+        SKY_FIELD(probe, others),
+        SKY_FIELD(probe, peer));
+    static constexpr auto methods = reflect(
+        SKY_METHOD(probe, poke),
+        SKY_METHOD(probe, poke_n));
+    // clang-format on
 };
 
 struct EngineTest : ::testing::Test {
@@ -254,7 +262,10 @@ struct killer final : Behaviour<killer> {
         if (target) destroy(*target);
     }
     void update() override { still_there = scene().find_path("/victim") != nullptr; }
-    static constexpr auto fields = reflect(&killer::target, "target");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(killer, target));
+    // clang-format on
 };
 
 TEST_F(EngineTest, DestroyWaitsForTheEndOfTheFrameAndClearsReferences) {

@@ -37,11 +37,17 @@ public:
     void ice_but() { ran.emplace_back("ice_but"); }
     void money_but() { ran.emplace_back("money_but"); }
 
-    static constexpr auto methods =
-        reflect(&pad::button_start, "button_start", &pad::button_continue, "button_continue",
-                &pad::btn_pause, "btn_pause", &pad::button_buy, "button_buy", &pad::button_update,
-                "button_update", &pad::tornado_but, "tornado_but", &pad::ice_but, "ice_but",
-                &pad::money_but, "money_but");
+    // clang-format off
+    static constexpr auto methods = reflect(
+        SKY_METHOD(pad, button_start),
+        SKY_METHOD(pad, button_continue),
+        SKY_METHOD(pad, btn_pause),
+        SKY_METHOD(pad, button_buy),
+        SKY_METHOD(pad, button_update),
+        SKY_METHOD(pad, tornado_but),
+        SKY_METHOD(pad, ice_but),
+        SKY_METHOD(pad, money_but));
+    // clang-format on
 };
 
 struct Screen : ::testing::Test, BuiltScene {
@@ -179,7 +185,10 @@ class game_button final : public Behaviour<game_button> {
 public:
     int clicks = 0;
     void click() { ++clicks; }
-    static constexpr auto methods = reflect(&game_button::click, "click");
+    // clang-format off
+    static constexpr auto methods = reflect(
+        SKY_METHOD(game_button, click));
+    // clang-format on
 };
 
 // The house advert's card over a game whose button fills the screen, with presses routed as

@@ -24,8 +24,12 @@ public:
     int clicks = 0;
     void click() { ++clicks; }
 
-    static constexpr auto fields = reflect(&clicker::clicks, "clicks");
-    static constexpr auto methods = reflect(&clicker::click, "click");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(clicker, clicks));
+    static constexpr auto methods = reflect(
+        SKY_METHOD(clicker, click));
+    // clang-format on
 };
 
 struct UiScene : ::testing::Test, BuiltScene {};

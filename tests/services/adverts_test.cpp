@@ -253,5 +253,16 @@ TEST_F(House, ThroughTheGameAWatchedCardPaysAndAnEarlyOneDoesNot) {
               (std::vector<std::string>{"ADS_rewarded", "ADS_rewarded"}));
 }
 
+// Diamonds at the 32-bit limit stay there; a reward never wraps them round to a debt.
+TEST_F(Adverts_, ARewardAtTheCounterLimitKeepsTheLimit) {
+    for (auto [held, paid] : {std::pair{INT32_MAX, INT32_MAX}, std::pair{INT32_MAX - 3, INT32_MAX},
+                              std::pair{INT32_MIN, INT32_MIN + 10}}) {
+        hs.prefs.set_int("almaz", held);
+        open();
+        hs.adverts.complete();
+        EXPECT_EQ(hs.prefs.get_int("almaz"), paid) << held;
+    }
+}
+
 }  // namespace
 }  // namespace sky

@@ -12,6 +12,7 @@
 #include "content/level_file.h"
 #include "content/scenes.h"
 #include "platform/headless/doubles.h"
+#include "platform/services/profile_keys.h"
 #include "tools/bot.h"
 
 namespace sky::cli {
@@ -41,10 +42,11 @@ bool parse_whole(const std::string& text, double lo, double hi, double& out) {
 // A new player's profile, as the menu's first run leaves it, with the statistics of skin 0 and
 // weapon 0.
 void new_player(HeadlessServices& hs) {
-    hs.prefs.set_int("health", 65);
-    hs.prefs.set_int("damage", 17);
-    hs.prefs.set_int("defense", 5);
-    for (const char* boost : {"tornado", "ice", "coins"}) hs.prefs.set_int(boost, 1);
+    hs.prefs.set_int(profile_key::health, 65);
+    hs.prefs.set_int(profile_key::damage, 17);
+    hs.prefs.set_int(profile_key::defense, 5);
+    for (std::string_view boost : {profile_key::tornado, profile_key::ice, profile_key::coins})
+        hs.prefs.set_int(boost, 1);
 }
 
 // What a match paid into the profile.
@@ -52,10 +54,10 @@ struct Rewards {
     int almaz = 0, cases[4] = {}, stars = 0, lessons = 0;
     static Rewards read(ProfileStore& prefs, int level) {
         Rewards r;
-        r.almaz = prefs.get_int("almaz");
-        for (int n = 1; n <= 4; ++n) r.cases[n - 1] = prefs.get_int("box_lvl" + std::to_string(n));
-        r.stars = prefs.get_int("level_stars_" + std::to_string(level));
-        r.lessons = prefs.get_int("lessons");
+        r.almaz = prefs.get_int(profile_key::almaz);
+        for (int n = 1; n <= 4; ++n) r.cases[n - 1] = prefs.get_int(profile_key::box_lvl(n));
+        r.stars = prefs.get_int(profile_key::level_stars(level));
+        r.lessons = prefs.get_int(profile_key::lessons);
         return r;
     }
 };

@@ -76,6 +76,7 @@
 #include "platform/posix/house_adverts.h"
 #include "platform/posix/profile_file.h"
 #include "platform/posix/system_clock.h"
+#include "platform/services/profile_keys.h"
 #include "platform/ui/widgets.h"
 
 namespace {
@@ -481,7 +482,9 @@ int main(int argc, char** argv) {
     glm::ivec2 fb = window->framebuffer_size();
     rt.screen_size = fb;
     load(rt, opt.scene);
-    auto russian = [&] { return services.prefs->get_string("lunguage") == "rus"; };
+    auto russian = [&] {
+        return services.prefs->get_string(profile_key::language) == language_code::russian;
+    };
 
     // The button under a held pointer, drawn pressed; compared by address only, never read.
     const Object* pressed = nullptr;

@@ -33,6 +33,7 @@
 #include "platform/posix/house_adverts.h"
 #include "platform/posix/profile_file.h"
 #include "platform/posix/system_clock.h"
+#include "platform/services/profile_keys.h"
 #include "platform/web/advert_card.h"
 #include "platform/web/browser.h"
 #include "platform/web/browser_notifications.h"
@@ -183,7 +184,7 @@ void Game::frame() {
     Renderer::Frame drawn{fb.x, fb.y, pressed, rt->time().frame_time(), rt->scene_loads()};
     drawn.world_scale = world_scale;
     renderer->render(rt->scene(), drawn);
-    card.sync(adverts, prefs.get_string("lunguage") == "rus");
+    card.sync(adverts, prefs.get_string(profile_key::language) == language_code::russian);
     if (++frames == 1) sky_js_first_frame();
 }
 

@@ -12,8 +12,11 @@ public:
     glm::vec3 center{0.0f};
     glm::vec3 size{1.0f};
 
-    static constexpr auto fields =
-        reflect(&BoxCollider::center, "center", &BoxCollider::size, "size");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(BoxCollider, center),
+        SKY_FIELD(BoxCollider, size));
+    // clang-format on
 };
 
 }  // namespace sky

@@ -1,8 +1,15 @@
 #pragma once
-// Reflection: each component class lists its fields and button methods in one short table.
+// Reflection: each component class lists its fields and button methods in one short table, one
+// entry per line in declaration order (the order the component is documented in), each name
+// written once. clang-format would pack the entries, so the tables are kept out of it:
 //
-//   static constexpr auto fields = reflect(&remove_time::time, "time", ...);
-//   static constexpr auto methods = reflect(&main::button_start, "button_start", ...);
+//   // clang-format off
+//   static constexpr auto fields = reflect(
+//       SKY_FIELD(remove_time, time),
+//       SKY_FIELD(remove_time, remove_t));
+//   static constexpr auto methods = reflect(
+//       SKY_METHOD(main, button_start));
+//   // clang-format on
 //
 // Supported field types: bool, int, float, double, std::string, glm::vec3, Texture, Object*,
 // pointers to component classes, and std::vector of any of these.
@@ -37,6 +44,10 @@ constexpr void each_pair(F& f, M C::*ptr, const char* name, Rest... rest) {
     each_pair(f, rest...);
 }
 }  // namespace detail
+
+// One entry of a table: the member and its name, as `&type::member, "member"`.
+#define SKY_FIELD(type, member) &type::member, #member
+#define SKY_METHOD(type, member) SKY_FIELD(type, member)
 
 // The table as written: member pointers and names, alternating. It is kept as a function that
 // hands each pair on in order, with no tuple of its members: tuples of 150 elements cost GCC

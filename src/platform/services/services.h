@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/saturating.h"
+
 namespace sky {
 
 // The persistent key-value profile. A missing int reads 0, a missing string "". Reads are
@@ -23,6 +25,12 @@ public:
     virtual void clear() = 0;  // tools and tests only: the game never deletes a key
     virtual bool flush() = 0;  // true when everything written so far is durable
 };
+
+// Read-modify-write of a profile counter: adds `delta` to the stored integer, stopping at the
+// 32-bit limits. Every counter the game changes in place goes through here.
+inline void add_saturated(ProfileStore& prefs, std::string_view key, int32_t delta) {
+    prefs.set_int(key, add_saturated(prefs.get_int(key), delta));
+}
 
 // Analytics: event names only.
 class Analytics {

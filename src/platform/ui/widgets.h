@@ -46,7 +46,11 @@ public:
     float font_size = 32;
     glm::vec4 color{1.0f};
 
-    static constexpr auto fields = reflect(&Text::text, "text", &Text::font_size, "font_size");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(Text, text),
+        SKY_FIELD(Text, font_size));
+    // clang-format on
 };
 
 // A text drawn in the world, facing where its object faces.
@@ -55,21 +59,31 @@ public:
     std::string text;
     float font_size = 1;
 
-    static constexpr auto fields = reflect(&Text3D::text, "text", &Text3D::font_size, "font_size");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(Text3D, text),
+        SKY_FIELD(Text3D, font_size));
+    // clang-format on
 };
 
 class Slider final : public Behaviour<Slider> {
 public:
     float value = 0;  // 0 to 1
 
-    static constexpr auto fields = reflect(&Slider::value, "value");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(Slider, value));
+    // clang-format on
 };
 
 class Image final : public Behaviour<Image> {
 public:
     std::string sprite;
 
-    static constexpr auto fields = reflect(&Image::sprite, "sprite");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(Image, sprite));
+    // clang-format on
 };
 
 // A UI button bound to a button method of a component, with or without an int argument.
@@ -84,9 +98,14 @@ public:
     // Calls the bound method; false when the binding does not resolve.
     bool click();
 
-    static constexpr auto fields = reflect(&Button::target, "target", &Button::method, "method",
-                                           &Button::has_argument, "has_argument", &Button::argument,
-                                           "argument", &Button::interactable, "interactable");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(Button, target),
+        SKY_FIELD(Button, method),
+        SKY_FIELD(Button, has_argument),
+        SKY_FIELD(Button, argument),
+        SKY_FIELD(Button, interactable));
+    // clang-format on
 };
 
 // A click on the UI button of `button`, as a player's press: runs its method only while the
@@ -120,9 +139,13 @@ public:
     bool loop = false;
     bool play_on_awake = true;
 
-    static constexpr auto fields =
-        reflect(&AudioSource::clip, "clip", &AudioSource::volume, "volume", &AudioSource::loop,
-                "loop", &AudioSource::play_on_awake, "play_on_awake");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(AudioSource, clip),
+        SKY_FIELD(AudioSource, volume),
+        SKY_FIELD(AudioSource, loop),
+        SKY_FIELD(AudioSource, play_on_awake));
+    // clang-format on
 };
 
 // A perspective camera looking along its object's +Z. Screen points are pixels from the top-left
@@ -143,9 +166,13 @@ public:
     glm::vec3 world_to_screen(glm::vec3 world) const;
     glm::vec2 screen_size() const;
 
-    static constexpr auto fields =
-        reflect(&Camera::field_of_view, "field_of_view", &Camera::near_plane, "near_plane",
-                &Camera::far_plane, "far_plane", &Camera::min_horizontal_fov, "min_horizontal_fov");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(Camera, field_of_view),
+        SKY_FIELD(Camera, near_plane),
+        SKY_FIELD(Camera, far_plane),
+        SKY_FIELD(Camera, min_horizontal_fov));
+    // clang-format on
 };
 
 // What the renderer draws for an object: a named mesh with a colour and a main texture.
@@ -155,8 +182,12 @@ public:
     glm::vec3 color{1.0f};
     Texture texture;
 
-    static constexpr auto fields = reflect(&MeshRenderer::mesh, "mesh", &MeshRenderer::color,
-                                           "color", &MeshRenderer::texture, "texture");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(MeshRenderer, mesh),
+        SKY_FIELD(MeshRenderer, color),
+        SKY_FIELD(MeshRenderer, texture));
+    // clang-format on
 };
 
 }  // namespace sky

@@ -1,0 +1,50 @@
+#pragma once
+// Every key of the player's profile, spelt once. The stored strings are the file format: saved
+// profiles hold them as they are, misspellings included ("lunguage", "deily_"), so a name here
+// may be corrected but the string never. Families end in a decimal number without sign or
+// leading zeros ("skin_score_7").
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sky::profile_key {
+
+inline constexpr std::string_view language = "lunguage";  // a string: language_code below
+inline constexpr std::string_view music = "music";        // 1: muted
+inline constexpr std::string_view lessons = "lessons";    // 1: the tutorial is won
+inline constexpr std::string_view tornado = "tornado";    // boosts owned, by kind
+inline constexpr std::string_view ice = "ice";
+inline constexpr std::string_view coins = "coins";
+inline constexpr std::string_view damage = "damage";  // the character statistics
+inline constexpr std::string_view health = "health";
+inline constexpr std::string_view defense = "defense";
+inline constexpr std::string_view skin = "skin";  // the selection
+inline constexpr std::string_view weapon = "weapon";
+inline constexpr std::string_view stars = "stars";  // always 0
+inline constexpr std::string_view almaz = "almaz";  // diamonds
+inline constexpr std::string_view rating = "rating";
+inline constexpr std::string_view daily_claimed = "deily_second";  // 1: a daily case was claimed
+inline constexpr std::string_view daily_kind = "id_deily";         // the next daily case, 0-3
+inline constexpr std::string_view daily_drawn = "deily_dal";       // 1: daily_kind is drawn
+inline constexpr std::string_view last_time = "last_time";         // a string: the last claim
+inline constexpr std::string_view notification = "notification";   // 1: reminders accepted
+
+// The families: the prefix, then the number.
+inline std::string numbered(std::string_view family, int64_t n) {
+    return std::string(family) + std::to_string(n);
+}
+inline std::string box_lvl(int64_t kind) { return numbered("box_lvl", kind); }  // cases, 1-4
+inline std::string skin_score(int64_t n) { return numbered("skin_score_", n); }
+inline std::string weapon_score(int64_t n) { return numbered("weapon_score_", n); }
+inline std::string skin_lvl(int64_t n) { return numbered("skin_lvl_", n); }
+inline std::string weapon_lvl(int64_t n) { return numbered("weapon_lvl_", n); }
+inline std::string level_stars(int64_t level) { return numbered("level_stars_", level); }
+inline std::string second_start(int64_t level) { return numbered("second_start_", level); }
+
+}  // namespace sky::profile_key
+
+// The values of profile_key::language.
+namespace sky::language_code {
+inline constexpr std::string_view english = "usa";
+inline constexpr std::string_view russian = "rus";
+}  // namespace sky::language_code

@@ -88,7 +88,7 @@ struct Game {
     HeadlessServices doubles;
     FileProfileStore prefs{data_folder, &log};
     EventLogAnalytics analytics{data_folder, &clock, &log};
-    DateHeaderTime network_time{&clock, &log};
+    DateHeaderTime network_time{clock, log};
     ReminderQueue notifications{data_folder, &clock, &log, make_browser_notification_service()};
     HouseAdverts adverts{clock};
     WebBrowser browser{&log};
@@ -139,8 +139,8 @@ bool Game::start(bool kept) {
     rt = std::make_unique<Runtime>(services, game_scenes());
     // A new match each visit: the generator's fixed default would deal every player the same dice.
     rt->random().reseed(uint64_t(clock.utc_ms()) ^ (uint64_t(emscripten_get_now() * 1000) << 20));
-    renderer = std::make_unique<Renderer>(&log, font_file);
-    mixer = AudioMixer::open(&log);
+    renderer = std::make_unique<Renderer>(log, font_file);
+    mixer = AudioMixer::open(log);
     rt->screen_size = canvas->fit();
     std::string scene = query("scene");
     char* end = nullptr;

@@ -12,18 +12,21 @@
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/headless/doubles.h"
 #include "platform/services/services.h"
 
 namespace sky {
 
 class Runtime {
 public:
+    // A service left null in `services` is filled from a headless double the runtime owns.
     Runtime(Services services, const SceneRegistry& registry);
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    Services& services() { return services_; }
+    // Every service present, the same ones for the runtime's whole life.
+    const Services& services() const { return services_; }
     Time& time() { return time_; }
     Input& input() { return input_; }
     Random& random() { return random_; }
@@ -54,6 +57,7 @@ private:
     bool build(const SceneRegistry::Entry& entry);
     void poll_services();
 
+    FallbackServices fallbacks_;  // before services_, which may point into it
     Services services_;
     const SceneRegistry* registry_;
     Time time_;

@@ -182,7 +182,7 @@ TEST(RuntimeServices, ServicesNotGivenAreFilledFromDoublesOnceAndGivenOnesAreKep
     for (auto* service : std::initializer_list<const void*>{
              first.prefs, first.analytics, first.adverts, first.notifications, first.network_time,
              first.browser, first.clock, first.log})
-        EXPECT_NE(service, nullptr);
+        ASSERT_NE(service, nullptr);
     EXPECT_EQ(first.clock, &clock);
     EXPECT_EQ(first.log, &log);
     // Network time stands in on the clock the runtime was given, not on one of its own.

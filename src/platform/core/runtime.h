@@ -1,6 +1,7 @@
 #pragma once
-// The runtime: owns the loop's time, input and random generator and the current scene, and
-// steps frames. The same runtime serves the window, the web page and the headless tools.
+// The runtime: owns the loop's time, input and random generator, the current scene and the
+// stand-ins for services it was not given, and steps frames. The same runtime serves the
+// window, the web page and the headless tools.
 #include <glm/vec2.hpp>
 #include <memory>
 #include <optional>

@@ -72,7 +72,9 @@ TEST_F(ReflectTest, EveryTypeIsWrittenAndReadBackByName) {
         {"helper", Value(), Value()},
         {"flags", Value::List{true, false, true}, Value::List{true, false, true}},
         {"counts", Value::List{}, Value::List{}},
-        {"points", Value::List{Value::List{1, 2, 3}}, Value::List{Value::List{1.0, 2.0, 3.0}}},
+        // A list of one list, spelt with Value(): clang reads List{List{...}} as a copy.
+        {"points", Value::List{Value(Value::List{1, 2, 3})},
+         Value::List{Value(Value::List{1.0, 2.0, 3.0})}},
         {"helpers", Value::List{static_cast<Component*>(p), Value()},
          Value::List{static_cast<Component*>(p), Value()}},
     };

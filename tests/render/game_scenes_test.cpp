@@ -176,7 +176,7 @@ TEST_P(GameScreen, LooksAsStored) {
     GetParam().drive(g);
     if (HasFatalFailure()) return;
     // A renderer of its own: poses and caches never carry over from another test's scene.
-    Renderer renderer(&g.services.log);
+    Renderer renderer(g.services.log);
     expect_like_golden(render_scene(renderer, g.rt, width, height), GetParam().golden);
 }
 

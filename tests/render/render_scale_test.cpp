@@ -44,11 +44,12 @@ TEST(RenderScale, StepsDownOnlyWhileAWholeWindowRunsLongAndStopsAtItsFloor) {
 struct WorldScale : ::testing::Test, BuiltScene {
     static inline std::unique_ptr<HeadlessGl> gl;
     static inline std::unique_ptr<Renderer> renderer;
+    static inline MemoryLog render_log;
 
     static void SetUpTestSuite() {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         gl = std::make_unique<HeadlessGl>();
-        if (gl->ok()) renderer = std::make_unique<Renderer>(nullptr);
+        if (gl->ok()) renderer = std::make_unique<Renderer>(render_log);
     }
     static void TearDownTestSuite() {
         renderer.reset();

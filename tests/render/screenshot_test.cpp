@@ -24,12 +24,13 @@ namespace {
 struct Rendering : ::testing::Test, BuiltScene {
     static inline std::unique_ptr<HeadlessGl> gl;
     static inline std::unique_ptr<Renderer> renderer;
+    static inline MemoryLog render_log;
 
     static void SetUpTestSuite() {
         // The same rasteriser everywhere, so stored pictures match on machines with a GPU.
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         gl = std::make_unique<HeadlessGl>();
-        if (gl->ok()) renderer = std::make_unique<Renderer>(nullptr);
+        if (gl->ok()) renderer = std::make_unique<Renderer>(render_log);
     }
     static void TearDownTestSuite() {
         renderer.reset();

@@ -477,7 +477,7 @@ int main(int argc, char** argv) {
     rt.random().reseed(opt.seed ? *opt.seed
                                 : uint64_t(steady::now().time_since_epoch().count()) ^
                                       (uint64_t(getpid()) << 32));
-    Renderer renderer(&log);
+    Renderer renderer(log);
     std::unique_ptr<AudioMixer> mixer;  // opened once the first frame is up: devices are slow
     glm::ivec2 fb = window->framebuffer_size();
     rt.screen_size = fb;
@@ -656,7 +656,7 @@ int main(int argc, char** argv) {
         if (frame == 1) {
             first_frame_ms = process_age_ms();
             // 3. What may wait for the picture: the sound device and the network.
-            mixer = AudioMixer::open(&log);
+            mixer = AudioMixer::open(log);
             network_time.first_frame_shown();
         } else {
             frame_ms.push_back(

@@ -96,7 +96,7 @@ struct Game {
     HeadlessServices doubles;
     FileProfileStore prefs{data_folder, &log};
     EventLogAnalytics analytics{data_folder, &clock, log};
-    DateHeaderTime network_time{&clock, &log};
+    DateHeaderTime network_time{clock, log};
     ReminderQueue notifications{data_folder, &clock, log, make_browser_notification_service()};
     HouseAdverts adverts{clock};
     WebBrowser browser{log};
@@ -148,7 +148,7 @@ bool Game::start(bool kept) {
     rt = std::make_unique<Runtime>(services, game_scenes());
     // A new match each visit: the generator's fixed default would deal every player the same dice.
     rt->random().reseed(uint64_t(clock.utc_ms()) ^ (uint64_t(emscripten_get_now() * 1000) << 20));
-    renderer = std::make_unique<Renderer>(&log, font_file);
+    renderer = std::make_unique<Renderer>(log, font_file);
     rt->screen_size = canvas->fit();
     std::string scene = query("scene");
     char* end = nullptr;
@@ -179,7 +179,7 @@ void Game::frame() {
     float world_scale = render_scale.add_frame(now - last_ms);
     last_ms = now;
     if (rt->scene_loads() != pressed_scene) pressed = nullptr;
-    if (!mixer && canvas->gestured()) mixer = AudioMixer::open(&log);
+    if (!mixer && canvas->gestured()) mixer = AudioMixer::open(log);
     if (mixer) mixer->sync(*rt);
     Renderer::Frame drawn{fb.x, fb.y, pressed, rt->time().frame_time(), rt->scene_loads()};
     drawn.world_scale = world_scale;

@@ -302,7 +302,8 @@ struct QuadProgram {
 }  // namespace
 
 struct Renderer::Impl {
-    Log* log;
+    explicit Impl(Log& log) : log(log) {}
+    Log& log;
     Font font;
     MeshProgram mesh_plain, mesh_textured;
     QuadProgram quad_plain, quad_textured;
@@ -353,7 +354,7 @@ struct Renderer::Impl {
     }
 
     void report_once(const std::string& what) {
-        if (reported.insert(what).second && log) log->warning("render: " + what);
+        if (reported.insert(what).second) log.warning("render: " + what);
     }
 
     GLuint texture(const std::string& name) {
@@ -406,15 +407,14 @@ struct Renderer::Impl {
     void add_card(const ModalCard& card);
 };
 
-Renderer::Renderer(Log* log, const std::string& font_path) : impl_(std::make_unique<Impl>()) {
+Renderer::Renderer(Log& log, const std::string& font_path) : impl_(std::make_unique<Impl>(log)) {
     Impl& m = *impl_;
-    m.log = log;
     std::string error;
     m.mesh_plain.load(false, error);
     m.mesh_textured.load(true, error);
     m.quad_plain.load(false, error);
     m.quad_textured.load(true, error);
-    if (!error.empty() && log) log->error("render: shaders: " + error);
+    if (!error.empty()) log.error("render: shaders: " + error);
 
     for (std::string_view name : mesh_names()) {
         MeshData data = *make_mesh(name);
@@ -455,9 +455,7 @@ Renderer::Renderer(Log* log, const std::string& font_path) : impl_(std::make_uni
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(QuadVertex, colour));
     glBindVertexArray(0);
 
-    if (std::string e = m.font.load(font_path); !e.empty()) {
-        if (log) log->error("render: font: " + e);
-    }
+    if (std::string why; !m.font.load(font_path, why)) log.error("render: font: " + why);
     m.atlas = m.font.loaded() ? upload_atlas(m.font.atlas()) : m.texture("");
 }
 

@@ -32,7 +32,7 @@ class Renderer {
 public:
     // Needs a current OpenGL ES 3.0 context. A font that cannot be read is logged and texts
     // then draw nothing.
-    explicit Renderer(Log* log = nullptr, const std::string& font_path = default_font_path);
+    explicit Renderer(Log& log, const std::string& font_path = default_font_path);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

@@ -111,7 +111,9 @@ public:
     void error(std::string_view line) { write(Level::error, line); }
 };
 
-// Non-owning view of one set of services; whoever builds the runtime owns them.
+// Non-owning view of one set of services. Whoever builds a Runtime owns the services it gives;
+// one left null is filled by the Runtime from a headless double of its own, so the view a Runtime
+// hands out has every service present.
 struct Services {
     ProfileStore* prefs = nullptr;
     Analytics* analytics = nullptr;

@@ -78,12 +78,12 @@ struct Options {
 // Fills `out` from the arguments; false with the first fault in `why` when one is wrong.
 [[nodiscard]] bool parse_options(int argc, char** argv, Options& out, std::string& why);
 
-// Pieces of the command line the --commands lines read the same way.
-// A whole positive number, all of `text`.
+// Read the same way on the command line and in --commands lines:
+// a whole positive number, all of `text`;
 std::optional<long> positive(const std::string& text);
-// "X,Y" in framebuffer pixels, both numbers and nothing after them.
+// "X,Y" in framebuffer pixels, both numbers and nothing after them;
 bool parse_point(const std::string& text, glm::vec2& at);
-// One of the desktop shortcuts' keys.
+// one of the desktop shortcuts' keys.
 bool known_key(const std::string& key);
 
 }  // namespace sky

@@ -4,12 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gl/offscreen.h"
@@ -71,8 +72,46 @@ GameRun run_game(const fs::path& dir, const std::string& options, const std::str
     return r;
 }
 
-// Each line of `got` matches the pattern in the same place of `want`, and no line is missing
-// or extra.
+// Whether `line` fits `pattern`, where '#' stands for one or more digits, '*' for any run of
+// characters and every other character for itself. (std::regex trips GCC's warnings under the
+// sanitizers.)
+bool fits(std::string_view line, std::string_view pattern) {
+    if (pattern.empty()) return line.empty();
+    const char p = pattern[0];
+    pattern.remove_prefix(1);
+    if (p == '*') {
+        for (size_t i = 0; i <= line.size(); ++i)
+            if (fits(line.substr(i), pattern)) return true;
+        return false;
+    }
+    if (p == '#') {
+        size_t digits = 0;
+        while (digits < line.size() && std::isdigit(uint8_t(line[digits]))) ++digits;
+        for (size_t i = digits; i > 0; --i)
+            if (fits(line.substr(i), pattern)) return true;
+        return false;
+    }
+    return !line.empty() && line[0] == p && fits(line.substr(1), pattern);
+}
+
+// The whole numbers in `line`, in order.
+std::vector<long> numbers(const std::string& line) {
+    std::vector<long> out;
+    for (size_t i = 0; i < line.size();) {
+        if (!std::isdigit(uint8_t(line[i]))) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < line.size() && std::isdigit(uint8_t(line[end]))) ++end;
+        out.push_back(std::stol(line.substr(i, end - i)));
+        i = end;
+    }
+    return out;
+}
+
+// Each line of `got` fits the pattern in the same place of `want`, and no line is missing or
+// extra.
 void expect_lines(const std::vector<std::string>& got, const std::vector<std::string>& want) {
     for (size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
         if (i >= got.size()) {
@@ -83,16 +122,10 @@ void expect_lines(const std::vector<std::string>& got, const std::vector<std::st
             ADD_FAILURE() << "extra line " << i << ": " << got[i] << "\n" << joined(got);
             return;
         }
-        EXPECT_TRUE(std::regex_match(got[i], std::regex(want[i])))
+        EXPECT_TRUE(fits(got[i], want[i]))
             << "line " << i << ": " << got[i] << "\nwanted: " << want[i] << "\n"
             << joined(got);
     }
-}
-
-// The number the pattern's first group catches in `line`; -1 when it does not match.
-long caught(const std::string& line, const std::string& pattern) {
-    std::smatch m;
-    return std::regex_match(line, m, std::regex(pattern)) ? std::stol(m[1]) : -1;
 }
 
 bool has_xvfb() { return std::system("command -v xvfb-run >/dev/null") == 0; }
@@ -121,25 +154,27 @@ TEST(TesterDriver, ACommandScriptWalksTheMenuAndEveryCommandAnswers) {
     expect_lines(r.out, {
                             "ok frame 1",
                             "buttons at frame 1: 2",
-                            R"(  but_eng +270,450 +english "ENGLISH")",
-                            R"(  but_rus +270,540 +russian "РУССКИЙ")",
+                            R"(  but_eng *270,450 *english "ENGLISH")",
+                            R"(  but_rus *270,540 *russian "РУССКИЙ")",
                             "ok",
-                            R"(ok click 270,450 reached button but_eng \(english\))",
+                            "ok click 270,450 reached button but_eng (english)",
                             "ok frame 4",
-                            R"(ok button_start can be pressed at frame \d+, after \d+ frames)",
-                            "dice: .*",
+                            "ok button_start can be pressed at frame #, after # frames",
+                            "dice: *",
                             "ok",
-                            R"(ok key Space pressed button button_start \(start\))",
+                            "ok key Space pressed button button_start (start)",
                             "nothing_is_called_this: ",
                             "ok",
-                            R"(error: no_such_method still cannot be pressed at frame \d+)",
+                            "error: no_such_method still cannot be pressed at frame #",
                             "ok shot " + shot,
                         });
     // A wait counts the frames it ran from the last one shown, and stops at its bound.
     ASSERT_GE(r.out.size(), 14u);
-    const long ready = caught(r.out[7], R"(ok \S+ can be pressed at frame (\d+), .*)");
-    EXPECT_EQ(ready, 4 + caught(r.out[7], R"(.*, after (\d+) frames)"));
-    EXPECT_EQ(caught(r.out[13], R"(.* at frame (\d+))"), ready + 5);
+    const std::vector<long> ready = numbers(r.out[7]), given_up = numbers(r.out[13]);
+    ASSERT_EQ(ready.size(), 2u);
+    ASSERT_EQ(given_up.size(), 1u);
+    EXPECT_EQ(ready[0], 4 + ready[1]);
+    EXPECT_EQ(given_up[0], ready[0] + 5);
     Pixels png = read_png(shot);
     EXPECT_EQ(png.width, 540);
     EXPECT_EQ(png.height, 960);
@@ -202,7 +237,7 @@ TEST(TesterDriver, WhileTheAdvertsCardIsUpItIsTheOnlyButtonAndTakesEveryPress) {
         const char* language;
         const char* countdown;  // the card speaks the profile's language
     };
-    for (const Case& c : {Case{"usa", "Reward in \\d s"}, Case{"rus", "Награда через \\d с"}}) {
+    for (const Case& c : {Case{"usa", "Reward in # s"}, Case{"rus", "Награда через # с"}}) {
         SCOPED_TRACE(c.language);
         fs::path dir = scratch(c.language);
         returning_player(dir, c.language);
@@ -215,19 +250,19 @@ TEST(TesterDriver, WhileTheAdvertsCardIsUpItIsTheOnlyButtonAndTakesEveryPress) {
                              "click 10,10\n"
                              "wait close_open_store 3\n");
         EXPECT_EQ(r.code, 0) << r.err;
-        expect_lines(r.out, {
-                                "ok frame 1",
-                                R"(ok button_play_ads can be pressed at frame \d+.*)",
-                                R"(ok click 270,550 reached button button_play_ads \(ads_button\))",
-                                R"(ok frame \d+)",
-                                R"(buttons at frame \d+: the advert's card covers the screen)",
-                                R"(  \(advert card\) +\d+,\d+ +")" + std::string(c.countdown) +
-                                    R"(", not yet)",
-                                "ok",
-                                R"(ok key Space pressed nothing \(the advert's card is up\))",
-                                "ok click 10,10 reached the advert's card",
-                                R"(error: close_open_store still cannot be pressed at frame \d+)",
-                            });
+        expect_lines(r.out,
+                     {
+                         "ok frame 1",
+                         "ok button_play_ads can be pressed at frame #*",
+                         "ok click 270,550 reached button button_play_ads (ads_button)",
+                         "ok frame #",
+                         "buttons at frame #: the advert's card covers the screen",
+                         "  (advert card) *#,# *\"" + std::string(c.countdown) + "\", not yet",
+                         "ok",
+                         "ok key Space pressed nothing (the advert's card is up)",
+                         "ok click 10,10 reached the advert's card",
+                         "error: close_open_store still cannot be pressed at frame #",
+                     });
     }
 }
 
@@ -254,15 +289,12 @@ TEST(TesterDriver, ScheduledPressesShotsAndTheButtonListKeepToTheirFrames) {
         EXPECT_EQ(r.code, 0) << r.err;
         std::vector<long> listed;
         for (const std::string& line : r.out)
-            if (long frame = caught(line, R"(buttons at frame (\d+): .*)"); frame >= 0)
-                listed.push_back(frame);
+            if (fits(line, "buttons at frame #: *")) listed.push_back(numbers(line)[0]);
         EXPECT_EQ(listed, c.listed) << joined(r.out);
         ASSERT_GE(r.out.size(), 2u);
-        EXPECT_TRUE(std::regex_match(r.out[r.out.size() - 2], std::regex("dice: .*")))
-            << joined(r.out);
-        EXPECT_TRUE(std::regex_match(
-            r.out.back(), std::regex(R"(first frame: \d+ ms; frames: 29, p50 \d+\.\d\d ms, )"
-                                     R"(p95 \d+\.\d\d ms; peak RSS: \d+ MB)")))
+        EXPECT_TRUE(fits(r.out[r.out.size() - 2], "dice: *")) << joined(r.out);
+        EXPECT_TRUE(fits(r.out.back(),
+                         "first frame: # ms; frames: 29, p50 #.## ms, p95 #.## ms; peak RSS: # MB"))
             << r.out.back();
         for (const std::string& s : c.shots) {
             Pixels png = read_png((dir / s.substr(0, s.find('@'))).string());

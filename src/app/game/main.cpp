@@ -450,7 +450,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<Analytics> analytics;
     std::unique_ptr<Notifications> notifications;
     if (!data.empty()) {
-        prefs = std::make_unique<FileProfileStore>(data, &log);
+        prefs = std::make_unique<FileProfileStore>(data, log);
         analytics = std::make_unique<EventLogAnalytics>(data, &clock, log);
         notifications =
             std::make_unique<ReminderQueue>(data, &clock, log, make_libnotify_service());

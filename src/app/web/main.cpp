@@ -93,7 +93,7 @@ struct Game {
 #endif
     SystemClock clock;
     HeadlessServices doubles;
-    FileProfileStore prefs{data_folder, &log};
+    FileProfileStore prefs{data_folder, log};
     EventLogAnalytics analytics{data_folder, &clock, log};
     DateHeaderTime network_time{&clock, &log};
     ReminderQueue notifications{data_folder, &clock, log, make_browser_notification_service()};

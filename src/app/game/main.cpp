@@ -65,6 +65,7 @@
 #include "platform/desktop/sntp.h"
 #include "platform/desktop/window.h"
 #include "platform/gl/advert_layer.h"
+#include "platform/gl/notice_layer.h"
 #include "platform/gl/offscreen.h"
 #include "platform/gl/renderer.h"
 #include "platform/gl/shortcuts.h"
@@ -618,8 +619,9 @@ int main(int argc, char** argv) {
         if (held_frames > 0 && --held_frames == 0) pressed = nullptr;
         if (mixer) mixer->sync(rt);
         std::optional<ModalCard> card = advert_layer(adverts, russian(), fb);
+        std::optional<Notice> notice = notice_layer(*services.prefs, fb);
         renderer.render(rt.scene(), {fb.x, fb.y, pressed, rt.time().frame_time(), rt.scene_loads(),
-                                     card ? &*card : nullptr});
+                                     card ? &*card : nullptr, notice ? &*notice : nullptr});
         bool done = opt.frames && frame >= *opt.frames;
         bool listed = false;
         for (const Shot& s : opt.shots)

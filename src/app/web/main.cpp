@@ -24,6 +24,7 @@
 #include "platform/core/reflect.h"
 #include "platform/core/runtime.h"
 #include "platform/core/value.h"
+#include "platform/gl/notice_layer.h"
 #include "platform/gl/render_scale.h"
 #include "platform/gl/renderer.h"
 #include "platform/gl/ui_layout.h"
@@ -180,7 +181,9 @@ void Game::frame() {
     if (rt->scene_loads() != pressed_scene) pressed = nullptr;
     if (!mixer && canvas->gestured()) mixer = AudioMixer::open(&log);
     if (mixer) mixer->sync(*rt);
+    std::optional<Notice> notice = notice_layer(prefs, fb);
     Renderer::Frame drawn{fb.x, fb.y, pressed, rt->time().frame_time(), rt->scene_loads()};
+    drawn.notice = notice ? &*notice : nullptr;
     drawn.world_scale = world_scale;
     renderer->render(rt->scene(), drawn);
     card.sync(adverts, prefs.get_string("lunguage") == "rus");

@@ -101,7 +101,6 @@ private:
     bool changed_since_failure_ = false;  // a failing save is retried at once after a change
     int64_t retry_at_ms_ = 0;             // or once this time has come
     int failed_saves_ = 0;  // failures since the last save; only the first is a warning
-    std::string last_failure_;
 };
 
 }  // namespace sky

@@ -104,7 +104,7 @@ TEST(GameWindow, AClickOnRollThrowsTheDieOfLevelOne) {
     {
         fs::create_directories(dir / "data");
         HeadlessServices doubles;
-        FileProfileStore profile((dir / "data").string(), &doubles.log);
+        FileProfileStore profile((dir / "data").string(), doubles.log);
         Services services = doubles.view();
         services.prefs = &profile;
         Runtime menu(services, game_scenes());

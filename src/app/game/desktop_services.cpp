@@ -20,7 +20,7 @@ std::string usable_folder(const std::string& wanted, Log& log) {
 
 DesktopServices::DesktopServices(const std::string& data_dir, bool trust_local_clock)
     : data(usable_folder(data_dir, log)),
-      prefs(data.empty() ? nullptr : std::make_unique<FileProfileStore>(data, &log)),
+      prefs(data.empty() ? nullptr : std::make_unique<FileProfileStore>(data, log)),
       analytics(data.empty() ? nullptr : std::make_unique<EventLogAnalytics>(data, &clock, log)),
       notifications(data.empty() ? nullptr
                                  : std::make_unique<ReminderQueue>(data, &clock, log,

@@ -7,6 +7,7 @@
 
 #include "content/scenes.h"
 #include "platform/gl/advert_layer.h"
+#include "platform/gl/notice_layer.h"
 #include "platform/gl/shortcuts.h"
 #include "platform/ui/widgets.h"
 
@@ -63,8 +64,9 @@ void WindowGame::frame(std::optional<double> fixed_s) {
     if (held_frames > 0 && --held_frames == 0) pressed = nullptr;
     if (mixer) mixer->sync(rt);
     std::optional<ModalCard> shown = card();
+    std::optional<Notice> notice = notice_layer(*rt.services().prefs, fb);
     renderer.render(rt.scene(), {fb.x, fb.y, pressed, rt.time().frame_time(), rt.scene_loads(),
-                                 shown ? &*shown : nullptr});
+                                 shown ? &*shown : nullptr, notice ? &*notice : nullptr});
 }
 
 void WindowGame::first_frame_shown() {

@@ -24,6 +24,7 @@
 #include "platform/core/reflect.h"
 #include "platform/core/runtime.h"
 #include "platform/core/value.h"
+#include "platform/gl/notice_layer.h"
 #include "platform/gl/render_scale.h"
 #include "platform/gl/renderer.h"
 #include "platform/gl/ui_layout.h"
@@ -94,7 +95,7 @@ struct Game {
 #endif
     SystemClock clock;
     HeadlessServices doubles;
-    FileProfileStore prefs{data_folder, &log};
+    FileProfileStore prefs{data_folder, log};
     EventLogAnalytics analytics{data_folder, &clock, log};
     DateHeaderTime network_time{clock, log};
     ReminderQueue notifications{data_folder, &clock, log, make_browser_notification_service()};
@@ -181,7 +182,9 @@ void Game::frame() {
     if (rt->scene_loads() != pressed_scene) pressed = nullptr;
     if (!mixer && canvas->gestured()) mixer = AudioMixer::open(log);
     if (mixer) mixer->sync(*rt);
+    std::optional<Notice> notice = notice_layer(prefs, fb);
     Renderer::Frame drawn{fb.x, fb.y, pressed, rt->time().frame_time(), rt->scene_loads()};
+    drawn.notice = notice ? &*notice : nullptr;
     drawn.world_scale = world_scale;
     renderer->render(rt->scene(), drawn);
     card.sync(adverts, prefs.get_string(profile_key::language) == language_code::russian);

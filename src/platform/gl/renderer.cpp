@@ -405,6 +405,7 @@ struct Renderer::Impl {
     void add_ui(const Scene& scene, const Frame& frame);
     void add_text(const std::vector<ColouredChar>& text, float size_px, const ScreenRect& r);
     void add_card(const ModalCard& card);
+    void add_notice(const Notice& notice);
 };
 
 Renderer::Renderer(Log& log, const std::string& font_path) : impl_(std::make_unique<Impl>(log)) {
@@ -614,6 +615,11 @@ void Renderer::Impl::add_card(const ModalCard& c) {
     add_text(parse_rich_text(c.button_text, glm::vec4(1.0f)), c.body_px, c.button);
 }
 
+void Renderer::Impl::add_notice(const Notice& n) {
+    batch.fill(n.panel.min, n.panel.max, {0.12f, 0.1f, 0.12f, 0.88f});
+    add_text(parse_rich_text(n.message, {1.0f, 0.9f, 0.55f, 1}), n.text_px, n.text);
+}
+
 void Renderer::Impl::add_ui(const Scene& scene, const Frame& frame) {
     const glm::vec2 screen(float(frame.width), float(frame.height));
     for (const UiElement& e : layout_ui(scene, screen)) {
@@ -701,6 +707,7 @@ void Renderer::render(const Scene* scene, const Frame& frame) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         m.add_ui(*scene, frame);
         if (frame.card) m.add_card(*frame.card);
+        if (frame.notice) m.add_notice(*frame.notice);
         m.draw_quads(m.pixels);
         glDisable(GL_BLEND);
     }

@@ -11,6 +11,13 @@
 
 namespace sky {
 
+// Whether the profile's changes reach durable storage.
+enum class ProfileSaving {
+    working,  // every change so far is saved, or nothing has failed yet
+    failing,  // the last save failed: the changes are kept in memory and the save is retried
+    off,      // the stored profile could not be read, so this run writes nothing over it
+};
+
 // The persistent key-value profile. A missing int reads 0, a missing string "". Reads are
 // served from memory; `flush` makes every change so far durable (called at the end of frames).
 class ProfileStore {
@@ -24,6 +31,8 @@ public:
     virtual std::vector<std::string> keys() const = 0;  // sorted
     virtual void clear() = 0;  // tools and tests only: the game never deletes a key
     virtual bool flush() = 0;  // true when everything written so far is durable
+    // Stores that keep nothing on a device never fail to save.
+    virtual ProfileSaving saving() const { return ProfileSaving::working; }
 };
 
 // Read-modify-write of a profile counter: adds `delta` to the stored integer, stopping at the

@@ -1,5 +1,7 @@
 #include "match/main.h"
 
+#include <limits>
+
 #include "match/AI.h"
 #include "match/board.h"
 #include "match/tornado.h"
@@ -38,6 +40,12 @@ T* at(const std::vector<T*>& list, size_t i) {
 // Hand-overs a boost waits after its use before it can be used again, by boost.
 constexpr int cooldown_limit[3] = {5, 2, 4};
 constexpr int ice_hit_points = 30;
+
+// Coins stop at the 32-bit limit, which a long enough match would otherwise run past.
+int add_coins(int money, int amount) {
+    return money > std::numeric_limits<int>::max() - amount ? std::numeric_limits<int>::max()
+                                                            : money + amount;
+}
 
 }  // namespace
 
@@ -243,7 +251,8 @@ void main::button_continue() {
         for (size_t i = 0; i < jj->zahvat_type.size(); ++i) {
             int o = jj->zahvat_type[i];
             if (o < 1 || o > int(jj->players_money.size())) continue;
-            jj->players_money[size_t(o - 1)] += tile_income(jj->zahvat_lvl[i]);
+            int& money = jj->players_money[size_t(o - 1)];
+            money = add_coins(money, tile_income(jj->zahvat_lvl[i]));
         }
         jj->give_money = false;
     }
@@ -296,7 +305,7 @@ void main::ice_but() {
 
 void main::money_but() {
     if (!jj || !spend_boost(2, jj->money_boost, "coins")) return;
-    jj->players_money[size_t(type)] += 200;
+    jj->players_money[size_t(type)] = add_coins(jj->players_money[size_t(type)], 200);
     spawn_sound(scene(), audio_money);
 }
 

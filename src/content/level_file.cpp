@@ -1,5 +1,8 @@
+// Level files: the reader, which treats a file as untrusted, and the checks a board must pass.
 #include "content/level_file.h"
 
+#include "match/board.h"
+#include "match/tornado.h"
 #include "platform/core/value.h"
 #include "platform/services/files.h"
 
@@ -326,8 +329,7 @@ bool read_fields(const json& doc, LevelData& out, Reader& r) {
     return true;
 }
 
-// --- the checks, one per group of fields
-// ----------------------------------------------------------
+// --- the checks, one per group of fields ----------------------------------------------------
 
 // What a real board may hold: far wider than the shipped boards and the difficulty table reach,
 // and narrow enough that a match keeps its arithmetic in range and comes to an end.
@@ -355,8 +357,6 @@ constexpr Range boost_range{0, 99, "boost stocks run"};
 // The tutorial's lessons hold the turn twice: the third until the human has captured or
 // upgraded twice, the sixth until the boosts have ended the opponents (one tornado at most,
 // since its cooldown counts hand-overs and none can happen then).
-constexpr int lessons_money = 45;  // a capture (15) and an upgrade (30) on the first tile
-constexpr int tornado_hit_points = 50;
 
 template <class T>
 bool in_range(Reader& r, const std::string& field, T v, const Range& range,
@@ -553,6 +553,7 @@ bool check_lessons(const LevelData& level, Reader& r) {
         }
     }
     const std::size_t human = static_cast<std::size_t>(level.id_pers);
+    const int lessons_money = capture_price + upgrade_price(0);
     if (level.money[human] < lessons_money) {
         return r.fail(indexed("money", human),
                       std::to_string(level.money[human]) + ", the third lesson needs " +
@@ -566,9 +567,9 @@ bool check_lessons(const LevelData& level, Reader& r) {
     }
     for (int p : level.opponent_ids) {
         const std::size_t i = static_cast<std::size_t>(p);
-        if (level.hp[i] > tornado_hit_points) {
+        if (level.hp[i] > tornado::hit_points) {
             return r.fail(indexed("hp", i), format_number(level.hp[i]) + ", one tornado (" +
-                                                std::to_string(tornado_hit_points) +
+                                                std::to_string(tornado::hit_points) +
                                                 ") must end a tutorial opponent");
         }
     }

@@ -344,7 +344,7 @@ struct Range {
     }
 };
 constexpr Range coordinate_range{-100, 100, "positions run"};  // the ground spans 400 units
-constexpr Range gap_range{0.5, 5, "neighbours are"};
+constexpr Range gap_range{0.5, 5, "neighbours are", " apart"};
 constexpr Range money_range{0, 100000, "coins run"};
 constexpr Range hp_range{1, 10000, "hit points run"};
 constexpr Range damage_range{0, 1000, "damage runs"};
@@ -358,13 +358,16 @@ constexpr Range boost_range{0, 99, "boost stocks run"};
 // upgraded twice, the sixth until the boosts have ended the opponents (one tornado at most,
 // since its cooldown counts hand-overs and none can happen then).
 
+// "<value>, coins run 0 to 100000": a value outside its range, and the range.
+std::string outside(const Range& range, const std::string& value) {
+    return value + ", " + range.what + " " + format_number(range.lo) + " to " +
+           format_number(range.hi) + range.unit;
+}
+
 template <class T>
 bool in_range(Reader& r, const std::string& field, T v, const Range& range,
               const std::string& before = "") {
-    if (range.holds(v)) return true;
-    return r.fail(field, before + format_number(v) + ", " + range.what + " " +
-                             format_number(range.lo) + " to " + format_number(range.hi) +
-                             range.unit);
+    return range.holds(v) || r.fail(field, outside(range, before + format_number(v)));
 }
 
 bool check_identity(const LevelData& level, Reader& r) {
@@ -406,11 +409,9 @@ bool check_board_shape(const LevelData& level, Reader& r) {
         const int next = (i + 1) % n;
         const float gap = glm::distance(level.tiles[i], level.tiles[next]);
         if (!gap_range.holds(gap)) {
-            return r.fail(indexed("tiles", next), format_number(std::round(gap * 100) / 100) +
-                                                      " units from tile " + std::to_string(i) +
-                                                      ", " + gap_range.what + " " +
-                                                      format_number(gap_range.lo) + " to " +
-                                                      format_number(gap_range.hi) + " apart");
+            const std::string apart = format_number(std::round(gap * 100) / 100) +
+                                      " units from tile " + std::to_string(i);
+            return r.fail(indexed("tiles", next), outside(gap_range, apart));
         }
     }
     return true;

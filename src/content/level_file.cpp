@@ -2,6 +2,7 @@
 #include "content/level_file.h"
 
 #include "match/board.h"
+#include "match/main.h"  // tornado.h reflects a main*: the class must be complete
 #include "match/tornado.h"
 #include "platform/core/value.h"
 #include "platform/services/files.h"

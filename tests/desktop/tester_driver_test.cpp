@@ -201,9 +201,9 @@ TEST(TesterDriver, AMalformedCommandAnswersErrorAndTheGameGoesOn) {
         {"click 3", "error: click X,Y"},
         {"click 1,2,3", "error: click X,Y"},
         {"click a,b", "error: click X,Y"},
-        {"key", "error: key Space|Enter|Escape|B|1|2|3"},
-        {"key Q", "error: key Space|Enter|Escape|B|1|2|3"},
-        {"key space", "error: key Space|Enter|Escape|B|1|2|3"},
+        {"key", "error: key Space|Enter|Escape|B|1|2|3|Tab|Left|Right|Up|Down"},
+        {"key Q", "error: key Space|Enter|Escape|B|1|2|3|Tab|Left|Right|Up|Down"},
+        {"key space", "error: key Space|Enter|Escape|B|1|2|3|Tab|Left|Right|Up|Down"},
         {"shot", "error: shot FILE"},
         {"shot " + unwritable, "error: cannot write " + unwritable},
     };
@@ -323,7 +323,8 @@ TEST(TesterDriver, AFaultyCommandLineIsRefusedInOneLineBeforeAnyWindowOpens) {
         {"--click 1,2", "--click wants X,Y@FRAME"},
         {"--click 1@2", "--click wants X,Y@FRAME"},
         {"--keys Space", "--keys wants KEY@FRAME"},
-        {"--keys Q@3", "--keys knows Space, Enter, Escape, B, 1, 2 and 3, not Q"},
+        {"--keys Q@3",
+         "--keys knows Space, Enter, Escape, B, 1, 2, 3, Tab, Left, Right, Up and Down, not Q"},
         // The first fault is the one named.
         {"--stats --frames -2 --bogus", "--frames wants a positive whole number"},
     };

@@ -95,7 +95,10 @@ bool set_value(Options& o, const std::string& a, const std::string& value, std::
         Key k{};
         if (!split_at_frame(value, k.name, k.frame)) return fail(why, "--keys wants KEY@FRAME");
         if (!known_key(k.name))
-            return fail(why, "--keys knows Space, Enter, Escape, B, 1, 2 and 3, not " + k.name);
+            return fail(why,
+                        "--keys knows Space, Enter, Escape, B, 1, 2, 3, Tab, Left, Right, Up and "
+                        "Down, not " +
+                            k.name);
         o.keys.push_back(k);
     }
     return true;

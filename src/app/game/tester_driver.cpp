@@ -214,7 +214,7 @@ void TesterDriver::click(const std::string& point) {
 
 void TesterDriver::key(const std::string& name) {
     if (!known_key(name))
-        std::printf("error: key Space|Enter|Escape|B|1|2|3\n");
+        std::printf("error: key Space|Enter|Escape|B|1|2|3|Tab|Left|Right|Up|Down\n");
     else
         std::printf("ok key %s pressed %s\n", name.c_str(), game_.press_key(name).c_str());
 }

@@ -27,6 +27,7 @@
 #include "platform/gl/notice_layer.h"
 #include "platform/gl/render_scale.h"
 #include "platform/gl/renderer.h"
+#include "platform/gl/shortcuts.h"
 #include "platform/gl/ui_layout.h"
 #include "platform/headless/doubles.h"
 #include "platform/posix/analytics_log.h"
@@ -174,6 +175,11 @@ void Game::frame() {
             ++presses;
         }
     }
+    for (const std::string& key : canvas->take_keys())
+        if (!adverts.card()) press_shortcut(*rt, key);
+    // The back gesture is Escape; its guard comes back while it still closes something.
+    for (int n = canvas->take_back_presses(); n > 0; --n)
+        if (!adverts.card() && press_shortcut(*rt, "Escape")) canvas->arm_back_guard();
     // 2. The frame, its sound, its picture and the advert's layer.
     double now = emscripten_get_now();
     rt->frame((now - last_ms) / 1000.0);

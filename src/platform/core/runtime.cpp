@@ -73,6 +73,7 @@ void Runtime::frame_us(int64_t dt_us) {
     } else {
         for (int i = 0; i < steps; ++i) input_.end_fixed_step();
     }
+    input_.end_frame();
     // 5. a pending scene load.
     auto pending = std::move(pending_load_);
     pending_load_ = std::monostate{};

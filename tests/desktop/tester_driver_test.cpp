@@ -241,7 +241,8 @@ TEST(TesterDriver, WhileTheAdvertsCardIsUpItIsTheOnlyButtonAndTakesEveryPress) {
         SCOPED_TRACE(c.language);
         fs::path dir = scratch(c.language);
         returning_player(dir, c.language);
-        GameRun r = run_game(dir, "",
+        // A countdown far longer than the run, however loaded the machine.
+        GameRun r = run_game(dir, "--advert-seconds 600",
                              "wait button_play_ads 60\n"
                              "click 270,550\n"
                              "run\n"
@@ -317,6 +318,8 @@ TEST(TesterDriver, AFaultyCommandLineIsRefusedInOneLineBeforeAnyWindowOpens) {
         {"--seed 99999999999999999999999", "--seed wants a whole number"},
         {"--step 0", "--step wants milliseconds above 0, at most 1000"},
         {"--step 1001", "--step wants milliseconds above 0, at most 1000"},
+        {"--advert-seconds 0", "--advert-seconds wants whole seconds from 1 to 3600"},
+        {"--advert-seconds 2.5", "--advert-seconds wants whole seconds from 1 to 3600"},
         {"--size 10", "--size wants WIDTHxHEIGHT"},
         {"--size 0x5", "--size wants WIDTHxHEIGHT"},
         {"--screenshot ''", "--screenshot wants FILE or FILE@FRAME"},

@@ -18,7 +18,8 @@ std::string usable_folder(const std::string& wanted, Log& log) {
 
 }  // namespace
 
-DesktopServices::DesktopServices(const std::string& data_dir, bool trust_local_clock)
+DesktopServices::DesktopServices(const std::string& data_dir, bool trust_local_clock,
+                                 HouseAdvertSettings advert_settings)
     : data(usable_folder(data_dir, log)),
       prefs(data.empty() ? nullptr : std::make_unique<FileProfileStore>(data, log)),
       analytics(data.empty() ? nullptr : std::make_unique<EventLogAnalytics>(data, &clock, log)),
@@ -29,7 +30,7 @@ DesktopServices::DesktopServices(const std::string& data_dir, bool trust_local_c
       local_time(clock),
       network_time(trust_local_clock ? static_cast<NetworkTime&>(local_time)
                                      : static_cast<NetworkTime&>(sntp)),
-      adverts(clock),
+      adverts(clock, advert_settings),
       browser(log) {}
 
 Services DesktopServices::view() {

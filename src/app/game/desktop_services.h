@@ -26,7 +26,8 @@ namespace sky {
 struct DesktopServices {
     // `data_dir` as resolve_data_dir gave it; "" or a folder that cannot be made keeps
     // nothing. `local_time` trusts this computer's clock instead of the time servers.
-    DesktopServices(const std::string& data_dir, bool local_time);
+    DesktopServices(const std::string& data_dir, bool local_time,
+                    HouseAdvertSettings advert_settings = {});
     DesktopServices(const DesktopServices&) = delete;
     DesktopServices& operator=(const DesktopServices&) = delete;
 

@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
             why.c_str());
         return 0;
     }
-    DesktopServices services(resolve_data_dir(argc, argv), opt.local_time);
+    HouseAdvertSettings adverts;
+    if (opt.advert_seconds) adverts.countdown_us = int64_t(*opt.advert_seconds) * 1'000'000;
+    DesktopServices services(resolve_data_dir(argc, argv), opt.local_time, adverts);
     WindowGame game(*window, services, opt.scene, opt.seed);
     TesterDriver tester(game, opt);
     if (!tester.open(why)) {

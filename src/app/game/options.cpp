@@ -34,9 +34,9 @@ bool is_flag(const std::string& a) {
 }
 
 bool takes_value(const std::string& a) {
-    static const char* const with_value[] = {"--scene",    "--size",  "--frames",  "--screenshot",
-                                             "--data-dir", "--click", "--keys",    "--print",
-                                             "--seed",     "--step",  "--commands"};
+    static const char* const with_value[] = {
+        "--scene", "--size",  "--frames", "--screenshot", "--data-dir", "--click",
+        "--keys",  "--print", "--seed",   "--step",       "--commands", "--advert-seconds"};
     return std::any_of(std::begin(with_value), std::end(with_value),
                        [&](const char* w) { return a == w; });
 }
@@ -62,6 +62,13 @@ bool set_value(Options& o, const std::string& a, const std::string& value, std::
         if (value.empty() || value[0] == '-' || *end || errno)
             return fail(why, "--seed wants a whole number");
         o.seed = n;
+    }
+    if (a == "--advert-seconds") {
+        char* end = nullptr;
+        long seconds = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end || seconds < 1 || seconds > 3600)
+            return fail(why, "--advert-seconds wants whole seconds from 1 to 3600");
+        o.advert_seconds = int(seconds);
     }
     if (a == "--step") {
         char* end = nullptr;

@@ -4,7 +4,7 @@
 //   skyloop [--scene NAME|INDEX] [--size WxH] [--data-dir DIR] [--seed N] [--step MS]
 //           [--frames N] [--screenshot FILE[@FRAME]]... [--click X,Y@FRAME]...
 //           [--keys KEY@FRAME]... [--list-buttons] [--print NAME] [--stats]
-//           [--commands FILE] [--local-time]
+//           [--commands FILE] [--local-time] [--advert-seconds S]
 //
 // Every run draws new dice unless --seed N fixes the generator's seed. The rest is for smoke
 // tests, walkthroughs and measurements:
@@ -26,6 +26,8 @@
 //                      resident memory at exit
 //   --local-time       trust this computer's clock instead of asking network time servers,
 //                      so the daily reward can be seen offline
+//   --advert-seconds S the house advert's countdown, S whole seconds of the wall clock (5
+//                      unless told), so a test on a loaded machine never races it
 //   --commands FILE    drive the game by lines read from FILE (a pipe, a script or - for
 //                      stdin); the game waits for the next line whenever no frames are due.
 //                      Frames count 1/60 s each unless --step says otherwise. The commands
@@ -70,6 +72,7 @@ struct Options {
     std::string commands;
     bool stats = false;
     bool local_time = false;
+    std::optional<int> advert_seconds;
 
     // The game time each frame counts, in seconds; none: the wall clock's.
     std::optional<double> frame_seconds() const;

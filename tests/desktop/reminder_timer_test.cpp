@@ -11,7 +11,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -84,7 +83,10 @@ Argv start(const std::string& prefix, const std::string& second, const std::stri
 TEST_F(TimerTest, ArmsReplacesAndRemovesTheFolderTimer) {
     auto t = timer();
     const std::string p = t->unit_prefix();
-    EXPECT_TRUE(std::regex_match(p, std::regex("skyloop-reminder-[0-9a-f]{16}"))) << p;
+    const std::string stem = "skyloop-reminder-";
+    EXPECT_TRUE(p.size() == stem.size() + 16 && p.starts_with(stem) &&
+                p.find_first_not_of("0123456789abcdef", stem.size()) == std::string::npos)
+        << p;
 
     t->arrange(t0 + 86400000);
     EXPECT_EQ(take(), (std::vector<Argv>{

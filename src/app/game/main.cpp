@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skyloop: %s\n", why.c_str());
         return 2;
     }
+    if (opt.show_due_reminders) return show_due_reminders(resolve_data_dir(argc, argv));
     auto window = Window::open(opt.width, opt.height, "Skyloop", why);
     if (!window) {
         std::printf(

@@ -30,7 +30,8 @@ bool split_at_frame(const std::string& value, std::string& what, long& frame) {
 }
 
 bool is_flag(const std::string& a) {
-    return a == "--stats" || a == "--list-buttons" || a == "--local-time";
+    return a == "--stats" || a == "--list-buttons" || a == "--local-time" ||
+           a == "--show-due-reminders";
 }
 
 bool takes_value(const std::string& a) {
@@ -42,7 +43,10 @@ bool takes_value(const std::string& a) {
 }
 
 void set_flag(Options& o, const std::string& a) {
-    (a == "--stats" ? o.stats : a == "--list-buttons" ? o.list_buttons : o.local_time) = true;
+    (a == "--stats"                ? o.stats
+     : a == "--list-buttons"       ? o.list_buttons
+     : a == "--show-due-reminders" ? o.show_due_reminders
+                                   : o.local_time) = true;
 }
 
 // The option `a` with its value; false with why when the value is wrong. --data-dir is

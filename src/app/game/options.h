@@ -5,6 +5,7 @@
 //           [--frames N] [--screenshot FILE[@FRAME]]... [--click X,Y@FRAME]...
 //           [--keys KEY@FRAME]... [--list-buttons] [--print NAME] [--stats]
 //           [--commands FILE] [--local-time] [--advert-seconds S]
+//   skyloop --show-due-reminders [--data-dir DIR]
 //
 // Every run draws new dice unless --seed N fixes the generator's seed. The rest is for smoke
 // tests, walkthroughs and measurements:
@@ -32,6 +33,10 @@
 //                      stdin); the game waits for the next line whenever no frames are due.
 //                      Frames count 1/60 s each unless --step says otherwise. The commands
 //                      are listed in tester_driver.h.
+//
+// --show-due-reminders shows the reminders whose time has come through the desktop's
+// notifications and exits without a window; the systemd timer the game arms for its next
+// reminder starts it (platform/desktop/reminder_scheduler.h).
 //
 // --data-dir DIR is read by resolve_data_dir (platform/posix/data_dir.h) with the rest of the
 // rules for where the game keeps its files.
@@ -73,6 +78,7 @@ struct Options {
     bool stats = false;
     bool local_time = false;
     std::optional<int> advert_seconds;
+    bool show_due_reminders = false;
 
     // The game time each frame counts, in seconds; none: the wall clock's.
     std::optional<double> frame_seconds() const;

@@ -16,6 +16,7 @@
 #include "match/main.h"
 #include "match/stats.h"
 #include "match/tornado.h"
+#include "platform/core/assert.h"
 #include "platform/ui/widgets.h"
 #include "scene_utils/lung.h"
 #include "scene_utils/music_sound.h"
@@ -330,10 +331,11 @@ Templates build_templates(Scene& s) {
     Object& damage = sound_template(s, "audio_dmg", "tile_damage", 2);
     Object& health = sound_template(s, "audio_health", "tile_heal", 2);
     Object& ship = sound_template(s, "audio_ship", "ice_strike", 2);
-    Object& money = sound_template(s, "audio_money", "coins", 2);
+    Object& money = sound_template(s, "audio_money", "coin_bonus", 2);
     Object& chest = s.create_template("sunduk");
     model(s, "chest", &chest, "box", {0.6f, 0.4f, 0.15f}, {0, 0.15f, 0}).local_scale =
         glm::vec3(0.3f);
+    chest.add<AudioSource>().clip = "chest";  // sounds as it appears
     return {plus, minus, hit_1, hit_2, damage, health, ship, money, chest, make_tornado(s)};
 }
 
@@ -630,6 +632,20 @@ void build_pause_window(Scene& s, Object& canvas, const LevelData& level, stats&
     st.pause_windows = &pause;
 }
 
+// The sounds of the events the Parts leave to the scene: templates the match's code spawns, and
+// the end panels' jingles, which play as the panel shows.
+void build_event_sounds(Scene& s, stats& st) {
+    st.audio_dice = &sound_template(s, "audio_dice", "dice", 1);
+    st.audio_step = &sound_template(s, "audio_step", "step", 1);
+    st.audio_capture = &sound_template(s, "audio_capture", "capture", 1);
+    st.audio_upgrade = &sound_template(s, "audio_upgrade", "upgrade", 2);
+    st.audio_income = &sound_template(s, "audio_income", "coins", 1);
+    st.audio_knockout = &sound_template(s, "audio_knockout", "knockout", 2);
+    SKY_ASSERT(st.win_panel && st.lose_panel, "match scene: the end panels come first");
+    s.create("jingle", st.win_panel).add<AudioSource>().clip = "victory";
+    s.create("jingle", st.lose_panel).add<AudioSource>().clip = "defeat";
+}
+
 // The match controller's starting state: the level's values, the pawns and the templates.
 void wire_match(stats& st, const LevelData& level, const Board& board, const Templates& prefabs,
                 const Pawns& pawns) {
@@ -686,6 +702,7 @@ bool build_match_scene(Scene& s, const LevelData& level, std::string& why) {
     if (level.lossons) build_lessons(s, canvas, m, eye.st);
     build_lose_panel(s, canvas, eye.st);
     build_win_panel(s, canvas, eye.st);
+    build_event_sounds(s, eye.st);
     build_pause_window(s, canvas, level, eye.st);
     eye.st.clouds = &build_clouds(s, canvas);
 

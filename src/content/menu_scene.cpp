@@ -283,12 +283,12 @@ void build_level_list(Scene& s, Object& ui, menu& m, Object& cam) {
         button(s, p, "close", {0, 860, 400, 110}, m, "close_open_lvllist", "BACK", "НАЗАД", plain));
 }
 
-void build_case_panel(Scene& s, Object& ui, menu& m, Object& cam, Object& click) {
+void build_case_panel(Scene& s, Object& ui, menu& m, Object& cam) {
     Object& p = panel(s, ui, "panel_case", panel_color);
     m.panel_case = &p;
     auto& oc = p.add<open_case>();
     oc.cam = &cam;
-    oc.button_audio = &click;
+    oc.button_audio = &sound_template(s, "card_sound", "card", 1);  // each press deals a card
     label(s, p, "title", {0, -820, 800, 110}, "OPENING A CASE", "ОТКРЫТИЕ КЕЙСА", 72);
     static constexpr const char* looks[] = {"case_wood", "case_iron", "case_gold", "case_diamond"};
     for (int k = 0; k < 4; ++k) {
@@ -413,7 +413,7 @@ bool build_menu(Scene& s, std::string&) {
     build_level_list(s, ui, m, cam);
     build_top_bar(s, ui, m);
     build_daily_panel(s, m.main_menu, &ui);  // its question over the top bar and the panels
-    build_case_panel(s, ui, m, cam, click);
+    build_case_panel(s, ui, m, cam);
     build_upgrade_panel(s, ui, cam);
     build_rating_panel(s, ui, m);
     build_language_window(s, ui, m);

@@ -30,6 +30,7 @@ void build_daily(Scene& s, Object& root, DailyPanel& out) {
     Object& holder = ui_layer(s, &root, "daily");
     NotManager& nm = holder.add<NotManager>();
     out.daily = &nm;
+    nm.audio_claim = &sound_template(s, "claim_sound", "daily_claim", 2);
 
     // A strip under the menu's title, clear of the hero below it: the case, the time left and
     // the claim button side by side.

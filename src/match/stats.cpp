@@ -178,7 +178,10 @@ void stats::death_pers() {
             set_child_active(pawn, pawn_part::elimination, true);
         }
         if (j == id_pers) set_active(lose_panel, true);
-        if (fresh[j]) take_off(j);
+        if (fresh[j]) {
+            spawn_sound(scene(), audio_knockout);
+            take_off(j);
+        }
         if (smertelno_skok > 2 && !players_death[size_t(id_pers)]) {
             if (jj && jj->lossons)
                 win_lessons();

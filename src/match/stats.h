@@ -47,7 +47,14 @@ public:
     Object* prefab_minus = nullptr;                              // floating number: losses
     Object* souls_prefab = nullptr;
     Object* script_g = nullptr;  // eliminated pawns are moved under it
-    bool give_money = false;     // a pawn has landed since the last payout
+    // Sound templates of our own, one per event only the match's code sees; any may be null.
+    Object* audio_dice = nullptr;      // a roll starts
+    Object* audio_step = nullptr;      // a walking pawn reaches a tile
+    Object* audio_capture = nullptr;   // a free tile is bought
+    Object* audio_upgrade = nullptr;   // a tile goes up a level
+    Object* audio_income = nullptr;    // owned tiles pay out
+    Object* audio_knockout = nullptr;  // a player is eliminated
+    bool give_money = false;           // a pawn has landed since the last payout
     int tornado_count = 0;
     int ice_count = 0;
     int money_boost = 0;
@@ -164,6 +171,12 @@ public:
         SKY_FIELD(stats, prefab_minus),
         SKY_FIELD(stats, souls_prefab),
         SKY_FIELD(stats, script_g),
+        SKY_FIELD(stats, audio_dice),
+        SKY_FIELD(stats, audio_step),
+        SKY_FIELD(stats, audio_capture),
+        SKY_FIELD(stats, audio_upgrade),
+        SKY_FIELD(stats, audio_income),
+        SKY_FIELD(stats, audio_knockout),
         SKY_FIELD(stats, give_money),
         SKY_FIELD(stats, tornado_count),
         SKY_FIELD(stats, ice_count),

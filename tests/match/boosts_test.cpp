@@ -68,7 +68,7 @@ TEST_F(Boosts, StockAndTheProfileCount) {
     EXPECT_EQ(st->money_boost, stock - 1);
     EXPECT_EQ(hs.prefs.get_int("coins"), -1);
     EXPECT_EQ(st->players_money[0], 300);
-    EXPECT_EQ(sounds("coins"), 1);
+    EXPECT_EQ(sounds("coin_bonus"), 1);
     EXPECT_TRUE(marker(st->UI_money_boost).active_self());
     // A stock below 0, as such a profile gives a level, is none.
     st->money_boost = -1;

@@ -120,12 +120,14 @@ TEST_F(CaseTest, ACaseOfKindOneDealsTwoCardsAndTheThirdPressCloses) {
     EXPECT_EQ(oc->give_cards, 0);
     EXPECT_FALSE(oc->cases_UI[0]->active_self());
     EXPECT_FALSE(store.written.empty());
-    EXPECT_EQ(sounds("button_sound"), 3);  // the opening and two cards; closing is silent
+    // The opening plays the button sound, each card its own; closing is silent.
+    EXPECT_EQ(sounds("button_sound"), 1);
+    EXPECT_EQ(sounds("card_sound"), 2);
 
     m->button_case(1);  // none left: only the sound and a save
     EXPECT_FALSE(m->case_open);
     EXPECT_EQ(events("open_box_1"), 1);
-    EXPECT_EQ(sounds("button_sound"), 4);
+    EXPECT_EQ(sounds("button_sound"), 2);
 }
 
 TEST_F(CaseTest, AKindFourCaseDealsTwelveCards) {

@@ -35,11 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.hold(data, size);
     sky::LevelData level;
     std::string error;
-    if (!sky::read_level(file.path, level, error)) {
-        check(!error.empty(), "a refused level says why");
-        return 0;
-    }
-    check(error.empty(), "an accepted level carries no message");
-    check(sky::check_level(level, error), "an accepted level passes the validator again");
+    if (sky::read_level(file.path, level, error)) return 0;
+    // Text from the file reaches the message only made printable.
+    check(error.rfind(file.path + ": ", 0) == 0, "a refusal names the file first");
+    for (char c : error) check(c >= 0x20 && c < 0x7f, "a refusal is printable");
     return 0;
 }

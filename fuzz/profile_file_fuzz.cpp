@@ -15,15 +15,17 @@ namespace format = sky::profile_format;
 
 void round_trip(const format::Values& values) {
     format::Values again{{"stale", 1}};
-    check(format::decode(format::encode(values), again).empty(), "an encoded profile decodes");
+    std::string why;
+    check(format::decode(format::encode(values), again, why), "an encoded profile decodes");
     check(again == values, "decode(encode(x)) == x");
 }
 
 void read(std::string_view bytes) {
     format::Values values{{"stale", 1}};
-    const std::string why = format::decode(bytes, values);
-    if (!why.empty()) {
+    std::string why;
+    if (!format::decode(bytes, values, why)) {
         check(values.empty(), "a refused file leaves no values behind");
+        check(!why.empty(), "a refused file says why");
         return;
     }
     // Entries are stored one after another with nothing between them, so only their order may

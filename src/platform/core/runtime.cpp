@@ -1,4 +1,9 @@
+// The loop: frames, fixed steps, scene loads and the match save.
 #include "platform/core/runtime.h"
+
+#include <utility>
+
+#include "platform/core/snapshot.h"
 
 namespace sky {
 
@@ -45,6 +50,23 @@ bool Runtime::load(std::string_view name) {
     return build(*e);
 }
 
+void Runtime::adopt(std::unique_ptr<Scene> next) {
+    if (scene_) scene_->unload();
+    scene_ = std::move(next);
+    ++scene_loads_;
+}
+
+bool Runtime::save_match() {
+    if (!scene_ || !scene_->keeps_save || !services_.save) return false;
+    return services_.save->write(take_snapshot(*this));
+}
+
+bool Runtime::resume(std::string_view bytes) {
+    std::string why = restore_snapshot(*this, bytes);
+    if (!why.empty()) services_.log->warning("match save refused: " + why);
+    return why.empty();
+}
+
 void Runtime::poll_services() {
     if (services_.network_time) services_.network_time->poll();
     if (services_.analytics) services_.analytics->poll();
@@ -72,12 +94,16 @@ void Runtime::frame_us(int64_t dt_us) {
     } else {
         for (int i = 0; i < steps; ++i) input_.end_fixed_step();
     }
-    // 5. a pending scene load.
+    // 5. the match save asked for in this frame, unless the scene is leaving.
+    if (std::exchange(save_requested_, false) && pending_load_.index() == 0 && !pending_resume_)
+        save_match();
+    // 6. a pending scene load or resume.
     auto pending = std::move(pending_load_);
     pending_load_ = std::monostate{};
     if (auto i = std::get_if<int>(&pending)) load(*i);
     if (auto n = std::get_if<std::string>(&pending)) load(*n);
-    // 6. durable save of whatever changed in the profile.
+    if (auto bytes = std::exchange(pending_resume_, std::nullopt)) resume(*bytes);
+    // 7. durable save of whatever changed in the profile.
     if (services_.prefs) services_.prefs->flush();
 }
 

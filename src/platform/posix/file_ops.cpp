@@ -1,9 +1,12 @@
+// The POSIX file calls behind FileOps, and the durable stores' shared steps.
 #include "platform/posix/file_ops.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace sky {
 
@@ -22,6 +25,64 @@ int FileOps::unlink(const std::string& path) { return ::unlink(path.c_str()); }
 FileOps& FileOps::posix() {
     static FileOps ops;
     return ops;
+}
+
+std::string failed_call(const std::string& what, const std::string& path, int error) {
+    return what + " " + path + ": " + std::strerror(error);
+}
+
+std::string write_synced(FileOps& ops, const std::string& path, std::string_view bytes) {
+    int fd = ops.open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return failed_call("open", path, errno);
+    std::string why;
+    while (!bytes.empty() && why.empty()) {
+        ssize_t n = ops.write(fd, bytes.data(), bytes.size());
+        if (n > 0)
+            bytes.remove_prefix(size_t(n));
+        else if (n == 0)
+            why = failed_call("write", path, ENOSPC);
+        else if (errno != EINTR)
+            why = failed_call("write", path, errno);
+    }
+    if (why.empty() && ops.fsync(fd) != 0) why = failed_call("fsync", path, errno);
+    // close can report a write the device refused late.
+    if (ops.close(fd) != 0 && why.empty()) why = failed_call("close", path, errno);
+    return why;
+}
+
+std::string sync_folder(FileOps& ops, const std::string& folder_in) {
+    const std::string& folder = folder_in.empty() ? "." : folder_in;
+    int fd = ops.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return failed_call("open", folder, errno);
+    std::string why;
+    if (ops.fsync(fd) != 0) why = failed_call("fsync", folder, errno);
+    ops.close(fd);
+    return why;
+}
+
+std::string read_whole(FileOps& ops, const std::string& path, size_t max_bytes, std::string& out,
+                       bool& missing) {
+    out.clear();
+    int fd = ops.open(path, O_RDONLY | O_CLOEXEC, 0);
+    missing = fd < 0 && errno == ENOENT;
+    if (missing) return "missing";
+    if (fd < 0) return failed_call("open", path, errno);
+    std::string why;
+    char chunk[16384];
+    while (why.empty()) {
+        ssize_t n = ops.read(fd, chunk, sizeof chunk);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0)
+            why = failed_call("read", path, errno);
+        else if (out.size() + size_t(n) > max_bytes)
+            why = "file too large";
+        else
+            out.append(chunk, size_t(n));
+    }
+    ops.close(fd);
+    if (!why.empty()) out.clear();
+    return why;
 }
 
 }  // namespace sky

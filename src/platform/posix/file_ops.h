@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 namespace sky {
 
@@ -21,5 +22,16 @@ public:
 
     static FileOps& posix();  // the shared default
 };
+
+// The durable stores' shared steps. Each returns "" or why it failed, naming the call, the path
+// and errno.
+std::string failed_call(const std::string& what, const std::string& path, int error);
+// Writes the whole of `bytes` to `path` (created or emptied) and syncs it to the device.
+std::string write_synced(FileOps& ops, const std::string& path, std::string_view bytes);
+// Syncs a folder, so that a rename inside it survives a crash ("" is the current folder).
+std::string sync_folder(FileOps& ops, const std::string& folder);
+// Reads a whole file of at most max_bytes; `missing` tells a file that is not there.
+std::string read_whole(FileOps& ops, const std::string& path, size_t max_bytes, std::string& out,
+                       bool& missing);
 
 }  // namespace sky

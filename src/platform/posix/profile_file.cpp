@@ -1,9 +1,7 @@
+// The profile file: its format and its durable store.
 #include "platform/posix/profile_file.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
-#include <cstring>
 
 namespace sky {
 
@@ -129,7 +127,7 @@ std::string join(const std::string& folder, const char* name) {
 }
 
 std::string failed(const std::string& what, const std::string& path, int error) {
-    return what + " " + path + ": " + std::strerror(error);
+    return failed_call(what, path, error);
 }
 
 }  // namespace
@@ -220,7 +218,7 @@ bool FileProfileStore::flush() {
 // renaming the finished temporary file over main means a crash leaves one of: main whole and
 // prev whole; main missing and prev the newest save; main the new save. Each loads a whole save.
 std::string FileProfileStore::save() {
-    if (auto why = write_file(tmp_, profile_format::encode(values_)); !why.empty()) {
+    if (auto why = write_synced(*ops_, tmp_, profile_format::encode(values_)); !why.empty()) {
         ops_->unlink(tmp_);  // a full disk wants its space back
         return why;
     }
@@ -238,36 +236,7 @@ std::string FileProfileStore::save() {
         return why;
     }
     main_is_save_ = true;
-    return sync_folder();
-}
-
-std::string FileProfileStore::write_file(const std::string& path, std::string_view bytes) {
-    int fd = ops_->open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return failed("open", path, errno);
-    std::string why;
-    while (!bytes.empty() && why.empty()) {
-        ssize_t n = ops_->write(fd, bytes.data(), bytes.size());
-        if (n > 0)
-            bytes.remove_prefix(size_t(n));
-        else if (n == 0)
-            why = failed("write", path, ENOSPC);
-        else if (errno != EINTR)
-            why = failed("write", path, errno);
-    }
-    if (why.empty() && ops_->fsync(fd) != 0) why = failed("fsync", path, errno);
-    // close can report a write the device refused late.
-    if (ops_->close(fd) != 0 && why.empty()) why = failed("close", path, errno);
-    return why;
-}
-
-std::string FileProfileStore::sync_folder() {
-    const std::string& folder = folder_.empty() ? "." : folder_;
-    int fd = ops_->open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (fd < 0) return failed("open", folder, errno);
-    std::string why;
-    if (ops_->fsync(fd) != 0) why = failed("fsync", folder, errno);
-    ops_->close(fd);
-    return why;
+    return sync_folder(*ops_, folder_);
 }
 
 void FileProfileStore::load() {
@@ -299,24 +268,8 @@ void FileProfileStore::load() {
 std::string FileProfileStore::read_file(const std::string& path, profile_format::Values& out,
                                         bool& missing) {
     out.clear();
-    int fd = ops_->open(path, O_RDONLY | O_CLOEXEC, 0);
-    missing = fd < 0 && errno == ENOENT;
-    if (missing) return "missing";
-    if (fd < 0) return failed("open", path, errno);
-    std::string bytes, why;
-    char chunk[16384];
-    while (why.empty()) {
-        ssize_t n = ops_->read(fd, chunk, sizeof chunk);
-        if (n == 0) break;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0)
-            why = failed("read", path, errno);
-        else if (bytes.size() + size_t(n) > profile_format::max_file_bytes)
-            why = "file too large";
-        else
-            bytes.append(chunk, size_t(n));
-    }
-    ops_->close(fd);
+    std::string bytes;
+    std::string why = read_whole(*ops_, path, profile_format::max_file_bytes, bytes, missing);
     return why.empty() ? profile_format::decode(bytes, out) : why;
 }
 

@@ -63,8 +63,6 @@ private:
     void load();
     std::string read_file(const std::string& path, profile_format::Values& out, bool& missing);
     std::string save();
-    std::string write_file(const std::string& path, std::string_view bytes);
-    std::string sync_folder();
     void log(Log::Level level, const std::string& line) const;
 
     std::string folder_, main_, prev_, tmp_, damaged_;

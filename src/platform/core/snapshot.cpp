@@ -158,7 +158,7 @@ struct Saved {
     std::vector<int> queued;
     std::string random_fault;
     int64_t next_serial = 0;
-    bool starts_pending = false;
+    bool starts_pending = false, keeps_save = false;
     std::vector<SavedObject> objects;
     std::vector<std::pair<uint32_t, uint32_t>> order;
 };
@@ -235,6 +235,7 @@ std::string decode(std::string_view bytes, Saved& s) {
     s.random_fault = r.str();
     s.next_serial = r.i64();
     s.starts_pending = r.u8() != 0;
+    s.keeps_save = r.u8() != 0;
     s.objects.resize(r.count(60));
     for (size_t i = 0; i < s.objects.size() && r.ok; ++i) {
         SavedObject& o = s.objects[i];
@@ -361,6 +362,7 @@ std::string SnapshotAccess::take(Runtime& rt) {
     w.str(rnd.fault_);
     w.i64(scene->next_serial_);
     w.u8(scene->starts_pending_ ? 1 : 0);
+    w.u8(scene->keeps_save ? 1 : 0);
 
     std::vector<const Object*> list;
     std::unordered_map<const Object*, size_t> index;
@@ -577,7 +579,7 @@ std::string SnapshotAccess::apply(Scene& s, const Saved& saved) {
     s.loading_ = false;
     s.starts_pending_ = saved.starts_pending;
     s.next_serial_ = saved.next_serial;
-    s.keeps_save = true;  // only a match that keeps a save is ever saved
+    s.keeps_save = saved.keeps_save;
     return "";
 }
 
@@ -651,7 +653,8 @@ std::string describe_snapshot(std::string_view bytes, std::string& out) {
     for (int q : s.queued) queued += " " + std::to_string(q);
     line("random " + std::to_string(s.random_state) + " " + std::to_string(s.random_inc) +
          " queued" + queued + " fault \"" + s.random_fault + "\"");
-    line("next serial " + std::to_string(s.next_serial) + (s.starts_pending ? " starts" : ""));
+    line("next serial " + std::to_string(s.next_serial) + (s.starts_pending ? " starts" : "") +
+         (s.keeps_save ? " keeps save" : ""));
     std::vector<std::string> path(s.objects.size());
     for (size_t i = 0; i < s.objects.size(); ++i) {
         const SavedObject& o = s.objects[i];

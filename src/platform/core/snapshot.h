@@ -10,7 +10,7 @@
 //   time:   u32 time scale, u32 frame time, u32 unscaled frame time (float bits),
 //           i64 fixed-step accumulator us, i64 unscaled us, i64 frames, i64 fixed steps,
 //   random: u64 state, u64 increment, u32 queued count, each queued value as i32, string fault,
-//   scene:  i64 next object serial, u8 starts pending,
+//   scene:  i64 next object serial, u8 starts pending, u8 keeps a save,
 //   u32 object count, then each object of the hierarchy depth-first (a parent before its
 //   children, children in their order, top-level objects in theirs):
 //           i64 serial, i64 origin (-1 built, else the built object it was copied from),

@@ -75,6 +75,7 @@
 #include "platform/posix/data_dir.h"
 #include "platform/posix/house_adverts.h"
 #include "platform/posix/profile_file.h"
+#include "platform/posix/save_file.h"
 #include "platform/posix/system_clock.h"
 #include "platform/ui/widgets.h"
 
@@ -447,10 +448,12 @@ int main(int argc, char** argv) {
         data.clear();
     }
     std::unique_ptr<ProfileStore> prefs;
+    std::unique_ptr<SaveSlot> match_save;
     std::unique_ptr<Analytics> analytics;
     std::unique_ptr<Notifications> notifications;
     if (!data.empty()) {
         prefs = std::make_unique<FileProfileStore>(data, &log);
+        match_save = std::make_unique<FileSaveSlot>(data, &log);
         analytics = std::make_unique<EventLogAnalytics>(data, &clock, &log);
         notifications =
             std::make_unique<ReminderQueue>(data, &clock, &log, make_libnotify_service());
@@ -470,6 +473,7 @@ int main(int argc, char** argv) {
     services.browser = &browser;
     services.clock = &clock;
     services.log = &log;
+    services.save = match_save ? match_save.get() : &doubles.save;
 
     Runtime rt(services, game_scenes());
     // A new match each run: the generator's fixed default would deal every player the same dice.
@@ -586,12 +590,14 @@ int main(int argc, char** argv) {
     std::vector<double> frame_ms;
     double first_frame_ms = 0;
     auto last = steady::now();
+    bool had_focus = true;  // a match in progress is saved whenever the window loses the player
     for (long frame = 1; !window->should_close(); ++frame) {
         if (!opt.commands.empty() && !take_commands(frame)) break;
         const auto frame_start = steady::now();
         // 1. Input, in the units the renderer draws in. While the advert's card is up it
         // takes every press and the keys wait.
         window->poll();
+        if (bool f = window->focused(); f != had_focus && !(had_focus = f)) rt.save_match();
         fb = window->framebuffer_size();
         rt.screen_size = fb;
         std::vector<PointerEvent> events = window->take_pointer_events();
@@ -665,6 +671,7 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    rt.save_match();
     if (!opt.print.empty())
         std::printf("%s: %s\n", opt.print.c_str(), text_of(rt.scene(), opt.print).c_str());
     if (opt.stats) {

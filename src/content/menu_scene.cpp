@@ -370,15 +370,20 @@ void build_rating_panel(Scene& s, Object& ui, menu& m) {
     button(s, p, "later", {0, 320, 500, 110}, closer, "button_close_", "LATER", "ПОЗЖЕ", plain);
 }
 
-// Under the main menu's last row: shown only while a saved match can be continued.
-void build_continue_button(Scene& s, Object& ui, menu& m) {
+// Under the main menu's last row and under the language window's choices: shown only while a
+// saved match can be continued.
+void build_continue_buttons(Scene& s, Object& ui, menu& m) {
     auto& offer = s.create("continue_offer", &ui).add<continue_match>();
-    Object& b = button(s, *m.main_menu, "continue", {0, 912, 700, 84}, offer,
-                       "button_continue_match", "Continue", "Продолжить", go);
-    offer.button = &b;
-    offer.caption = b.child(0)->get<lung>();
+    const std::pair<Object*, box> places[] = {{m.main_menu, {0, 912, 700, 84}},
+                                              {m.windows_language, {0, 320, 700, 120}}};
+    for (auto [parent, at] : places) {
+        Object& b = button(s, *parent, "continue", at, offer, "button_continue_match", "Continue",
+                           "Продолжить", go);
+        offer.buttons.push_back(&b);
+        offer.captions.push_back(b.child(0)->get<lung>());
+        b.set_active(false);
+    }
     offer.clouds = m.clouds_animator;
-    b.set_active(false);
 }
 
 // The records panel, opened from the top bar between the stars and the diamonds.
@@ -450,7 +455,7 @@ bool build_menu(Scene& s, std::string&) {
     build_records_panel(s, ui, bar);
 
     m.clouds_animator = &build_clouds(s, ui);
-    build_continue_button(s, ui, m);
+    build_continue_buttons(s, ui, m);
     return true;
 }
 

@@ -15,16 +15,17 @@ void continue_match::offer() {
         if (std::string why = snapshot_format::read_header(bytes, h); !why.empty())
             services().log->warning("match save refused: " + why);
         else
-            level = h.build_index > 0 ? h.build_index : 0;
+            level = h.scene == "lessons" ? 0 : h.build_index;
     }
-    if (caption && level > 0) {
-        caption->eng = "Continue level " + std::to_string(level);
-        caption->rus = "Продолжить уровень " + std::to_string(level);
-    } else if (caption && level == 0) {
-        caption->eng = "Continue the tutorial";
-        caption->rus = "Продолжить обучение";
+    for (lung* caption : captions) {
+        if (!caption) continue;
+        caption->eng =
+            level > 0 ? "Continue level " + std::to_string(level) : "Continue the tutorial";
+        caption->rus =
+            level > 0 ? "Продолжить уровень " + std::to_string(level) : "Продолжить обучение";
     }
-    if (button) button->set_active(level >= 0);
+    for (Object* b : buttons)
+        if (b) b->set_active(level >= 0);
 }
 
 void continue_match::update() {

@@ -3,6 +3,7 @@
 // save slot holds a match this build can restore. Pressing it closes the clouds, and a second
 // later the runtime restores the match in place of the menu.
 #include <string>
+#include <vector>
 
 #include "platform/ui/widgets.h"
 #include "scene_utils/lung.h"
@@ -11,13 +12,15 @@ namespace sky {
 
 class continue_match final : public Behaviour<continue_match> {
 public:
-    Object* button = nullptr;    // shown only while there is a match to continue
-    lung* caption = nullptr;     // the button's label in both languages
-    Animator* clouds = nullptr;  // the menu's cloud transition
-    int level = -1;              // the saved match's level, 0 the tutorial, -1 none
-    float sec = 0;               // seconds since the press
-    bool time_exit = false;      // pressed: the clouds are closing
-    bool asked = false;          // the restore was asked for and the menu is still here
+    // The buttons, shown only while there is a match to continue: one on the main menu, one on
+    // the first-run language window (a tutorial left half done brings that window back).
+    std::vector<Object*> buttons;
+    std::vector<lung*> captions;  // their labels in both languages
+    Animator* clouds = nullptr;   // the menu's cloud transition
+    int level = -1;               // the saved match's level, 0 the tutorial, -1 none
+    float sec = 0;                // seconds since the press
+    bool time_exit = false;       // pressed: the clouds are closing
+    bool asked = false;           // the restore was asked for and the menu is still here
 
     void start() override { offer(); }
     void update() override;
@@ -27,7 +30,7 @@ public:
     void offer();
 
     static constexpr auto fields = reflect(
-        &continue_match::button, "button", &continue_match::caption, "caption",
+        &continue_match::buttons, "buttons", &continue_match::captions, "captions",
         &continue_match::clouds, "clouds", &continue_match::level, "level", &continue_match::sec,
         "sec", &continue_match::time_exit, "time_exit", &continue_match::asked, "asked");
     static constexpr auto methods =

@@ -396,10 +396,10 @@ void build_records_panel(Scene& s, Object& ui, Object& bar) {
                                    {0, -660 + 80.0f * float(i), 900, 70}, 48);
     label(s, p, "best", {0, -150, 900, 70}, "Best wins by level", "Лучшие победы по уровням", 48);
     for (int n = 1; n <= records_panel::level_count; ++n) {
-        int col = (n - 1) / 15, row = (n - 1) % 15;
+        int col = (n - 1) % 2, row = (n - 1) / 2;
         rp.levels[size_t(n - 1)] =
             &value_text(s, p, "level_" + std::to_string(n),
-                        {-250 + 500.0f * float(col), -70 + 56.0f * float(row), 480, 52}, 34);
+                        {-250 + 500.0f * float(col), -70 + 56.0f * float(row), 480, 52}, 36);
     }
     rp.no_levels = &value_text(s, p, "no_levels", {0, -70, 900, 52}, 38);
     button(s, p, "close", {0, 860, 400, 110}, rp, "close_open_records", "BACK", "НАЗАД", plain);

@@ -40,19 +40,21 @@ void records_panel::refresh() {
         if (totals[i])
             totals[i]->text =
                 std::string(rus ? lines[i].rus : lines[i].eng) + ": " + lines[i].value;
-    bool any = false;
-    for (int n = 1; n <= int(levels.size()); ++n) {
-        Text* t = levels[size_t(n - 1)];
-        if (!t) continue;
+    // Won levels fill the rows in order; the rest stay hidden.
+    size_t row = 0;
+    for (int n = 1; n <= level_count; ++n) {
         int steps = prefs.get_int(record_key::best_steps(n));
         int time = prefs.get_int(record_key::best_time(n));
-        bool shown = steps > 0 || time > 0;
-        any |= shown;
-        t->object().set_active(shown);
-        if (!shown) continue;
-        t->text = std::string(rus ? "Уровень " : "Level ") + std::to_string(n) + ": " +
-                  std::to_string(steps) + (rus ? " ходов, " : " steps, ") + clock_text(time);
+        if ((steps <= 0 && time <= 0) || row >= levels.size()) continue;
+        if (Text* t = levels[row++]) {
+            t->object().set_active(true);
+            t->text = std::string(rus ? "Уровень " : "Level ") + std::to_string(n) + ": " +
+                      std::to_string(steps) + (rus ? " ходов, " : " steps, ") + clock_text(time);
+        }
     }
+    const bool any = row > 0;
+    for (; row < levels.size(); ++row)
+        if (levels[row]) levels[row]->object().set_active(false);
     if (no_levels) {
         no_levels->object().set_active(!any);
         no_levels->text = rus ? "Пройденных уровней пока нет" : "No level won yet";

@@ -13,7 +13,7 @@ public:
     static constexpr int level_count = 30;
 
     std::vector<Text*> totals = std::vector<Text*>(6);  // played, won, lost, rate, damage, tiles
-    std::vector<Text*> levels = std::vector<Text*>(level_count);  // level n at n - 1
+    std::vector<Text*> levels = std::vector<Text*>(level_count);  // rows, won levels in order
     Text* no_levels = nullptr;  // shown while no level has been won
 
     void update() override { refresh(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes.h"
+#include "match/main.h"
 #include "match/stats.h"
 #include "menu/continue_match.h"
 #include "platform/core/runtime.h"

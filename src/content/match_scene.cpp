@@ -14,6 +14,7 @@
 #include "match/AI.h"
 #include "match/board.h"
 #include "match/main.h"
+#include "match/match_save.h"
 #include "match/stats.h"
 #include "match/tornado.h"
 #include "platform/core/assert.h"
@@ -707,6 +708,7 @@ bool build_match_scene(Scene& s, const LevelData& level, std::string& why) {
     eye.st.clouds = &build_clouds(s, canvas);
 
     wire_match(eye.st, level, board, prefabs, pawns);
+    eye.object.add<match_save>();  // last, so it sees each frame as stats left it
     return true;
 }
 

@@ -10,10 +10,12 @@
 #include "content/menu_models.h"
 #include "daily/daily_panel.h"
 #include "menu/button_buy.h"
+#include "menu/continue_match.h"
 #include "menu/load_lvl_but.h"
 #include "menu/menu.h"
 #include "menu/open_case.h"
 #include "menu/rating_panel.h"
+#include "menu/records_panel.h"
 #include "menu/upgrade_pers.h"
 #include "menu/weapon_skin.h"
 #include "platform/core/registry.h"
@@ -112,7 +114,7 @@ void build_main_menu(Scene& s, Object& ui, menu& m) {
     button(s, p, "quest", {150, 800, 290, 120}, m, "button_quest", "QUESTS", "ЗАДАНИЯ", plain);
 }
 
-void build_top_bar(Scene& s, Object& ui, menu& m) {
+Object& build_top_bar(Scene& s, Object& ui, menu& m) {
     Object& bar = s.create("top_bar", &ui);
     auto& r = add_fill(bar);
     r.anchor_max = {1, 0};
@@ -122,6 +124,7 @@ void build_top_bar(Scene& s, Object& ui, menu& m) {
     m.inf_UI[0] = &value_text(s, bar, "stars", {-270, 0, 200, 80}, 48);
     image(s, bar, "diamond_icon", {180, 0, 80, 80}, "icon_diamond");
     m.inf_UI[1] = &value_text(s, bar, "diamonds", {330, 0, 200, 80}, 48);
+    return bar;
 }
 
 // One half of the inventory: the browsed skin or weapon with its texts and controls.
@@ -373,6 +376,43 @@ void build_rating_panel(Scene& s, Object& ui, menu& m) {
                 plain));
 }
 
+// Under the main menu's last row and under the language window's choices: shown only while a
+// saved match can be continued.
+void build_continue_buttons(Scene& s, Object& ui, menu& m) {
+    auto& offer = s.create("continue_offer", &ui).add<continue_match>();
+    const std::pair<Object*, box> places[] = {{m.main_menu, {0, 912, 700, 84}},
+                                              {m.windows_language, {0, 320, 700, 120}}};
+    for (auto [parent, at] : places) {
+        Object& b = button(s, *parent, "continue", at, offer, "button_continue_match", "Continue",
+                           "Продолжить", go);
+        offer.buttons.push_back(&b);
+        offer.captions.push_back(b.child(0)->get<lung>());
+        b.set_active(false);
+    }
+    offer.clouds = m.clouds_animator;
+}
+
+// The records panel, opened from the top bar between the stars and the diamonds.
+void build_records_panel(Scene& s, Object& ui, Object& bar) {
+    Object& p = panel(s, ui, "records_panel", panel_color);
+    auto& rp = p.add<records_panel>();
+    label(s, p, "title", {0, -820, 800, 110}, "RECORDS", "РЕКОРДЫ", 80);
+    for (size_t i = 0; i < rp.totals.size(); ++i)
+        rp.totals[i] = &value_text(s, p, "total_" + std::to_string(i),
+                                   {0, -660 + 80.0f * float(i), 900, 70}, 48);
+    label(s, p, "best", {0, -150, 900, 70}, "Best wins by level", "Лучшие победы по уровням", 48);
+    for (int n = 1; n <= records_panel::level_count; ++n) {
+        int col = (n - 1) % 2, row = (n - 1) / 2;
+        rp.levels[size_t(n - 1)] =
+            &value_text(s, p, "level_" + std::to_string(n),
+                        {-250 + 500.0f * float(col), -70 + 56.0f * float(row), 480, 52}, 36);
+    }
+    rp.no_levels = &value_text(s, p, "no_levels", {0, -70, 900, 52}, 38);
+    button(s, p, "close", {0, 860, 400, 110}, rp, "close_open_records", "BACK", "НАЗАД", plain);
+    button(s, bar, "records", {-15, 0, 250, 90}, rp, "close_open_records", "RECORDS", "РЕКОРДЫ",
+           {plain.color, 40});
+}
+
 void build_language_window(Scene& s, Object& ui, menu& m) {
     Object& p = panel(s, ui, "windows_language", panel_color);
     m.windows_language = &p;
@@ -411,14 +451,17 @@ bool build_menu(Scene& s, std::string&) {
     build_store(s, ui, m);
     build_settings(s, ui, m);
     build_level_list(s, ui, m, cam);
-    build_top_bar(s, ui, m);
+    Object& bar = build_top_bar(s, ui, m);
     build_daily_panel(s, m.main_menu, &ui);  // its question over the top bar and the panels
     build_case_panel(s, ui, m, cam);
     build_upgrade_panel(s, ui, cam);
     build_rating_panel(s, ui, m);
     build_language_window(s, ui, m);
 
+    build_records_panel(s, ui, bar);
+
     m.clouds_animator = &build_clouds(s, ui);
+    build_continue_buttons(s, ui, m);
     return true;
 }
 

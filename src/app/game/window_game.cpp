@@ -57,6 +57,8 @@ void WindowGame::take_input(const ScheduledInput& tester) {
 }
 
 void WindowGame::frame(std::optional<double> fixed_s) {
+    if (bool focused = window.focused(); focused != had_focus && !(had_focus = focused))
+        rt.save_match();
     auto now = steady::now();
     rt.frame(fixed_s ? *fixed_s : std::chrono::duration<double>(now - last).count());
     last = now;

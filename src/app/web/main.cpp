@@ -34,6 +34,7 @@
 #include "platform/posix/console_log.h"
 #include "platform/posix/house_adverts.h"
 #include "platform/posix/profile_file.h"
+#include "platform/posix/save_file.h"
 #include "platform/posix/system_clock.h"
 #include "platform/services/profile_keys.h"
 #include "platform/web/advert_card.h"
@@ -97,6 +98,7 @@ struct Game {
     SystemClock clock;
     HeadlessServices doubles;
     FileProfileStore prefs{data_folder, log};
+    FileSaveSlot match_save{data_folder, log};
     EventLogAnalytics analytics{data_folder, &clock, log};
     DateHeaderTime network_time{clock, log};
     ReminderQueue notifications{data_folder, &clock, log, make_browser_notification_service()};
@@ -135,7 +137,9 @@ bool Game::start(bool kept) {
                        .c_str());
         return false;
     }
-    if (kept) prefs.after_durable_write = [] { PersistentFolder::save(); };
+    if (kept)
+        prefs.after_durable_write =
+            match_save.after_durable_write = [] { PersistentFolder::save(); };
 
     Services services = doubles.view();
     services.prefs = &prefs;
@@ -146,6 +150,7 @@ bool Game::start(bool kept) {
     services.browser = &browser;
     services.clock = &clock;
     services.log = &log;
+    services.save = &match_save;
 
     rt = std::make_unique<Runtime>(services, game_scenes());
     // A new match each visit: the generator's fixed default would deal every player the same dice.
@@ -252,6 +257,11 @@ std::string probe(const std::string& q) {
 
 }  // namespace
 
+// The page is hidden or leaving: the match in progress is saved before the browser may end it.
+extern "C" EMSCRIPTEN_KEEPALIVE void sky_save_match() {
+    if (game && game->rt) game->rt->save_match();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sky_probe(const char* q) {
     static std::string answer;
     answer = probe(q);
@@ -260,6 +270,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sky_probe(const char* q) {
 
 int main() {
     sky_js_install_probe();
+    EM_ASM({
+        document.addEventListener(
+            "visibilitychange", function() {
+                if (document.visibilityState == "hidden") _sky_save_match();
+            });
+        window.addEventListener(
+            "pagehide", function() { _sky_save_match(); });
+    });
     PersistentFolder::mount(data_folder, [](bool kept) {
         game = std::make_unique<Game>();
         if (game->start(kept)) emscripten_set_main_loop([] { game->frame(); }, 0, false);

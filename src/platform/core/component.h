@@ -50,6 +50,7 @@ protected:
 private:
     friend class Object;
     friend class Scene;
+    friend class SnapshotAccess;
     Object* object_ = nullptr;
     bool awoken_ = false;
     bool started_ = false;

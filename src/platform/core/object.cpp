@@ -9,7 +9,8 @@
 
 namespace sky {
 
-Object::Object(Scene& scene, std::string n) : name(std::move(n)), scene_(&scene) {}
+Object::Object(Scene& scene, std::string n)
+    : name(std::move(n)), scene_(&scene), serial_(scene.next_serial_++) {}
 Object::~Object() = default;
 
 bool Object::active_in_hierarchy() const {

@@ -76,14 +76,23 @@ public:
 
     bool destroy_pending() const { return destroy_pending_; }
 
+    // Its number among the objects its scene ever made, in order of making: a scene built twice
+    // numbers its objects alike, so a saved match can name them. A spawned copy also keeps the
+    // number of the built object it was copied from (-1 for a built object).
+    int64_t serial() const { return serial_; }
+    int64_t origin() const { return origin_; }
+
 private:
     friend class Scene;
+    friend class SnapshotAccess;
     void refresh_live();  // runs on_enable / on_disable where the hierarchy's activity changed
 
     Scene* scene_;
     Object* parent_ = nullptr;
     bool active_ = true;
     bool destroy_pending_ = false;
+    int64_t serial_;
+    int64_t origin_ = -1;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -86,9 +86,6 @@ private:
     [[nodiscard]] bool read_file(const std::string& path, profile_format::Values& out,
                                  Unusable& kind, std::string& why);
     [[nodiscard]] bool save(std::string& why);
-    [[nodiscard]] bool write_file(const std::string& path, std::string_view bytes,
-                                  std::string& why);
-    [[nodiscard]] bool sync_folder(std::string& why);
     void changed();
 
     std::string folder_, main_, prev_, tmp_, damaged_;

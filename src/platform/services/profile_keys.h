@@ -48,3 +48,16 @@ namespace sky::language_code {
 inline constexpr std::string_view english = "usa";
 inline constexpr std::string_view russian = "rus";
 }  // namespace sky::language_code
+
+// The player's records: keys of our own, outside the menu's working copy, written where a match
+// ends; a profile without them reads zeros.
+namespace sky::record_key {
+inline constexpr std::string_view played = "rec_played";
+inline constexpr std::string_view won = "rec_won";
+inline constexpr std::string_view lost = "rec_lost";
+inline constexpr std::string_view damage = "rec_damage";  // hit points the human took off opponents
+inline constexpr std::string_view tiles = "rec_tiles";    // tiles the human captured
+// Per level n (1 to 30): the fewest steps and seconds of game time of a win; 0 = never won.
+inline std::string best_steps(int level) { return profile_key::numbered("rec_best_steps_", level); }
+inline std::string best_time(int level) { return profile_key::numbered("rec_best_time_", level); }
+}  // namespace sky::record_key

@@ -120,6 +120,16 @@ public:
     void error(std::string_view line) { write(Level::error, line); }
 };
 
+// One durable slot for a match in progress: the file beside the profile, or its IndexedDB
+// folder in the page. A write is whole or not at all; a failed write leaves the last save.
+class SaveSlot {
+public:
+    virtual ~SaveSlot() = default;
+    virtual bool write(std::string_view bytes) = 0;  // true once the bytes are durable
+    virtual bool read(std::string& out) const = 0;   // false: no save (or none readable)
+    virtual void remove() = 0;
+};
+
 // Non-owning view of one set of services. Whoever builds a Runtime owns the services it gives;
 // one left null is filled by the Runtime from a headless double of its own, so the view a Runtime
 // hands out has every service present.
@@ -132,6 +142,7 @@ struct Services {
     Browser* browser = nullptr;
     Clock* clock = nullptr;
     Log* log = nullptr;
+    SaveSlot* save = nullptr;
 };
 
 }  // namespace sky

@@ -5,6 +5,7 @@
 #include <glm/vec4.hpp>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/core/collider.h"
 #include "platform/core/component.h"
@@ -112,24 +113,48 @@ public:
 // object is active in hierarchy and the button interactable. Returns whether the method ran.
 bool press(Object& button);
 
-// Animation parameters by name: booleans and triggers (counted each time they fire).
+// Animation parameters by name: booleans and triggers (counted each time they fire). The
+// parameters are kept as reflected lists, in the order first set, so a saved match keeps them.
 class Animator final : public Behaviour<Animator> {
 public:
-    void set_bool(const std::string& name, bool v) { bools_[name] = v; }
+    void set_bool(const std::string& name, bool v) { bool_values_[slot(bool_names_, name)] = v; }
     bool get_bool(const std::string& name) const {
-        auto it = bools_.find(name);
-        return it != bools_.end() && it->second;
+        int i = find(bool_names_, name);
+        return i >= 0 && bool_values_[size_t(i)];
     }
-    void set_trigger(const std::string& name) { ++triggers_[name]; }
+    void set_trigger(const std::string& name) { ++trigger_counts_[slot(trigger_names_, name)]; }
     int trigger_count(const std::string& name) const {
-        auto it = triggers_.find(name);
-        return it == triggers_.end() ? 0 : it->second;
+        int i = find(trigger_names_, name);
+        return i < 0 ? 0 : trigger_counts_[size_t(i)];
     }
-    bool has_bool(const std::string& name) const { return bools_.count(name) != 0; }
+    bool has_bool(const std::string& name) const { return find(bool_names_, name) >= 0; }
 
 private:
-    std::map<std::string, bool> bools_;
-    std::map<std::string, int> triggers_;
+    static int find(const std::vector<std::string>& names, const std::string& name) {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return int(i);
+        return -1;
+    }
+    // The index of `name`, appended (with a false or 0 value) when new.
+    size_t slot(std::vector<std::string>& names, const std::string& name) {
+        if (int i = find(names, name); i >= 0) return size_t(i);
+        names.push_back(name);
+        if (&names == &bool_names_)
+            bool_values_.push_back(false);
+        else
+            trigger_counts_.push_back(0);
+        return names.size() - 1;
+    }
+
+    std::vector<std::string> bool_names_;
+    std::vector<bool> bool_values_;
+    std::vector<std::string> trigger_names_;
+    std::vector<int> trigger_counts_;
+
+public:
+    static constexpr auto fields = reflect(
+        &Animator::bool_names_, "bool_names", &Animator::bool_values_, "bool_values",
+        &Animator::trigger_names_, "trigger_names", &Animator::trigger_counts_, "trigger_counts");
 };
 
 class AudioSource final : public Behaviour<AudioSource> {

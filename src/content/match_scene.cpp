@@ -18,6 +18,7 @@
 #include "platform/ui/widgets.h"
 #include "scene_utils/lung.h"
 #include "scene_utils/music_sound.h"
+#include "scene_utils/press_look.h"
 #include "scene_utils/remove_time.h"
 #include "scene_utils/rotate_sc.h"
 #include "scene_utils/scene_parts.h"
@@ -487,6 +488,14 @@ void build_boosts(Scene& s, Object& canvas, main& m, stats& st) {
     st.UI_ice = &boost_widget(s, canvas, "ice", 0, m, "ice_but", "ICE", "ЛЁД", "boost_ice");
     st.UI_money_boost =
         &boost_widget(s, canvas, "coins", 200, m, "money_but", "COINS", "МОНЕТЫ", "boost_coins");
+    // A boost with no stock, or cooling down, fades; its handler still hears the press.
+    auto ready = [](Object& widget, const int& stock) {
+        const Object& cooldown = *widget.child(boost_part::cooldown);
+        look_of_press(widget, [&cooldown, &stock] { return !cooldown.active_self() && stock > 0; });
+    };
+    ready(*st.UI_tornado, st.tornado_count);
+    ready(*st.UI_ice, st.ice_count);
+    ready(*st.UI_money_boost, st.money_boost);
 }
 
 // A small face in the top right corner; its label keeps a full button's size.

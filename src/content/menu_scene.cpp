@@ -20,6 +20,8 @@
 #include "scene_utils/button_close.h"
 #include "scene_utils/lung.h"
 #include "scene_utils/music_sound.h"
+#include "scene_utils/press_look.h"
+#include "scene_utils/remove_time.h"
 #include "scene_utils/scene_parts.h"
 
 namespace sky {
@@ -109,7 +111,12 @@ void build_main_menu(Scene& s, Object& ui, menu& m) {
     cases.count = &value_text(s, badge, "count", {0, 0, 80, 80}, 44);
     button(s, p, "settings", {-150, 800, 290, 120}, m, "close_open_settings", "SETTINGS",
            "НАСТРОЙКИ", plain);
-    button(s, p, "quest", {150, 800, 290, 120}, m, "button_quest", "QUESTS", "ЗАДАНИЯ", plain);
+    // Quests are still to come: the button only clicks, and says so.
+    Object& quest =
+        button(s, p, "quest", {150, 800, 290, 120}, m, "button_quest", "QUESTS", "ЗАДАНИЯ", plain);
+    quest.get<Button>()->dimmed = true;
+    Object& soon = ui_box(s, quest, "soon", {100, -55, 130, 50}, {0.95f, 0.75f, 0.2f, 1.0f});
+    label(s, soon, "label", {0, 0, 130, 50}, "SOON", "СКОРО", 30).color = {0.15f, 0.1f, 0.05f, 1};
 }
 
 void build_top_bar(Scene& s, Object& ui, menu& m) {
@@ -180,10 +187,31 @@ void build_inventory(Scene& s, Object& ui, menu& m) {
     button(s, p, "close", {0, 860, 400, 110}, m, "close_open_inventory", "BACK", "НАЗАД", plain);
 }
 
+// A note the store shows for two seconds when a press finds too few diamonds.
+Object& refused_note(Scene& s, Object& p) {
+    Object& note = ui_box(s, p, "not_enough", {0, 700, 900, 100}, {0.62f, 0.22f, 0.20f, 0.95f});
+    label(s, note, "label", {0, 0, 880, 90}, "NOT ENOUGH DIAMONDS", "НЕ ХВАТАЕТ АЛМАЗОВ", 44);
+    auto& gone = note.add<remove_time>();
+    gone.remove_t = 2;
+    return hidden(note);
+}
+
+// A buy button that looks spent, with its price in red, while the diamonds fall short of it.
+void priced(Object& buy, const menu& m, int price, Object& note) {
+    auto& look = look_of_press(buy, [&m, price] { return m.almaz >= price; });
+    look.refused_note = &note;
+    look.price = buy.child(0)->get<Text>();
+}
+
 void build_store(Scene& s, Object& ui, menu& m) {
     Object& p = panel(s, ui, "store", panel_color);
     m.store = &p;
     label(s, p, "title", {0, -820, 800, 110}, "STORE", "МАГАЗИН", 80);
+    Object& note = refused_note(s, p);
+    static constexpr int menu::*cases_of_kind[] = {&menu::box_lvl1, &menu::box_lvl2,
+                                                   &menu::box_lvl3, &menu::box_lvl4};
+    static constexpr int case_cost[] = {10, 20, 30, 40};
+    static constexpr int boost_cost[] = {20, 15, 15};
     static constexpr const char* buy_cases[] = {"buy_case_1", "buy_case_2", "buy_case_3",
                                                 "buy_case_4"};
     static constexpr const char* case_looks[] = {"case_wood", "case_iron", "case_gold",
@@ -198,13 +226,16 @@ void build_store(Scene& s, Object& ui, menu& m) {
         image(s, row, "look", {-440, 0, 120, 120}, case_looks[k]);
         label(s, row, "name", {-200, -30, 340, 60}, case_names[k].eng, case_names[k].rus, 34);
         m.luckyBOX_UI[k] = &value_text(s, row, "count", {-200, 35, 200, 60}, 40);
-        button(s, row, "buy", {130, 0, 260, 110}, m, buy_cases[k], case_prices[k].eng,
-               case_prices[k].rus, go);
+        priced(button(s, row, "buy", {130, 0, 260, 110}, m, buy_cases[k], case_prices[k].eng,
+                      case_prices[k].rus, go),
+               m, case_cost[k], note);
         Object& open =
             button(s, row, "open", {400, 0, 220, 110}, m, "button_case", "OPEN", "ОТКРЫТЬ", plain);
         auto& b = *open.get<Button>();
         b.has_argument = true;
         b.argument = k + 1;
+        // Only a look: a press without a case still clicks and saves.
+        look_of_press(open, [&m, k] { return m.*cases_of_kind[k] > 0; });
     }
     static constexpr const char* buy_boosts[] = {"buy_boost_1", "buy_boost_2", "buy_boost_3"};
     static constexpr labels boost_prices[] = {
@@ -216,8 +247,9 @@ void build_store(Scene& s, Object& ui, menu& m) {
         image(s, row, "look", {-440, 0, 120, 120}, boost_icons[k]);
         label(s, row, "name", {-200, -30, 340, 60}, boost_names[k].eng, boost_names[k].rus, 34);
         m.speedUP_UI[k] = &value_text(s, row, "count", {-200, 35, 200, 60}, 40);
-        button(s, row, "buy", {300, 0, 360, 110}, m, buy_boosts[k], boost_prices[k].eng,
-               boost_prices[k].rus, go);
+        priced(button(s, row, "buy", {300, 0, 360, 110}, m, buy_boosts[k], boost_prices[k].eng,
+                      boost_prices[k].rus, go),
+               m, boost_cost[k], note);
     }
     button(s, p, "close", {0, 860, 400, 110}, m, "close_open_store", "BACK", "НАЗАД", plain);
 }
@@ -365,7 +397,9 @@ void build_rating_panel(Scene& s, Object& ui, menu& m) {
         lit.set_active(false);
         rp.stars[size_t(k)] = &lit;
     }
-    button(s, p, "confirm", {0, 160, 500, 130}, rp, "but_confirm", "RATE", "ОЦЕНИТЬ", go);
+    Object& confirm =
+        button(s, p, "confirm", {0, 160, 500, 130}, rp, "but_confirm", "RATE", "ОЦЕНИТЬ", go);
+    look_of_press(confirm, [&rp] { return rp.kolvo > 0; });
     button(s, p, "later", {0, 320, 500, 110}, closer, "button_close_", "LATER", "ПОЗЖЕ", plain);
 }
 

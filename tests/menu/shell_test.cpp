@@ -120,6 +120,8 @@ TEST_F(MenuTest, TheRatingPanelIsForcedUntilConfirmed) {
         if (r.stars > 0) press(at("/ui/rating_panel/star_" + std::to_string(r.stars)));
         rt.frame(1.0 / 60);
         for (int k = 0; k < 5; ++k) EXPECT_EQ(rp.stars[size_t(k)]->active_self(), k < r.stars);
+        // RATE looks spent until a star is chosen.
+        EXPECT_EQ(at("/ui/rating_panel/confirm").get<Button>()->dimmed, r.stars == 0);
         press(at("/ui/rating_panel/confirm"));
         rt.frame(1.0 / 60);
         EXPECT_EQ(store.has("rating"), r.confirmed) << r.stars;

@@ -22,6 +22,7 @@
 #include "scene_utils/remove_time.h"
 #include "scene_utils/rotate_sc.h"
 #include "scene_utils/scene_parts.h"
+#include "scene_utils/stack_apart.h"
 
 namespace sky {
 
@@ -165,10 +166,12 @@ Object& make_tornado(Scene& s) {
 // A floating number: a 3D text that faces the camera and removes itself after a second.
 Object& make_floating_number(Scene& s, const char* name, const char* text) {
     Object& o = s.create_template(name);
+    o.tag = "floating_number";
     auto& t = o.add<Text3D>();
     t.text = text;
     t.font_size = 0.5f;
     o.add<rotate_sc>().rotate = false;
+    o.add<stack_apart>();
     auto& gone = o.add<remove_time>();
     gone.remove_t = 1;
     gone.dest = true;
@@ -517,8 +520,8 @@ void build_lessons(Scene& s, Object& canvas, main& m, stats& st) {
     const char* eng[5] = {
         "Welcome to Skyloop! Four players walk round a loop of tiles. Knock out all three rivals "
         "to win.",
-        "These are your hit points, coins, attack and armour. A player whose hit points reach 0 "
-        "is out.",
+        "These are your hit points, coins, attack (ATK) and defence (DEF). A player whose hit "
+        "points reach 0 is out.",
         "Press ROLL to throw the die and walk. Buy a free tile for 15 coins or upgrade your own, "
         "then press CONTINUE. Buy or upgrade twice to go on.",
         "Your tiles pay you coins each time you end your turn. A rival's tile costs hit points, "
@@ -528,8 +531,8 @@ void build_lessons(Scene& s, Object& canvas, main& m, stats& st) {
     const char* rus[5] = {
         "Добро пожаловать в Skyloop! Четыре игрока ходят по кругу из клеток. Выбей всех троих "
         "соперников, чтобы победить.",
-        "Это твоё здоровье, монеты, атака и броня. Игрок, у которого здоровье дошло до 0, "
-        "выбывает.",
+        "Это твоё здоровье, монеты, атака (АТК) и защита (ЗАЩ). Игрок, у которого здоровье "
+        "дошло до 0, выбывает.",
         "Нажми БРОСОК, чтобы бросить кубик и пойти. Купи свободную клетку за 15 монет или улучши "
         "свою, затем нажми КОНЕЦ ХОДА. Купи или улучши дважды, чтобы продолжить.",
         "Твои клетки приносят монеты каждый раз, когда ты заканчиваешь ход. Чужая клетка отнимает "

@@ -7,3 +7,4 @@
 #include "scene_utils/press_look.h"
 #include "scene_utils/remove_time.h"
 #include "scene_utils/rotate_sc.h"
+#include "scene_utils/stack_apart.h"

@@ -285,5 +285,33 @@ TEST_F(MenuTest, TheNoteSpeaksTheProfilesLanguage) {
     EXPECT_EQ(at("/ui/store/not_enough").child(0)->get<Text>()->text, "НЕ ХВАТАЕТ АЛМАЗОВ");
 }
 
+// "Open all" deals the rest through the card button's operation, one card a frame, each saved
+// as it is dealt; the press that closes then reads "Close".
+TEST_F(CaseTest, OpenAllDealsTheRestOneAFrameAndTheLastPressReadsClose) {
+    m->button_case(4);
+    rt.frame(1.0 / 60);
+    auto label = [&] { return at("/ui/panel_case/card_button").child(0)->get<Text>()->text; };
+    EXPECT_EQ(label(), "TAP FOR A CARD");
+    ASSERT_TRUE(deal());
+    rt.frame(1.0 / 60);
+    ASSERT_TRUE(press(at("/ui/panel_case/open_all")));
+    for (int dealt = 2; dealt <= 12; ++dealt) {
+        store.written.clear();
+        rt.frame(1.0 / 60);
+        EXPECT_EQ(oc->give_cards, dealt);
+        EXPECT_FALSE(store.written.empty()) << "card " << dealt << " is saved as it is dealt";
+    }
+    rt.frame(1.0 / 60);
+    EXPECT_EQ(oc->give_cards, 12);
+    EXPECT_TRUE(m->case_open) << "the closing press is the player's";
+    EXPECT_EQ(label(), "CLOSE");
+    EXPECT_FALSE(at("/ui/panel_case/open_all").active_self());
+    const std::string skin = at("/ui/panel_case/skin_name").get<Text>()->text;
+    auto it = std::find(oc->skins.begin(), oc->skins.end(), oc->skins_now);
+    EXPECT_EQ(skin, "SKIN " + std::to_string(it - oc->skins.begin() + 1));
+    ASSERT_TRUE(deal());
+    EXPECT_FALSE(m->case_open);
+}
+
 }  // namespace
 }  // namespace sky

@@ -526,8 +526,8 @@ void build_lessons(Scene& s, Object& canvas, main& m, stats& st) {
         "then press CONTINUE. Buy or upgrade twice to go on.",
         "Your tiles pay you coins each time you end your turn. A rival's tile costs hit points, "
         "your own heals you. Land where rivals stand to fight them.",
-        "Now use your boosts! TORNADO hits every rival on the board, ICE strikes the tile you "
-        "tap, COINS gives 200. Knock the rivals out!"};
+        "Use your boosts, in this order:\nCOINS: 200 coins at once.\nTORNADO: one lap, 50 damage "
+        "to every rival.\nICE: tap the last rival's tile, 30 damage to all on it."};
     const char* rus[5] = {
         "Добро пожаловать в Skyloop! Четыре игрока ходят по кругу из клеток. Выбей всех троих "
         "соперников, чтобы победить.",
@@ -537,8 +537,8 @@ void build_lessons(Scene& s, Object& canvas, main& m, stats& st) {
         "свою, затем нажми КОНЕЦ ХОДА. Купи или улучши дважды, чтобы продолжить.",
         "Твои клетки приносят монеты каждый раз, когда ты заканчиваешь ход. Чужая клетка отнимает "
         "здоровье, своя лечит. Встань к соперникам, чтобы сразиться.",
-        "Теперь используй бусты! ТОРНАДО бьёт всех соперников на поле, ЛЁД бьёт клетку, на "
-        "которую нажмёшь, МОНЕТЫ дают 200. Выбей соперников!"};
+        "Используй бусты по порядку:\nМОНЕТЫ: сразу 200 монет.\nТОРНАДО: круг по полю, 50 урона "
+        "каждому сопернику.\nЛЁД: нажми на клетку последнего соперника, 30 урона всем на ней."};
     m.lessons_text.clear();
     for (int k = 0; k < 5; ++k) {
         // The last lesson has the window to itself: its stage shows no next button.

@@ -15,6 +15,7 @@
 #include "menu/menu.h"
 #include "menu/open_case.h"
 #include "menu/rating_panel.h"
+#include "menu/speed_setting.h"
 #include "menu/upgrade_pers.h"
 #include "menu/weapon_skin.h"
 #include "platform/core/registry.h"
@@ -297,6 +298,13 @@ void build_settings(Scene& s, Object& ui, menu& m) {
     label(s, p, "follow", {0, 60, 700, 70}, "FOLLOW US", "МЫ В СЕТИ", 48);
     button(s, p, "vk", {-230, 180, 400, 110}, m, "but_vk", "VK", "ВКОНТАКТЕ", plain);
     button(s, p, "instagram", {230, 180, 400, 110}, m, "but_inst", "INSTAGRAM", "INSTAGRAM", plain);
+    // Our own setting: how fast the opponents' turns run.
+    label(s, p, "speed", {0, 360, 700, 70}, "GAME SPEED", "СКОРОСТЬ ИГРЫ", 48);
+    Object& speed = ui_box(s, p, "game_speed", {0, 480, 640, 110}, plain.color);
+    auto& setting = speed.add<speed_setting>();
+    setting.button_audio = m.button_audio;
+    bind(speed, setting, "next_speed");
+    setting.label = &value_text(s, speed, "label", {0, 0, 630, 100}, 44);
     button(s, p, "close", {0, 860, 400, 110}, m, "close_open_settings", "BACK", "НАЗАД", plain);
 }
 

@@ -21,9 +21,11 @@
 #include "platform/ui/widgets.h"
 #include "scene_utils/lung.h"
 #include "scene_utils/music_sound.h"
+#include "scene_utils/press_look.h"
 #include "scene_utils/remove_time.h"
 #include "scene_utils/rotate_sc.h"
 #include "scene_utils/scene_parts.h"
+#include "scene_utils/stack_apart.h"
 
 namespace sky {
 
@@ -167,10 +169,12 @@ Object& make_tornado(Scene& s) {
 // A floating number: a 3D text that faces the camera and removes itself after a second.
 Object& make_floating_number(Scene& s, const char* name, const char* text) {
     Object& o = s.create_template(name);
+    o.tag = "floating_number";
     auto& t = o.add<Text3D>();
     t.text = text;
     t.font_size = 0.5f;
     o.add<rotate_sc>().rotate = false;
+    o.add<stack_apart>();
     auto& gone = o.add<remove_time>();
     gone.remove_t = 1;
     gone.dest = true;
@@ -491,6 +495,14 @@ void build_boosts(Scene& s, Object& canvas, main& m, stats& st) {
     st.UI_ice = &boost_widget(s, canvas, "ice", 0, m, "ice_but", "ICE", "ЛЁД", "boost_ice");
     st.UI_money_boost =
         &boost_widget(s, canvas, "coins", 200, m, "money_but", "COINS", "МОНЕТЫ", "boost_coins");
+    // A boost with no stock, or cooling down, fades; its handler still hears the press.
+    auto ready = [](Object& widget, const int& stock) {
+        const Object& cooldown = *widget.child(boost_part::cooldown);
+        look_of_press(widget, [&cooldown, &stock] { return !cooldown.active_self() && stock > 0; });
+    };
+    ready(*st.UI_tornado, st.tornado_count);
+    ready(*st.UI_ice, st.ice_count);
+    ready(*st.UI_money_boost, st.money_boost);
 }
 
 // What the match waits for while a boost holds the turn: the ice strike's prompt with its key
@@ -544,25 +556,25 @@ void build_lessons(Scene& s, Object& canvas, main& m, stats& st) {
     const char* eng[5] = {
         "Welcome to Skyloop! Four players walk round a loop of tiles. Knock out all three rivals "
         "to win.",
-        "These are your hit points, coins, attack and armour. A player whose hit points reach 0 "
-        "is out.",
+        "These are your hit points, coins, attack (ATK) and defence (DEF). A player whose hit "
+        "points reach 0 is out.",
         "Press ROLL to throw the die and walk. Buy a free tile for 15 coins or upgrade your own, "
         "then press CONTINUE. Buy or upgrade twice to go on.",
         "Your tiles pay you coins each time you end your turn. A rival's tile costs hit points, "
         "your own heals you. Land where rivals stand to fight them.",
-        "Now use your boosts! TORNADO hits every rival on the board, ICE strikes the tile you "
-        "tap, COINS gives 200. Knock the rivals out!"};
+        "Use your boosts, in this order:\nCOINS: 200 coins at once.\nTORNADO: one lap, 50 damage "
+        "to every rival.\nICE: tap the last rival's tile, 30 damage to all on it."};
     const char* rus[5] = {
         "Добро пожаловать в Skyloop! Четыре игрока ходят по кругу из клеток. Выбей всех троих "
         "соперников, чтобы победить.",
-        "Это твоё здоровье, монеты, атака и броня. Игрок, у которого здоровье дошло до 0, "
-        "выбывает.",
+        "Это твоё здоровье, монеты, атака (АТК) и защита (ЗАЩ). Игрок, у которого здоровье "
+        "дошло до 0, выбывает.",
         "Нажми БРОСОК, чтобы бросить кубик и пойти. Купи свободную клетку за 15 монет или улучши "
         "свою, затем нажми КОНЕЦ ХОДА. Купи или улучши дважды, чтобы продолжить.",
         "Твои клетки приносят монеты каждый раз, когда ты заканчиваешь ход. Чужая клетка отнимает "
         "здоровье, своя лечит. Встань к соперникам, чтобы сразиться.",
-        "Теперь используй бусты! ТОРНАДО бьёт всех соперников на поле, ЛЁД бьёт клетку, на "
-        "которую нажмёшь, МОНЕТЫ дают 200. Выбей соперников!"};
+        "Используй бусты по порядку:\nМОНЕТЫ: сразу 200 монет.\nТОРНАДО: круг по полю, 50 урона "
+        "каждому сопернику.\nЛЁД: нажми на клетку последнего соперника, 30 урона всем на ней."};
     m.lessons_text.clear();
     for (int k = 0; k < 5; ++k) {
         // The last lesson has the window to itself: its stage shows no next button.

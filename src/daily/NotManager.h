@@ -40,6 +40,8 @@ public:
     void CreateNotification(const std::string& title, const std::string& body, int64_t time);
 
     void button_daily_rew();
+    // Whether a claim pressed now would pay, as button_daily_rew tests it.
+    bool claim_ready() const { return hour >= _hour_time && time_norm; }
     void button_cancel();
     void button_confirm();
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "scene_utils/lung.h"
+#include "scene_utils/press_look.h"
 #include "scene_utils/scene_parts.h"
 
 namespace sky {
@@ -41,7 +42,7 @@ void build_daily(Scene& s, Object& root, DailyPanel& out) {
 
     Object& title = s.create("title", &ui);
     add_rect(title, {0, 0}, {1, 0}, {20, 10}, {-20, 70});
-    add_label(title, "Daily reward", "Ежедневная награда", 44);
+    add_label(title, "DAILY REWARD", "ЕЖЕДНЕВНАЯ НАГРАДА", 44);
 
     for (int k = 0; k < 4; ++k)
         nm.icon_deily[size_t(k)] =
@@ -54,7 +55,9 @@ void build_daily(Scene& s, Object& root, DailyPanel& out) {
     nm.hours_text = &t;
 
     out.claim = &button(s, ui, "claim", nm, "button_daily_rew", {0.82f, 0.62f}, {300, 100},
-                        go_color, "Claim", "Забрать");
+                        go_color, "CLAIM", "ЗАБРАТЬ");
+    // Only a look: a press while the case is spent still asks for the time again.
+    look_of_press(*out.claim, [&nm] { return nm.claim_ready(); });
 }
 
 void build_advert_button(Scene& s, Object& root, DailyPanel& out) {
@@ -64,7 +67,7 @@ void build_advert_button(Scene& s, Object& root, DailyPanel& out) {
     out.ads = &ads;
     Object& b =
         button(s, holder, "ads_button", ads, "button_play_ads", {0.5f, 0.0f}, {560, 110},
-               advert_color, "Watch an advert: +10 diamonds", "Смотреть рекламу: +10 алмазов");
+               advert_color, "WATCH AN ADVERT: +10 DIAMONDS", "СМОТРЕТЬ РЕКЛАМУ: +10 АЛМАЗОВ");
     // Over PLAY, under the hero's feet.
     b.get<UiRect>()->offset_min += glm::vec2(0, 1100);
     b.get<UiRect>()->offset_max += glm::vec2(0, 1100);
@@ -85,9 +88,9 @@ void build_permission_panel(Scene& s, Object& parent, DailyPanel& out) {
     add_label(question, "Shall we remind you when the next free case is ready?",
               "Напомнить вам, когда следующий бесплатный кейс будет готов?", 44);
     out.confirm = &button(s, box, "confirm", nm, "button_confirm", {0.28f, 0.8f}, {320, 100},
-                          go_color, "Yes", "Да");
+                          go_color, "YES", "ДА");
     out.cancel = &button(s, box, "cancel", nm, "button_cancel", {0.72f, 0.8f}, {320, 100},
-                         stop_color, "No", "Нет");
+                         stop_color, "NO", "НЕТ");
     back(*out.cancel);  // Escape and the back gesture answer No
 }
 

@@ -41,7 +41,6 @@ T* at(const std::vector<T*>& list, size_t i) {
 
 // Hand-overs a boost waits after its use before it can be used again, by boost.
 constexpr int cooldown_limit[3] = {5, 2, 4};
-constexpr int ice_hit_points = 30;
 
 }  // namespace
 

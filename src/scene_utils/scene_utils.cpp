@@ -4,5 +4,8 @@
 #include "scene_utils/create_lvl.h"
 #include "scene_utils/lung.h"
 #include "scene_utils/music_sound.h"
+#include "scene_utils/open_panel.h"
+#include "scene_utils/press_look.h"
 #include "scene_utils/remove_time.h"
 #include "scene_utils/rotate_sc.h"
+#include "scene_utils/stack_apart.h"

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "content/game_speed.h"
 #include "content/scenes.h"
 #include "platform/audio/mixer.h"
 #include "platform/core/reflect.h"
@@ -187,7 +188,7 @@ void Game::frame() {
         if (!adverts.card() && press_shortcut(*rt, "Escape")) canvas->arm_back_guard();
     // 2. The frame, its sound, its picture and the advert's layer.
     double now = emscripten_get_now();
-    rt->frame((now - last_ms) / 1000.0);
+    run_shown_frame(*rt, (now - last_ms) / 1000.0);
     float world_scale = render_scale.add_frame(now - last_ms);
     last_ms = now;
     if (rt->scene_loads() != pressed_scene) pressed = nullptr;

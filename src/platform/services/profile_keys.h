@@ -28,6 +28,8 @@ inline constexpr std::string_view daily_kind = "id_deily";         // the next d
 inline constexpr std::string_view daily_drawn = "deily_dal";       // 1: daily_kind is drawn
 inline constexpr std::string_view last_time = "last_time";         // a string: the last claim
 inline constexpr std::string_view notification = "notification";   // 1: reminders accepted
+// Our own settings, which the menu's save routine leaves alone.
+inline constexpr std::string_view game_speed = "game_speed";  // opponents' turns x1, x2 or x3
 
 // The families: the prefix, then the number.
 inline std::string numbered(std::string_view family, int64_t n) {

@@ -19,6 +19,7 @@ bool Button::click() {
     if (!target) return false;
     const Method* m = target->info().method(method);
     if (!m) return false;
+    ++presses;
     m->call(*target, argument);
     return true;
 }

@@ -95,6 +95,10 @@ public:
     bool has_argument = false;
     int argument = 0;
     bool interactable = true;
+    // Drawn as not interactable, yet still takes presses: for a press whose handler answers it
+    // itself, or does work of its own even when its conditions fail.
+    bool dimmed = false;
+    int presses = 0;  // presses that ran the bound method so far
 
     // Calls the bound method; false when the binding does not resolve.
     bool click();
@@ -105,7 +109,9 @@ public:
         SKY_FIELD(Button, method),
         SKY_FIELD(Button, has_argument),
         SKY_FIELD(Button, argument),
-        SKY_FIELD(Button, interactable));
+        SKY_FIELD(Button, interactable),
+        SKY_FIELD(Button, dimmed),
+        SKY_FIELD(Button, presses));
     // clang-format on
 };
 

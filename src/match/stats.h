@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "match/hud_text.h"
 #include "platform/core/object.h"
 #include "platform/ui/widgets.h"
 
@@ -130,6 +131,8 @@ private:
     void take_off(int j);
     void win_level();
     void win_lessons();
+
+    hud_texts hud_texts_;  // the texts last written, with the figures they show
 
 public:
     // clang-format off

@@ -2,9 +2,8 @@
 #include <string>
 
 #include "menu/open_case.h"
-#include "platform/services/profile_keys.h"
-#include "platform/services/services.h"
 #include "platform/ui/widgets.h"
+#include "scene_utils/language.h"
 
 namespace sky {
 
@@ -17,8 +16,7 @@ public:
 
     void update() override {
         if (!dealer || !text) return;
-        const bool rus =
-            services().prefs->get_string(profile_key::language) == language_code::russian;
+        const bool rus = language_(*services().prefs) == language::russian;
         const int left = dealer->kolvo_cards - dealer->give_cards;
         if (dealer->kolvo_cards <= 0)
             text->text.clear();
@@ -34,6 +32,9 @@ public:
         SKY_FIELD(card_counter, dealer),
         SKY_FIELD(card_counter, text));
     // clang-format on
+
+private:
+    language_reader language_;
 };
 
 }  // namespace sky

@@ -171,6 +171,7 @@ void FileProfileStore::set_int(std::string_view key, int32_t value) {
         it->second = value;
     }
     dirty_ = true;
+    ++revision_;
 }
 
 void FileProfileStore::set_string(std::string_view key, std::string_view value) {
@@ -183,6 +184,7 @@ void FileProfileStore::set_string(std::string_view key, std::string_view value) 
         it->second = std::string(value);
     }
     dirty_ = true;
+    ++revision_;
 }
 
 std::vector<std::string> FileProfileStore::keys() const {
@@ -196,6 +198,7 @@ void FileProfileStore::clear() {
     if (values_.empty()) return;
     values_.clear();
     dirty_ = true;
+    ++revision_;
 }
 
 bool FileProfileStore::flush() {

@@ -50,6 +50,7 @@ public:
     // Writes the profile when it changed since the last save; no change, no I/O. On failure
     // the change stays pending for the next call and the files on disk are left as they were.
     bool flush() override;
+    uint64_t revision() const override { return revision_; }
 
     // Runs after every save that reached the disk: the web build copies the folder to
     // IndexedDB here.
@@ -72,6 +73,7 @@ private:
     FileOps* ops_;
     profile_format::Values values_;
     bool dirty_ = false;         // changed since the last save
+    uint64_t revision_ = 0;      // changes since the store was made
     bool main_is_save_ = false;  // the main file holds a whole save, so rotate it into prev
     int failed_flushes_ = 0;     // failures since the last save; only the first is a warning
 };

@@ -24,6 +24,8 @@ public:
     virtual std::vector<std::string> keys() const = 0;  // sorted
     virtual void clear() = 0;  // tools and tests only: the game never deletes a key
     virtual bool flush() = 0;  // true when everything written so far is durable
+    // Goes up with every change: a reader may keep what it read while this stays the same.
+    virtual uint64_t revision() const = 0;
 };
 
 // Read-modify-write of a profile counter: adds `delta` to the stored integer, stopping at the

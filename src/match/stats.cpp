@@ -27,14 +27,15 @@ T* at(const std::vector<T*>& list, size_t i) {
     return i < list.size() ? list[i] : nullptr;
 }
 
+// Written only where it differs: comparing costs less than copying, and the text ends the same.
 void set_text(Text* t, const std::string& text) {
-    if (t) t->text = text;
+    if (t && t->text != text) t->text = text;
 }
 
 // The text of child `i` of `o`.
 void set_child_text(const Object* o, int i, const std::string& text) {
     SKY_ASSERT(o && o->child(i) && o->child(i)->get<Text>(), "stats: a HUD figure lacks a text");
-    o->child(i)->get<Text>()->text = text;
+    set_text(o->child(i)->get<Text>(), text);
 }
 
 // The two number formats of the HUD's texts.

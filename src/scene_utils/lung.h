@@ -18,10 +18,13 @@ public:
                                     : chosen_language == language::english ? &eng
                                                                            : nullptr;
         if (!chosen) return;  // unknown or no language: the scene's own text stays
+        // Written only where it differs: comparing costs less than copying.
+        std::string* text = nullptr;
         if (auto* t = object().get<Text>())
-            t->text = *chosen;
+            text = &t->text;
         else if (auto* t3 = object().get<Text3D>())
-            t3->text = *chosen;
+            text = &t3->text;
+        if (text && *text != *chosen) *text = *chosen;
     }
 
     // clang-format off

@@ -34,7 +34,9 @@ public:
     // Hierarchy.
     Object* parent() const { return parent_; }
     int child_count() const { return int(children_.size()); }
-    Object* child(int i) const;  // nullptr outside 0..child_count()-1
+    Object* child(int i) const {  // nullptr outside 0..child_count()-1
+        return i >= 0 && i < int(children_.size()) ? children_[size_t(i)].get() : nullptr;
+    }
     int sibling_index() const;
     // Moves under `parent` (nullptr: the top level) as its last child. With keep_world the world
     // position and rotation stay as they were.

@@ -34,6 +34,17 @@ private:
     std::string text_;
 };
 
+// Writes `text` into `to` where they differ. The HUD's texts are short and mostly unchanged: a
+// compare in line costs less than a copy or a call to the library's compare.
+inline void write_text(std::string& to, const std::string& text) {
+    if (to.size() == text.size()) {
+        size_t i = 0;
+        while (i < text.size() && to[i] == text[i]) ++i;
+        if (i == text.size()) return;
+    }
+    to = text;
+}
+
 // Every text the match controller writes each frame, by what it shows.
 struct hud_texts {
     figure_text<int, int> clock;  // minutes, seconds

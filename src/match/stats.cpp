@@ -27,9 +27,8 @@ T* at(const std::vector<T*>& list, size_t i) {
     return i < list.size() ? list[i] : nullptr;
 }
 
-// Written only where it differs: comparing costs less than copying, and the text ends the same.
 void set_text(Text* t, const std::string& text) {
-    if (t && t->text != text) t->text = text;
+    if (t) write_text(t->text, text);
 }
 
 // The text of child `i` of `o`.
@@ -124,10 +123,10 @@ void stats::exit_timer() {
 
 void stats::refresh_human_statistics() {
     if (!jj || jj->lossons) return;
-    ProfileStore& prefs = *services().prefs;
-    players_hp_max[size_t(id_pers)] = float(prefs.get_int(profile_key::health));
-    players_damage[size_t(id_pers)] = prefs.get_int(profile_key::damage);
-    players_armour[size_t(id_pers)] = float(prefs.get_int(profile_key::defense));
+    const ProfileStore& prefs = *services().prefs;
+    players_hp_max[size_t(id_pers)] = float(health_(prefs));
+    players_damage[size_t(id_pers)] = damage_(prefs);
+    players_armour[size_t(id_pers)] = float(defense_(prefs));
 }
 
 void stats::write_statistics_texts() {

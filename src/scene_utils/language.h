@@ -1,11 +1,10 @@
 #pragma once
-// The language the player chose, as the labels read it every frame: from the profile again only
-// after the profile changed, so a frame with no write costs no lookup.
-#include <cstdint>
+// The language the player chose, as the labels read it every frame (profile_value: the store is
+// asked again only after it changed).
 #include <string>
 
 #include "platform/services/profile_keys.h"
-#include "platform/services/services.h"
+#include "platform/services/profile_value.h"
 
 namespace sky {
 
@@ -14,21 +13,14 @@ enum class language { unknown, english, russian };  // unknown: absent, or no co
 class language_reader {
 public:
     language operator()(const ProfileStore& prefs) {
-        if (!read_ || prefs.revision() != revision_) {
-            const std::string code = prefs.get_string(profile_key::language);
-            chosen_ = code == language_code::russian   ? language::russian
-                      : code == language_code::english ? language::english
-                                                       : language::unknown;
-            revision_ = prefs.revision();
-            read_ = true;
-        }
-        return chosen_;
+        const std::string& code = code_(prefs);
+        return code == language_code::russian   ? language::russian
+               : code == language_code::english ? language::english
+                                                : language::unknown;
     }
 
 private:
-    bool read_ = false;
-    uint64_t revision_ = 0;
-    language chosen_ = language::unknown;
+    profile_value<std::string> code_{profile_key::language};
 };
 
 }  // namespace sky

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/doubles.h"
 #include "platform/posix/profile_file.h"
 
 namespace {
@@ -35,7 +36,8 @@ std::vector<std::string> profile_keys() {
 
 void BM_read_one_key(benchmark::State& state) {
     Folder folder;
-    sky::FileProfileStore store(folder.path, nullptr);
+    sky::MemoryLog log;
+    sky::FileProfileStore store(folder.path, log);
     auto keys = profile_keys();
     for (size_t i = 0; i < keys.size(); ++i) store.set_int(keys[i], int32_t(i));
     std::string key = "skin_lvl_37";
@@ -45,7 +47,8 @@ BENCHMARK(BM_read_one_key);
 
 void BM_save_180_keys_and_flush(benchmark::State& state) {
     Folder folder;
-    sky::FileProfileStore store(folder.path, nullptr);
+    sky::MemoryLog log;
+    sky::FileProfileStore store(folder.path, log);
     auto keys = profile_keys();
     keys.resize(180);
     int32_t round = 0;

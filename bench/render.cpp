@@ -93,7 +93,7 @@ void BM_RenderBoard(benchmark::State& state) {
     Runtime rt(services.view(), registry);
     rt.load(0);
     rt.screen_size = {1280, 720};
-    Renderer renderer(nullptr);
+    Renderer renderer(services.log);
     OffscreenTarget target(1280, 720);
     target.bind();
     for (auto _ : state) {
@@ -115,7 +115,7 @@ void BM_RenderGameScene(benchmark::State& state, const char* scene) {
     Runtime rt(services.view(), game_scenes());
     rt.screen_size = {1280, 720};
     rt.load(scene);
-    Renderer renderer(nullptr);
+    Renderer renderer(services.log);
     OffscreenTarget target(1280, 720);
     target.bind();
     for (int i = 0; i < 120; ++i) rt.frame(1.0 / 60);  // past the clouds and the first moves

@@ -1,10 +1,16 @@
+// Level files: the reader, which treats a file as untrusted, and the checks a board must pass.
 #include "content/level_file.h"
 
+#include "match/board.h"
+#include "match/main.h"  // tornado.h reflects a main*: the class must be complete
+#include "match/tornado.h"
+#include "platform/core/value.h"
 #include "platform/services/files.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <glm/geometric.hpp>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -324,29 +330,48 @@ bool read_fields(const json& doc, LevelData& out, Reader& r) {
     return true;
 }
 
-}  // namespace
+// --- the checks, one per group of fields ----------------------------------------------------
 
-bool read_level(const std::string& path, LevelData& out, std::string& error) {
-    out = LevelData{};
-    out.file = path;
-    Reader r(path, error);
-
-    std::string text, why;
-    if (!read_file(path, max_file_bytes, text, why)) {
-        return r.fail("the file",
-                      why.rfind("larger", 0) == 0 ? why : "cannot be read (" + why + ")");
+// What a real board may hold: far wider than the shipped boards and the difficulty table reach,
+// and narrow enough that a match keeps its arithmetic in range and comes to an end.
+struct Range {
+    double lo, hi;
+    const char* what;  // "coins run", "damage runs": the message's noun and verb
+    const char* unit = "";
+    // Compared in the value's own type, so a float field may sit on a bound; false for NaN.
+    template <class T>
+    bool holds(T v) const {
+        return v >= static_cast<T>(lo) && v <= static_cast<T>(hi);
     }
+};
+constexpr Range coordinate_range{-100, 100, "positions run"};  // the ground spans 400 units
+constexpr Range gap_range{0.5, 5, "neighbours are", " apart"};
+constexpr Range money_range{0, 100000, "coins run"};
+constexpr Range hp_range{1, 10000, "hit points run"};
+constexpr Range damage_range{0, 1000, "damage runs"};
+constexpr Range armour_range{0, 1000, "armour runs"};
+constexpr Range lap_range{0, 1000, "laps run"};
+constexpr Range speed_range{0.01, 1, "walking runs", " units per step"};
+constexpr Range spin_range{-360, 360, "spin runs", " degrees per step"};
+constexpr Range boost_range{0, 99, "boost stocks run"};
 
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return r.fail("the file", "not JSON (" + where_json_breaks(text) + ")");
-    if (!read_fields(doc, out, r)) return false;
-    return check_level(out, error);
+// The tutorial's lessons hold the turn twice: the third until the human has captured or
+// upgraded twice, the sixth until the boosts have ended the opponents (one tornado at most,
+// since its cooldown counts hand-overs and none can happen then).
+
+// "<value>, coins run 0 to 100000": a value outside its range, and the range.
+std::string outside(const Range& range, const std::string& value) {
+    return value + ", " + range.what + " " + format_number(range.lo) + " to " +
+           format_number(range.hi) + range.unit;
 }
 
-bool check_level(const LevelData& level, std::string& error) {
-    Reader r(level.file, error);
-    const int n = static_cast<int>(level.tiles.size());
+template <class T>
+bool in_range(Reader& r, const std::string& field, T v, const Range& range,
+              const std::string& before = "") {
+    return range.holds(v) || r.fail(field, outside(range, before + format_number(v)));
+}
 
+bool check_identity(const LevelData& level, Reader& r) {
     if (std::find(level_themes.begin(), level_themes.end(), level.theme) == level_themes.end()) {
         std::string known;
         for (auto t : level_themes) known += (known.empty() ? "" : ", ") + std::string(t);
@@ -360,7 +385,11 @@ bool check_level(const LevelData& level, std::string& error) {
         return r.fail("id_LVL", std::to_string(level.id_LVL) + ", build indices run 0 to " +
                                     std::to_string(level_count));
     }
+    return true;
+}
 
+bool check_board_shape(const LevelData& level, Reader& r) {
+    const int n = static_cast<int>(level.tiles.size());
     if (n < min_tiles) {
         return r.fail("tiles", std::to_string(n) + " tiles, at least " + std::to_string(min_tiles) +
                                    " needed");
@@ -371,15 +400,30 @@ bool check_level(const LevelData& level, std::string& error) {
     }
     for (int i = 0; i < n; ++i) {
         const glm::vec3 p = level.tiles[i];
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
-            return r.fail(indexed("tiles", i), "not a finite position");
+        const std::pair<const char*, float> axes[] = {{"x ", p.x}, {"y ", p.y}, {"z ", p.z}};
+        for (const auto& [axis, v] : axes) {
+            if (!in_range(r, indexed("tiles", i), v, coordinate_range, axis)) return false;
         }
     }
+    // Walking time grows with the gaps; the closing pair (last tile to tile 0) counts too.
+    for (int i = 0; i < n; ++i) {
+        const int next = (i + 1) % n;
+        const float gap = glm::distance(level.tiles[i], level.tiles[next]);
+        if (!gap_range.holds(gap)) {
+            const std::string apart = format_number(std::round(gap * 100) / 100) +
+                                      " units from tile " + std::to_string(i);
+            return r.fail(indexed("tiles", next), outside(gap_range, apart));
+        }
+    }
+    return true;
+}
 
-    // Per-tile starting state: absent means every tile free at level 0.
+// Per-tile starting state: absent means every tile free at level 0.
+bool check_tile_state(const LevelData& level, Reader& r) {
+    const std::size_t n = level.tiles.size();
     for (const auto& [field, values] :
          {std::pair{"owners", &level.owners}, std::pair{"levels", &level.levels}}) {
-        if (!values->empty() && static_cast<int>(values->size()) != n) {
+        if (!values->empty() && values->size() != n) {
             return r.fail(field, std::to_string(values->size()) + " entries for " +
                                      std::to_string(n) + " tiles");
         }
@@ -399,13 +443,16 @@ bool check_level(const LevelData& level, std::string& error) {
             return r.fail(indexed("levels", i), "level " + std::to_string(v) + " on a free tile");
         }
     }
+    return true;
+}
 
-    // The human and the three opponents share the player indices 0 to 3, each once.
-    std::array<int, 4> ids{level.id_pers, level.opponent_ids[0], level.opponent_ids[1],
-                           level.opponent_ids[2]};
+// The human and the three opponents share the player indices 0 to 3, each once.
+bool check_players(const LevelData& level, Reader& r) {
     if (level.id_pers < 0 || level.id_pers > 3) {
         return r.fail("id_pers", std::to_string(level.id_pers) + ", player indices run 0 to 3");
     }
+    std::array<int, 4> ids{level.id_pers, level.opponent_ids[0], level.opponent_ids[1],
+                           level.opponent_ids[2]};
     std::sort(ids.begin(), ids.end());
     if (ids != std::array<int, 4>{0, 1, 2, 3}) {
         return r.fail("opponent_ids", "with id_pers they must give each of 0 to 3 once");
@@ -413,19 +460,24 @@ bool check_level(const LevelData& level, std::string& error) {
     if (level.who_go < 0 || level.who_go > 3) {
         return r.fail("who_go", std::to_string(level.who_go) + ", player indices run 0 to 3");
     }
+    return true;
+}
 
+bool check_strength(const LevelData& level, Reader& r) {
     for (std::size_t p = 0; p < 4; ++p) {
-        if (level.money[p] < 0) return r.fail(indexed("money", p), "negative");
-        if (!(level.hp[p] > 0) || !std::isfinite(level.hp[p])) {
-            return r.fail(indexed("hp", p), "must be above 0");
-        }
-        if (level.damage[p] < 0) return r.fail(indexed("damage", p), "negative");
-        if (!(level.armour[p] >= 0) || !std::isfinite(level.armour[p])) {
-            return r.fail(indexed("armour", p), "negative");
+        if (!in_range(r, indexed("money", p), level.money[p], money_range) ||
+            !in_range(r, indexed("hp", p), level.hp[p], hp_range) ||
+            !in_range(r, indexed("damage", p), level.damage[p], damage_range) ||
+            !in_range(r, indexed("armour", p), level.armour[p], armour_range)) {
+            return false;
         }
     }
+    return true;
+}
 
-    // A standing pawn's walk is finished: reached tile and lap equal the destination's.
+// A standing pawn's walk is finished: reached tile and lap equal the destination's.
+bool check_pawns(const LevelData& level, Reader& r) {
+    const int n = static_cast<int>(level.tiles.size());
     for (std::size_t p = 0; p < 4; ++p) {
         const PawnStart& s = level.pawns[p];
         const std::string field = indexed("pawns", p);
@@ -442,17 +494,21 @@ bool check_level(const LevelData& level, std::string& error) {
                 field + ".number_moment",
                 std::to_string(s.number_moment) + " for a pawn on tile " + std::to_string(s.tile));
         }
-        if (s.krug < 0) return r.fail(field + ".krug", "negative");
+        if (!in_range(r, field + ".krug", s.krug, lap_range)) return false;
         if (s.krug_moment != s.krug) {
             return r.fail(field + ".krug_moment",
                           std::to_string(s.krug_moment) + " with krug " + std::to_string(s.krug));
         }
     }
+    return true;
+}
 
-    if (!(level.speed > 0) || !std::isfinite(level.speed)) {
-        return r.fail("_speed", "must be above 0");
+bool check_pacing(const LevelData& level, Reader& r) {
+    const int n = static_cast<int>(level.tiles.size());
+    if (!in_range(r, "_speed", level.speed, speed_range) ||
+        !in_range(r, "_speed_rotate", level.speed_rotate, spin_range)) {
+        return false;
     }
-    if (!std::isfinite(level.speed_rotate)) return r.fail("_speed_rotate", "not finite");
     if (level.kolvo < 1 || level.kolvo > n - 1) {
         return r.fail("kolvo", std::to_string(level.kolvo) + ", chests go on tiles 1 to " +
                                    std::to_string(n - 1));
@@ -462,28 +518,90 @@ bool check_level(const LevelData& level, std::string& error) {
                       std::to_string(level.step) +
                           ", only 0 (no chest) or 4 (one chest at the start) mean anything");
     }
+    return true;
+}
 
-    if (level.lossons) {
-        if (static_cast<int>(level.hod.size()) < min_hod) {
-            return r.fail("hod", std::to_string(level.hod.size()) + " rolls, at least " +
-                                     std::to_string(min_hod) + " needed");
-        }
-        for (std::size_t i = 0; i < level.hod.size(); ++i) {
-            if (level.hod[i] < 1 || level.hod[i] > 6) {
-                return r.fail(indexed("hod", i),
-                              std::to_string(level.hod[i]) + ", a die shows 1 to 6");
-            }
-        }
-        for (std::size_t i = 0; i < level.boosts.size(); ++i) {
-            if (level.boosts[i] < 0) return r.fail(indexed("boosts", i), "negative");
-        }
-    } else {
+// The scripted rolls and boost stocks belong to the tutorial, whose lessons must be passable.
+bool check_lessons(const LevelData& level, Reader& r) {
+    if (!level.lossons) {
         if (!level.hod.empty()) return r.fail("hod", "scripted rolls belong to the tutorial only");
         if (level.boosts != std::array<int, 3>{}) {
             return r.fail("boosts", "boost stocks belong to the tutorial only");
         }
+        return true;
+    }
+    if (static_cast<int>(level.hod.size()) < min_hod) {
+        return r.fail("hod", std::to_string(level.hod.size()) + " rolls, at least " +
+                                 std::to_string(min_hod) + " needed");
+    }
+    for (std::size_t i = 0; i < level.hod.size(); ++i) {
+        if (level.hod[i] < 1 || level.hod[i] > 6) {
+            return r.fail(indexed("hod", i), std::to_string(level.hod[i]) + ", a die shows 1 to 6");
+        }
+    }
+    for (std::size_t i = 0; i < level.boosts.size(); ++i) {
+        if (!in_range(r, indexed("boosts", i), level.boosts[i], boost_range)) return false;
+    }
+    // The third lesson: the human lands first, on a free tile, and can pay for two purchases.
+    if (level.who_go != level.id_pers) {
+        return r.fail("who_go", std::to_string(level.who_go) + ", the human (" +
+                                    std::to_string(level.id_pers) +
+                                    ") rolls first in the tutorial");
+    }
+    for (std::size_t i = 0; i < level.owners.size(); ++i) {
+        if (level.owners[i] != 0) {
+            return r.fail(indexed("owners", i), std::to_string(level.owners[i]) +
+                                                    ", the tutorial starts with every tile free");
+        }
+    }
+    const std::size_t human = static_cast<std::size_t>(level.id_pers);
+    const int lessons_money = capture_price + upgrade_price(0);
+    if (level.money[human] < lessons_money) {
+        return r.fail(indexed("money", human),
+                      std::to_string(level.money[human]) + ", the third lesson needs " +
+                          std::to_string(lessons_money) + " coins: a capture and an upgrade");
+    }
+    // The sixth lesson: one tornado ends every opponent.
+    if (level.boosts[0] < 1) {
+        return r.fail("boosts[0]", std::to_string(level.boosts[0]) +
+                                       ", the sixth lesson holds the turn until a tornado ends "
+                                       "the opponents");
+    }
+    for (int p : level.opponent_ids) {
+        const std::size_t i = static_cast<std::size_t>(p);
+        if (level.hp[i] > tornado::hit_points) {
+            return r.fail(indexed("hp", i), format_number(level.hp[i]) + ", one tornado (" +
+                                                std::to_string(tornado::hit_points) +
+                                                ") must end a tutorial opponent");
+        }
     }
     return true;
+}
+
+}  // namespace
+
+bool read_level(const std::string& path, LevelData& out, std::string& why) {
+    out = LevelData{};
+    out.file = path;
+    Reader r(path, why);
+
+    std::string text, unread;
+    if (!read_file(path, max_file_bytes, text, unread)) {
+        return r.fail("the file",
+                      unread.rfind("larger", 0) == 0 ? unread : "cannot be read (" + unread + ")");
+    }
+
+    const json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) return r.fail("the file", "not JSON (" + where_json_breaks(text) + ")");
+    if (!read_fields(doc, out, r)) return false;
+    return check_level(out, why);
+}
+
+bool check_level(const LevelData& level, std::string& why) {
+    Reader r(level.file, why);
+    return check_identity(level, r) && check_board_shape(level, r) && check_tile_state(level, r) &&
+           check_players(level, r) && check_strength(level, r) && check_pawns(level, r) &&
+           check_pacing(level, r) && check_lessons(level, r);
 }
 
 }  // namespace sky

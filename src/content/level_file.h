@@ -51,10 +51,11 @@ struct LevelData {
     std::array<int, 3> boosts{};  // tornado, ice, coins
 };
 
-// Reads and checks one level file. On a fault returns false and sets `error` to one message
-// naming the file, the field and the fault.
-bool read_level(const std::string& path, LevelData& out, std::string& error);
-// Checks a level already in memory (also used for boards built in code).
-bool check_level(const LevelData& level, std::string& error);
+// Reads and checks one level file. On a fault returns false and sets `why` to one message naming
+// the file, the field and the fault.
+[[nodiscard]] bool read_level(const std::string& path, LevelData& out, std::string& why);
+// Checks a level already in memory (also used for boards built in code): every value within the
+// ranges of docs/levels.md, and the tutorial passable.
+[[nodiscard]] bool check_level(const LevelData& level, std::string& why);
 
 }  // namespace sky

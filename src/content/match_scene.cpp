@@ -3,6 +3,7 @@
 #include "content/match_scene.h"
 
 #include "content/board_view.h"
+#include "content/boost_wait.h"
 #include "content/clouds.h"
 #include "content/menu_models.h"
 
@@ -489,6 +490,38 @@ void build_boosts(Scene& s, Object& canvas, main& m, stats& st) {
         &boost_widget(s, canvas, "coins", 200, m, "money_but", "COINS", "МОНЕТЫ", "boost_coins");
 }
 
+// What the match waits for while a boost holds the turn: the ice strike's prompt with its key
+// hint and the tornado's hint in a strip over the boost row, which takes no taps, so the board
+// under it still can; a shade over the roll and continue buttons; the keyboard's cursor.
+void build_boost_wait(Scene& s, Object& canvas, main& m, stats& st) {
+    auto& wait = canvas.add<boost_wait>();
+    wait.human = &m;
+    wait.match = &st;
+    constexpr glm::vec4 strip{0.05f, 0.08f, 0.16f, 0.85f};
+    Object& ice = hidden(ui_box(s, canvas, "ice_prompt", {0, -590, 1000, 110, bottom}, strip));
+    label(s, ice, "text", {0, -17, 980, 60}, "Tap a highlighted tile",
+          "Нажми на подсвеченную клетку", 48);
+    label(s, ice, "keys", {0, 32, 980, 40}, "Keys: Tab or arrows to aim, Enter to strike",
+          "Клавиши: Tab или стрелки — цель, Enter — удар", 32)
+        .color = {0.75f, 0.85f, 1.0f, 1.0f};
+    wait.ice_prompt = &ice;
+    Object& hint = hidden(ui_box(s, canvas, "tornado_hint", {0, -590, 600, 90, bottom}, strip));
+    label(s, hint, "text", {0, 0, 580, 70}, "Tornado!", "Торнадо!", 52);
+    wait.tornado_hint = &hint;
+    wait.waiting_looks.clear();
+    for (Object* b : {m.start_but, m.continue_but}) {
+        Object& look = hidden(s.create("waiting", b));
+        add_fill(look, {0.05f, 0.05f, 0.08f, 0.6f});
+        label(s, look, "text", {0, 45, 400, 44}, "WAIT...", "ЖДИТЕ...", 30).color = {1, 0.9f, 0.5f,
+                                                                                     1};
+        wait.waiting_looks.push_back(&look);
+    }
+    Object& aim = hidden(model(s, "ice_aim", nullptr, "cone", {1.0f, 0.85f, 0.2f}));
+    aim.local_scale = {0.35f, 0.5f, 0.35f};
+    aim.local_rotation = euler({180, 0, 0});
+    wait.aim = &aim;
+}
+
 // A small face in the top right corner; its label keeps a full button's size.
 void build_pause_button(Scene& s, Object& canvas, stats& st) {
     Object& pause = button(s, canvas, "pause", {-110, 330, button_w, button_h, top_right}, st,
@@ -584,8 +617,8 @@ void build_win_panel(Scene& s, Object& canvas, stats& st) {
 void build_pause_window(Scene& s, Object& canvas, const LevelData& level, stats& st) {
     Object& pause = panel(s, canvas, "pause_window", {0.05f, 0.05f, 0.1f, 0.85f});
     label(s, pause, "title", {0, -400, 900, 120}, "PAUSE", "ПАУЗА", 80);
-    button(s, pause, "resume", {0, 300, button_w, button_h}, st, "btn_pause", "RESUME",
-           "ПРОДОЛЖИТЬ", look(go_color));
+    back(button(s, pause, "resume", {0, 300, button_w, button_h}, st, "btn_pause", "RESUME",
+                "ПРОДОЛЖИТЬ", look(go_color)));
     exit_buttons(s, pause, st, false);
     for (int p = 0; p < 4; ++p) {
         const float y = -150 + 80.0f * float(p);
@@ -649,6 +682,7 @@ bool build_match_scene(Scene& s, const LevelData& level, std::string& why) {
     build_player_cards(s, canvas, level, eye.st);
     build_boosts(s, canvas, m, eye.st);
     build_pause_button(s, canvas, eye.st);
+    build_boost_wait(s, canvas, m, eye.st);
     if (level.lossons) build_lessons(s, canvas, m, eye.st);
     build_lose_panel(s, canvas, eye.st);
     build_win_panel(s, canvas, eye.st);

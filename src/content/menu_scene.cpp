@@ -177,7 +177,8 @@ void build_inventory(Scene& s, Object& ui, menu& m) {
                                     {-330 + 330.0f * float(k), -650, 330, 60}, 36);
     build_browser(s, p, m, true, -270);
     build_browser(s, p, m, false, 390);
-    button(s, p, "close", {0, 860, 400, 110}, m, "close_open_inventory", "BACK", "НАЗАД", plain);
+    back(button(s, p, "close", {0, 860, 400, 110}, m, "close_open_inventory", "BACK", "НАЗАД",
+                plain));
 }
 
 void build_store(Scene& s, Object& ui, menu& m) {
@@ -219,7 +220,7 @@ void build_store(Scene& s, Object& ui, menu& m) {
         button(s, row, "buy", {300, 0, 360, 110}, m, buy_boosts[k], boost_prices[k].eng,
                boost_prices[k].rus, go);
     }
-    button(s, p, "close", {0, 860, 400, 110}, m, "close_open_store", "BACK", "НАЗАД", plain);
+    back(button(s, p, "close", {0, 860, 400, 110}, m, "close_open_store", "BACK", "НАЗАД", plain));
 }
 
 void build_settings(Scene& s, Object& ui, menu& m) {
@@ -241,7 +242,8 @@ void build_settings(Scene& s, Object& ui, menu& m) {
     label(s, p, "follow", {0, 60, 700, 70}, "FOLLOW US", "МЫ В СЕТИ", 48);
     button(s, p, "vk", {-230, 180, 400, 110}, m, "but_vk", "VK", "ВКОНТАКТЕ", plain);
     button(s, p, "instagram", {230, 180, 400, 110}, m, "but_inst", "INSTAGRAM", "INSTAGRAM", plain);
-    button(s, p, "close", {0, 860, 400, 110}, m, "close_open_settings", "BACK", "НАЗАД", plain);
+    back(button(s, p, "close", {0, 860, 400, 110}, m, "close_open_settings", "BACK", "НАЗАД",
+                plain));
 }
 
 void build_level_list(Scene& s, Object& ui, menu& m, Object& cam) {
@@ -277,7 +279,8 @@ void build_level_list(Scene& s, Object& ui, menu& m, Object& cam) {
         open.set_active(n == 1);
         won.set_active(false);
     }
-    button(s, p, "close", {0, 860, 400, 110}, m, "close_open_lvllist", "BACK", "НАЗАД", plain);
+    back(
+        button(s, p, "close", {0, 860, 400, 110}, m, "close_open_lvllist", "BACK", "НАЗАД", plain));
 }
 
 void build_case_panel(Scene& s, Object& ui, menu& m, Object& cam, Object& click) {
@@ -346,7 +349,7 @@ void build_upgrade_panel(Scene& s, Object& ui, Object& cam) {
     for (int k = 0; k < 3; ++k)
         up.stats[size_t(k)] = &value_text(s, p, "stat_" + std::to_string(k),
                                           {-330 + 330.0f * float(k), 420, 330, 60}, 36);
-    button(s, p, "close", {0, 760, 500, 130}, up, "button_close_", "TAKE", "ЗАБРАТЬ", go);
+    back(button(s, p, "close", {0, 760, 500, 130}, up, "button_close_", "TAKE", "ЗАБРАТЬ", go));
 }
 
 void build_rating_panel(Scene& s, Object& ui, menu& m) {
@@ -366,7 +369,8 @@ void build_rating_panel(Scene& s, Object& ui, menu& m) {
         rp.stars[size_t(k)] = &lit;
     }
     button(s, p, "confirm", {0, 160, 500, 130}, rp, "but_confirm", "RATE", "ОЦЕНИТЬ", go);
-    button(s, p, "later", {0, 320, 500, 110}, closer, "button_close_", "LATER", "ПОЗЖЕ", plain);
+    back(button(s, p, "later", {0, 320, 500, 110}, closer, "button_close_", "LATER", "ПОЗЖЕ",
+                plain));
 }
 
 void build_language_window(Scene& s, Object& ui, menu& m) {
@@ -408,7 +412,7 @@ bool build_menu(Scene& s, std::string&) {
     build_settings(s, ui, m);
     build_level_list(s, ui, m, cam);
     build_top_bar(s, ui, m);
-    build_daily_panel(s, m.main_menu);
+    build_daily_panel(s, m.main_menu, &ui);  // its question over the top bar and the panels
     build_case_panel(s, ui, m, cam, click);
     build_upgrade_panel(s, ui, cam);
     build_rating_panel(s, ui, m);

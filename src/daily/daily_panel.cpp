@@ -54,19 +54,6 @@ void build_daily(Scene& s, Object& root, DailyPanel& out) {
 
     out.claim = &button(s, ui, "claim", nm, "button_daily_rew", {0.82f, 0.62f}, {300, 100},
                         go_color, "Claim", "Забрать");
-
-    Object& ask = panel(s, holder, "panel_notif", shade_color);
-    nm.panel_notif = &ask;
-
-    Object& box = ui_box(s, ask, "window", {0, 0, 860, 520}, panel_color);
-    Object& question = s.create("question", &box);
-    add_rect(question, {0, 0}, {1, 0.6f}, {40, 40}, {-40, 0});
-    add_label(question, "Shall we remind you when the next free case is ready?",
-              "Напомнить вам, когда следующий бесплатный кейс будет готов?", 44);
-    out.confirm = &button(s, box, "confirm", nm, "button_confirm", {0.28f, 0.8f}, {320, 100},
-                          go_color, "Yes", "Да");
-    out.cancel = &button(s, box, "cancel", nm, "button_cancel", {0.72f, 0.8f}, {320, 100},
-                         stop_color, "No", "Нет");
 }
 
 void build_advert_button(Scene& s, Object& root, DailyPanel& out) {
@@ -84,15 +71,35 @@ void build_advert_button(Scene& s, Object& root, DailyPanel& out) {
     ads.but = &b;
 }
 
+// The reminder question: a shade over the whole of its parent, which takes the pointer, with the
+// question and its two answers. Built last, so it stands over the strip and the advert button.
+void build_permission_panel(Scene& s, Object& parent, DailyPanel& out) {
+    NotManager& nm = *out.daily;
+    Object& ask = panel(s, parent, "panel_notif", shade_color);
+    nm.panel_notif = &ask;
+
+    Object& box = ui_box(s, ask, "window", {0, 0, 860, 520}, panel_color);
+    Object& question = s.create("question", &box);
+    add_rect(question, {0, 0}, {1, 0.6f}, {40, 40}, {-40, 0});
+    add_label(question, "Shall we remind you when the next free case is ready?",
+              "Напомнить вам, когда следующий бесплатный кейс будет готов?", 44);
+    out.confirm = &button(s, box, "confirm", nm, "button_confirm", {0.28f, 0.8f}, {320, 100},
+                          go_color, "Yes", "Да");
+    out.cancel = &button(s, box, "cancel", nm, "button_cancel", {0.72f, 0.8f}, {320, 100},
+                         stop_color, "No", "Нет");
+    back(*out.cancel);  // Escape and the back gesture answer No
+}
+
 }  // namespace
 
-DailyPanel build_daily_panel(Scene& s, Object* parent) {
+DailyPanel build_daily_panel(Scene& s, Object* parent, Object* dialogs) {
     DailyPanel out;
     Object& root = ui_layer(s, parent, "daily_and_services");
     Object& analytics = s.create("analytics", &root);
     out.analytics = &analytics.add<FarebaseInit>();
     build_daily(s, root, out);
     build_advert_button(s, root, out);
+    build_permission_panel(s, dialogs ? *dialogs : root, out);
     return out;
 }
 

@@ -16,8 +16,9 @@ struct DailyPanel {
     ADS_Manager* ads = nullptr;   // its but is set
 };
 
-// Builds everything under `parent` (nullptr: the top level). Positions are UI rectangles of the
-// 1080x1920 reference; a scene may move the returned objects' rectangles.
-DailyPanel build_daily_panel(Scene& s, Object* parent);
+// Builds everything under `parent` (nullptr: the top level), the permission panel last, under
+// `dialogs` when given: a scene puts it where it stands over every other control. Positions are
+// UI rectangles of the 1080x1920 reference; a scene may move the returned objects' rectangles.
+DailyPanel build_daily_panel(Scene& s, Object* parent, Object* dialogs = nullptr);
 
 }  // namespace sky

@@ -6,6 +6,7 @@
 #include "platform/core/assert.h"
 #include "platform/core/input.h"
 #include "platform/core/random.h"
+#include "platform/core/saturating.h"
 #include "platform/services/profile_keys.h"
 #include "platform/services/services.h"
 
@@ -249,7 +250,8 @@ void main::button_continue() {
         for (size_t i = 0; i < jj->zahvat_type.size(); ++i) {
             int o = jj->zahvat_type[i];
             if (o < 1 || o > int(jj->players_money.size())) continue;
-            jj->players_money[size_t(o - 1)] += tile_income(jj->zahvat_lvl[i]);
+            int& money = jj->players_money[size_t(o - 1)];
+            money = add_saturated(money, tile_income(jj->zahvat_lvl[i]));
         }
         jj->give_money = false;
     }
@@ -301,7 +303,7 @@ void main::ice_but() {
 
 void main::money_but() {
     if (!jj || !spend_boost(2, jj->money_boost, profile_key::coins)) return;
-    jj->players_money[size_t(type)] += 200;
+    jj->players_money[size_t(type)] = add_saturated(jj->players_money[size_t(type)], 200);
     spawn_sound(scene(), audio_money);
 }
 

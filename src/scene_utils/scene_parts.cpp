@@ -57,6 +57,11 @@ Object& button(Scene& s, Object& parent, std::string name, box b, Component& tar
     return o;
 }
 
+Object& back(Object& o) {
+    o.tag = "back";
+    return o;
+}
+
 Object& hidden(Object& o) {
     o.set_active(false);
     return o;

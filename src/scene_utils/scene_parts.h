@@ -47,6 +47,10 @@ Button& bind(Object& o, Component& target, const char* method);
 Object& button(Scene& s, Object& parent, std::string name, box b, Component& target,
                const char* method, const char* eng, const char* rus, const button_look& look);
 
+// Marks `o` as the button that closes its dialog: Escape and the web page's back gesture press
+// the topmost one (platform/gl/shortcuts.h).
+Object& back(Object& o);
+
 // Deactivates `o` and hands it back, for parts that wait hidden until the game shows them.
 Object& hidden(Object& o);
 

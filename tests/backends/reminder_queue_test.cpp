@@ -249,5 +249,28 @@ TEST_F(NotifierTest, AFewRemindersAreShownPerPoll) {
     EXPECT_EQ(desktop.shown.back(), "9");
 }
 
+// What wakes a closed game learns of every change, and the next time is the earliest reminder
+// still ahead, in UTC: one already due (here, one whose showing fails) wakes nothing.
+TEST_F(NotifierTest, ChangesTellTheNextDueTimeInUtc) {
+    auto n = open();
+    std::vector<std::optional<int64_t>> told;
+    n->on_change([&] { told.push_back(n->next_due_utc_ms()); });
+    int64_t utc = clock.utc_ms();
+    n->schedule(reminder("later", 7200000));
+    n->schedule(reminder("sooner", 3600000));
+    desktop.outcomes["sooner"] = ShowResult::failed;
+    EXPECT_EQ(told, (std::vector<std::optional<int64_t>>{utc + 7200000, utc + 3600000}));
+    clock.advance_ms(3600000);
+    n->poll();
+    EXPECT_EQ(told.size(), 2u) << "a failed showing changes nothing";
+    EXPECT_EQ(n->due_now(), 1u);
+    EXPECT_EQ(n->next_due_utc_ms(), utc + 7200000);
+    desktop.outcomes.clear();
+    clock.advance_ms(3600000 + NotificationSettings{}.retry_after_ms);
+    n->poll();
+    EXPECT_EQ(told.back(), std::nullopt);
+    EXPECT_EQ(n->due_now(), 0u);
+}
+
 }  // namespace
 }  // namespace sky

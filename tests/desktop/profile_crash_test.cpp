@@ -41,7 +41,7 @@ private:
 // through `report` once flush has returned.
 [[noreturn]] void save_until_killed(const std::string& folder, bool dawdle, int report) {
     DawdlingOps slow;
-    FileProfileStore s(folder, nullptr, dawdle ? slow : FileOps::posix());
+    FileProfileStore s(folder, test::unread_log(), dawdle ? slow : FileOps::posix());
     int g = test::generation_of(s);
     if (g < 0) _exit(3);
     for (;;) {
@@ -81,7 +81,7 @@ void run_trials(int trials, bool dawdle, uint32_t seed, Tally& tally) {
         close(fds[0]);
 
         MemoryLog log;
-        FileProfileStore s(dir.path, &log);
+        FileProfileStore s(dir.path, log);
         loaded = test::generation_of(s);
         ASSERT_GE(loaded, 0) << "trial " << t << ": a mix of two saves";
         ASSERT_TRUE(loaded == reported || loaded == reported + 1)

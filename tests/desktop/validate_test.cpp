@@ -39,10 +39,18 @@ TEST(Validate, NamesTheFaultAndExitsNonZero) {
     level["tiles"] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
     const std::string bad = (dir / "level_07.json").string();
     std::ofstream(bad) << level.dump();
+    // Coins a match could not add to without passing the 32-bit limit.
+    level = nlohmann::json::parse(std::ifstream(good));
+    level["money"][1] = 2147483647;
+    const std::string rich = (dir / "level_08.json").string();
+    std::ofstream(rich) << level.dump();
 
-    const CliRun r = run_cli("validate " + bad + " " + good);
+    const CliRun r = run_cli("validate " + bad + " " + rich + " " + good);
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find(bad + ": tiles: 3 tiles, at least 8 needed"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(rich + ": money[1]: 2147483647, coins run 0 to 100000"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("validate: 2 of 3 files refused"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(good + ": ok, level 2"), std::string::npos) << r.out;
     fs::remove_all(dir);
 }

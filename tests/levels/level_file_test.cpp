@@ -12,13 +12,13 @@
 
 #include "content/level_file.h"
 #include "content/match_scene.h"
+#include "levels/level_json.h"
 #include "platform/core/runtime.h"
 #include "platform/headless/doubles.h"
 
 namespace sky {
 namespace {
 
-using json = nlohmann::json;
 namespace fs = std::filesystem;
 
 const std::string levels_dir = std::string(SKYLOOP_ASSETS) + "/levels/";
@@ -27,64 +27,6 @@ std::string level_path(int n) {
     char name[32];
     std::snprintf(name, sizeof name, "level_%02d.json", n);
     return levels_dir + name;
-}
-
-// A fresh folder per test program run, removed at the end.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "skyloop-levels-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string write(const std::string& name, const std::string& text) const {
-        std::ofstream(path / name, std::ios::binary) << text;
-        return (path / name).string();
-    }
-};
-
-json pawns_on(int tile) {
-    json p = json::array();
-    for (int i = 0; i < 4; ++i) {
-        p.push_back({{"tile", tile},
-                     {"number", tile},
-                     {"number_moment", tile},
-                     {"krug", 0},
-                     {"krug_moment", 0}});
-    }
-    return p;
-}
-
-// The smallest sound level: ten tiles one unit apart around a 3 by 2 rectangle.
-json small_level() {
-    json tiles = json::array();
-    for (int i = 0; i < 3; ++i) tiles.push_back({i, 0, 0});
-    for (int i = 0; i < 2; ++i) tiles.push_back({3, 0, i});
-    for (int i = 3; i > 0; --i) tiles.push_back({i, 0, 2});
-    for (int i = 2; i > 0; --i) tiles.push_back({0, 0, i});
-    return {{"theme", "meadow"},
-            {"tiles", tiles},
-            {"id_pers", 0},
-            {"opponent_ids", {1, 2, 3}},
-            {"who_go", 0},
-            {"money", {100, 30, 30, 30}},
-            {"hp", {65, 40, 40, 40}},
-            {"damage", {17, 6, 6, 6}},
-            {"armour", {5, 0, 0, 0}},
-            {"pawns", pawns_on(0)},
-            {"_speed", 0.08},
-            {"_speed_rotate", 0},
-            {"kolvo", 9},
-            {"step", 0}};
-}
-
-json small_lessons() {
-    json j = small_level();
-    j["lossons"] = true;
-    j["id_LVL"] = lessons_build_index;
-    j["hod"] = {3, 2, 4, 1, 2, 3, 5, 2, 1, 4};
-    j["boosts"] = {2, 2, 2};
-    return j;
 }
 
 struct Broken {
@@ -183,13 +125,6 @@ TEST(LevelFile, RefusesEachFaultNamingTheFileAndTheField) {
          "who_go: 4, player indices run 0 to 3"},
         {"who_go negative", small_level, [](json& j) { j["who_go"] = -1; },
          "who_go: -1, player indices run 0 to 3"},
-        {"hp zero", small_level, [](json& j) { j["hp"][2] = 0; }, "hp[2]: must be above 0"},
-        {"hp negative", small_level, [](json& j) { j["hp"][3] = -5; }, "hp[3]: must be above 0"},
-        {"armour negative", small_level, [](json& j) { j["armour"][1] = -0.5; },
-         "armour[1]: negative"},
-        {"damage negative", small_level, [](json& j) { j["damage"][3] = -1; },
-         "damage[3]: negative"},
-        {"money negative", small_level, [](json& j) { j["money"][0] = -1; }, "money[0]: negative"},
         {"pawn tile", small_level, [](json& j) { j["pawns"][0] = pawns_on(10)[0]; },
          "pawns[0].tile: 10, the board has tiles 0 to 9"},
         {"pawn number", small_level, [](json& j) { j["pawns"][1]["number"] = 3; },
@@ -206,9 +141,6 @@ TEST(LevelFile, RefusesEachFaultNamingTheFileAndTheField) {
          "pawns[2]: an object expected, found a number"},
         {"three pawns", small_level, [](json& j) { j["pawns"].erase(3); },
          "pawns: 3 entries, 4 expected"},
-        {"speed negative", small_level, [](json& j) { j["_speed"] = -0.1; },
-         "_speed: must be above 0"},
-        {"speed zero", small_level, [](json& j) { j["_speed"] = 0; }, "_speed: must be above 0"},
         {"kolvo zero", small_level, [](json& j) { j["kolvo"] = 0; },
          "kolvo: 0, chests go on tiles 1 to 9"},
         {"kolvo past board", small_level, [](json& j) { j["kolvo"] = 10; },
@@ -244,8 +176,6 @@ TEST(LevelFile, RefusesEachFaultNamingTheFileAndTheField) {
          "hod[3]: 7, a die shows 1 to 6", "", "lessons.json"},
         {"tutorial without boosts", small_lessons, [](json& j) { j.erase("boosts"); },
          "boosts: missing", "", "lessons.json"},
-        {"tutorial boosts", small_lessons, [](json& j) { j["boosts"][1] = -1; },
-         "boosts[1]: negative", "", "lessons.json"},
     };
     TempDir dir;
     for (const Broken& c : cases) {
@@ -340,12 +270,15 @@ TEST(LevelFile, CheckPassesTheQaBoardAndRefusesNonFiniteValues) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<std::pair<std::function<void(LevelData&)>, std::string>> cases = {
-        {[&](LevelData& l) { l.tiles[3].y = nan; }, "qa: tiles[3]: not a finite position"},
-        {[&](LevelData& l) { l.hp[1] = nan; }, "qa: hp[1]: must be above 0"},
-        {[&](LevelData& l) { l.hp[1] = inf; }, "qa: hp[1]: must be above 0"},
-        {[&](LevelData& l) { l.armour[2] = nan; }, "qa: armour[2]: negative"},
-        {[&](LevelData& l) { l.speed = nan; }, "qa: _speed: must be above 0"},
-        {[&](LevelData& l) { l.speed_rotate = inf; }, "qa: _speed_rotate: not finite"},
+        {[&](LevelData& l) { l.tiles[3].y = nan; },
+         "qa: tiles[3]: y nan, positions run -100 to 100"},
+        {[&](LevelData& l) { l.hp[1] = nan; }, "qa: hp[1]: nan, hit points run 1 to 10000"},
+        {[&](LevelData& l) { l.hp[1] = inf; }, "qa: hp[1]: inf, hit points run 1 to 10000"},
+        {[&](LevelData& l) { l.armour[2] = nan; }, "qa: armour[2]: nan, armour runs 0 to 1000"},
+        {[&](LevelData& l) { l.speed = nan; },
+         "qa: _speed: nan, walking runs 0.01 to 1 units per step"},
+        {[&](LevelData& l) { l.speed_rotate = inf; },
+         "qa: _speed_rotate: inf, spin runs -360 to 360 degrees per step"},
         {[&](LevelData& l) { l.file.clear(), l.kolvo = 0; }, "level: kolvo: 0, chests go"},
     };
     for (const auto& [spoil, expected] : cases) {

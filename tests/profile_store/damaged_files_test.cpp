@@ -112,11 +112,13 @@ std::vector<std::string> warnings(const MemoryLog& log) {
 TEST(ProfileStoreDamage, each_damage_is_refused_by_the_reader) {
     std::string good = profile_format::encode({{"almaz", 25}, {"lunguage", std::string("usa")}});
     Values out;
-    ASSERT_EQ(profile_format::decode(good, out), "");
+    std::string why;
+    ASSERT_TRUE(profile_format::decode(good, out, why)) << why;
     for (const Damage& d : damages) {
         if (!d.apply) continue;
         out = {{"stale", 1}};
-        EXPECT_NE(profile_format::decode(d.apply(good), out), "") << d.name;
+        EXPECT_FALSE(profile_format::decode(d.apply(good), out, why)) << d.name;
+        EXPECT_FALSE(why.empty()) << d.name;
         EXPECT_TRUE(out.empty()) << d.name;
     }
 }
@@ -126,7 +128,7 @@ TEST(ProfileStoreDamage, damaged_main_file_falls_back_to_the_previous_save) {
         SCOPED_TRACE(d.name);
         test::TempDir dir;
         {
-            FileProfileStore s(dir.path, nullptr);
+            FileProfileStore s(dir.path, test::unread_log());
             test::write_generation(s, 1);
             ASSERT_TRUE(s.flush());
             test::write_generation(s, 2);
@@ -135,7 +137,7 @@ TEST(ProfileStoreDamage, damaged_main_file_falls_back_to_the_previous_save) {
         damage(dir.file("profile.dat"), d);
 
         MemoryLog log;
-        FileProfileStore s(dir.path, &log);
+        FileProfileStore s(dir.path, log);
         EXPECT_EQ(test::generation_of(s), 1);
         auto w = warnings(log);
         ASSERT_EQ(w.size(), 1u);
@@ -146,7 +148,7 @@ TEST(ProfileStoreDamage, damaged_main_file_falls_back_to_the_previous_save) {
         test::write_generation(s, 3);
         ASSERT_TRUE(s.flush());
         std::filesystem::remove(s.main_path());
-        FileProfileStore before(dir.path, nullptr);
+        FileProfileStore before(dir.path, test::unread_log());
         EXPECT_EQ(test::generation_of(before), 1);
     }
 }
@@ -156,7 +158,7 @@ TEST(ProfileStoreDamage, both_files_damaged_start_empty_with_one_warning) {
         SCOPED_TRACE(d.name);
         test::TempDir dir;
         {
-            FileProfileStore s(dir.path, nullptr);
+            FileProfileStore s(dir.path, test::unread_log());
             test::write_generation(s, 1);
             ASSERT_TRUE(s.flush());
             test::write_generation(s, 2);
@@ -165,7 +167,7 @@ TEST(ProfileStoreDamage, both_files_damaged_start_empty_with_one_warning) {
             damage(s.previous_path(), d);
         }
         MemoryLog log;
-        FileProfileStore s(dir.path, &log);
+        FileProfileStore s(dir.path, log);
         EXPECT_TRUE(s.keys().empty());
         EXPECT_EQ(s.get_int("key_0"), 0);
         ASSERT_EQ(log.lines.size(), 1u);
@@ -176,7 +178,7 @@ TEST(ProfileStoreDamage, both_files_damaged_start_empty_with_one_warning) {
         test::write_generation(s, 5);
         EXPECT_TRUE(s.flush());
         MemoryLog quiet;
-        FileProfileStore again(dir.path, &quiet);
+        FileProfileStore again(dir.path, quiet);
         EXPECT_EQ(test::generation_of(again), 5);
         EXPECT_TRUE(quiet.lines.empty());
     }
@@ -186,7 +188,7 @@ TEST(ProfileStoreDamage, first_run_and_an_interrupted_save_load_without_warnings
     test::TempDir dir;
     MemoryLog log;
     {
-        FileProfileStore s(dir.path, &log);
+        FileProfileStore s(dir.path, log);
         EXPECT_TRUE(s.keys().empty());
         test::write_generation(s, 1);
         ASSERT_TRUE(s.flush());
@@ -196,7 +198,7 @@ TEST(ProfileStoreDamage, first_run_and_an_interrupted_save_load_without_warnings
         std::filesystem::rename(s.main_path(), s.previous_path());
         test::write_bytes(dir.file("profile.tmp"), "half a save");
     }
-    FileProfileStore s(dir.path, &log);
+    FileProfileStore s(dir.path, log);
     EXPECT_EQ(test::generation_of(s), 2);
     EXPECT_TRUE(warnings(log).empty());
 }
@@ -213,7 +215,8 @@ TEST(ProfileStoreDamage, random_damage_never_reads_out_of_bounds) {
     }
     const std::string good = profile_format::encode(values);
     Values out;
-    ASSERT_EQ(profile_format::decode(good, out), "");
+    std::string why;
+    ASSERT_TRUE(profile_format::decode(good, out, why)) << why;
     ASSERT_EQ(out, values);
 
     std::mt19937 rng(20251222);
@@ -238,9 +241,9 @@ TEST(ProfileStoreDamage, random_damage_never_reads_out_of_bounds) {
             if (body.size() <= 12) break;
         }
         std::string file = rng() % 2 ? sealed(body) : body + good.substr(good.size() - 8);
-        if (profile_format::decode(file, out).empty()) {
+        if (profile_format::decode(file, out, why)) {
             ++accepted;
-            EXPECT_EQ(profile_format::decode(profile_format::encode(out), out), "");
+            EXPECT_TRUE(profile_format::decode(profile_format::encode(out), out, why)) << why;
         } else {
             EXPECT_TRUE(out.empty());
         }

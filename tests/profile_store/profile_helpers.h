@@ -21,6 +21,15 @@ struct TempDir {
     std::string file(const std::string& name) const { return path + "/" + name; }
 };
 
+// A log for stores whose lines a test does not look at.
+inline Log& unread_log() {
+    struct Discard final : Log {
+        void write(Level, std::string_view) override {}
+    };
+    static Discard log;
+    return log;
+}
+
 // Generation g of a profile: many keys that all say g, so a save mixed from two generations
 // is told apart from a whole one.
 constexpr int generation_keys = 40;

@@ -79,12 +79,12 @@ TEST(ProfileStoreSemantics, reads_match_the_double_now_and_after_reopen) {
         c.write(memory);
         expect_reads(memory, c, "memory double");
         {
-            FileProfileStore s(dir.path, nullptr);
+            FileProfileStore s(dir.path, test::unread_log());
             c.write(s);
             expect_reads(s, c, "before save");
             ASSERT_TRUE(s.flush());
         }
-        FileProfileStore reopened(dir.path, nullptr);
+        FileProfileStore reopened(dir.path, test::unread_log());
         expect_reads(reopened, c, "after reopen");
         EXPECT_EQ(reopened.keys(), memory.keys()) << c.name;
     }
@@ -95,7 +95,7 @@ TEST(ProfileStoreSemantics, reads_match_the_double_now_and_after_reopen) {
 TEST(ProfileStoreSemantics, every_change_raises_the_revision) {
     test::TempDir dir;
     MemoryProfileStore memory;
-    FileProfileStore file(dir.path, nullptr);
+    FileProfileStore file(dir.path, test::unread_log());
     for (ProfileStore* s : {static_cast<ProfileStore*>(&memory), static_cast<ProfileStore*>(&file)})
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -117,12 +117,12 @@ TEST(ProfileStoreSemantics, every_change_raises_the_revision) {
 TEST(ProfileStoreSemantics, keys_are_sorted_and_survive_reopen_in_order) {
     test::TempDir dir;
     {
-        FileProfileStore s(dir.path, nullptr);
+        FileProfileStore s(dir.path, test::unread_log());
         for (const char* k : {"skin_lvl_10", "almaz", "skin_lvl_2", "box_lvl1"}) s.set_int(k, 1);
         s.set_string("lunguage", "usa");
         ASSERT_TRUE(s.flush());
     }
-    FileProfileStore s(dir.path, nullptr);
+    FileProfileStore s(dir.path, test::unread_log());
     EXPECT_EQ(s.keys(), (std::vector<std::string>{"almaz", "box_lvl1", "lunguage", "skin_lvl_10",
                                                   "skin_lvl_2"}));
 }
@@ -149,7 +149,7 @@ public:
 TEST(ProfileStoreSemantics, only_a_real_change_reaches_the_disk) {
     test::TempDir dir;
     CountingOps ops;
-    FileProfileStore s(dir.path, nullptr, ops);
+    FileProfileStore s(dir.path, test::unread_log(), ops);
     int saves = 0;
     s.after_durable_write = [&] { ++saves; };
     auto io_of = [&](const std::function<void()>& step) {
@@ -192,13 +192,13 @@ TEST(ProfileStoreSemantics, only_a_real_change_reaches_the_disk) {
 TEST(ProfileStoreSemantics, clear_empties_the_saved_profile) {
     test::TempDir dir;
     {
-        FileProfileStore s(dir.path, nullptr);
+        FileProfileStore s(dir.path, test::unread_log());
         s.set_int("almaz", 3);
         ASSERT_TRUE(s.flush());
         s.clear();
         ASSERT_TRUE(s.flush());
     }
-    FileProfileStore s(dir.path, nullptr);
+    FileProfileStore s(dir.path, test::unread_log());
     EXPECT_TRUE(s.keys().empty());
 }
 

@@ -147,17 +147,56 @@ void lessons(Game& g) {
     EXPECT_TRUE(m.lessons_text[0]->active_self());
 }
 
+// The ice strike waits for its tile: the prompt, the pulsing targets, the cursor and the
+// waiting roll button.
+void ice_wait(Game& g) {
+    g.services.prefs.set_int("ice", 1);
+    g.load("level_01", 5);
+    ASSERT_TRUE(g.until([&] { return g.human().start_but->active_self(); }));
+    g.press("/Canvas/ice");
+    g.frames(10);
+    EXPECT_TRUE(g.shown("/Canvas/ice_prompt"));
+    EXPECT_TRUE(g.shown("/Canvas/start/waiting"));
+}
+
+void tornado_wait(Game& g) {
+    g.services.prefs.set_int("tornado", 1);
+    g.load("level_01", 5);
+    ASSERT_TRUE(g.until([&] { return g.human().start_but->active_self(); }));
+    g.press("/Canvas/tornado");
+    g.frames(30);
+    EXPECT_TRUE(g.shown("/Canvas/tornado_hint"));
+}
+
+// The reminder question after a first claim, with the advert button ready under it.
+void reminder_question(Game& g) {
+    g.load("menu", 1);
+    g.frames(2);
+    g.at("/ui/main_menu/daily_and_services/daily/deily_UI").set_active(true);
+    g.at("/ui/main_menu/daily_and_services/ads/ads_button").set_active(true);
+    g.at("/ui/panel_notif").set_active(true);
+    g.frames(1);
+}
+
 struct Screen {
     const char* golden;
     void (*drive)(Game&);
+    int w = width, h = height;
     friend void PrintTo(const Screen& s, std::ostream* out) { *out << s.golden; }
 };
 
 const Screen screens[] = {
-    {"scene_menu", menu_screen},    {"scene_inventory", inventory},
-    {"scene_case_card", case_card}, {"scene_level_start", level_start},
-    {"scene_fight", fight},         {"scene_win", win},
+    {"scene_menu", menu_screen},
+    {"scene_inventory", inventory},
+    {"scene_case_card", case_card},
+    {"scene_level_start", level_start},
+    {"scene_fight", fight},
+    {"scene_win", win},
     {"scene_lessons", lessons},
+    {"scene_ice_wait", ice_wait},
+    {"scene_tornado_wait", tornado_wait},
+    {"scene_reminder_question", reminder_question},
+    {"scene_reminder_question_tall", reminder_question, 1080, 2340},
 };
 
 struct GameScreen : ::testing::TestWithParam<Screen> {
@@ -173,11 +212,12 @@ struct GameScreen : ::testing::TestWithParam<Screen> {
 TEST_P(GameScreen, LooksAsStored) {
     ASSERT_TRUE(gl->ok()) << "headless EGL did not start: " << gl->error();
     Game g;
+    g.rt.screen_size = {GetParam().w, GetParam().h};
     GetParam().drive(g);
     if (HasFatalFailure()) return;
     // A renderer of its own: poses and caches never carry over from another test's scene.
-    Renderer renderer(&g.services.log);
-    expect_like_golden(render_scene(renderer, g.rt, width, height), GetParam().golden);
+    Renderer renderer(g.services.log);
+    expect_like_golden(render_scene(renderer, g.rt, GetParam().w, GetParam().h), GetParam().golden);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phone, GameScreen, ::testing::ValuesIn(screens),

@@ -275,7 +275,8 @@ TEST(Icons, EveryImageOfTheGameScenesHasItsOwnPicture) {
 
 TEST(Fonts, LatinCyrillicAndPunctuationAreBakedAndLinesWrapAtSpaces) {
     Font font;
-    ASSERT_EQ(font.load(), "");
+    std::string why;
+    ASSERT_TRUE(font.load(default_font_path, why)) << why;
     for (char32_t c : std::u32string(U"Az09Жжёї—…«»№€₽"))
         EXPECT_TRUE(font.has_glyph(c)) << uint32_t(c);
     auto text = parse_rich_text("один два три", glm::vec4(1.0f));
@@ -287,7 +288,10 @@ TEST(Fonts, LatinCyrillicAndPunctuationAreBakedAndLinesWrapAtSpaces) {
     EXPECT_LE(wrapped.size.x, one.size.x * 0.6f);
     EXPECT_NEAR(font.layout(parse_rich_text("a\nb\n", glm::vec4(1.0f)), 40, 0).size.y,
                 3 * one.size.y, 1e-3);
-    EXPECT_NE(Font().load("/nonexistent/font.ttf"), "");
+    Font missing;
+    EXPECT_FALSE(missing.load("/nonexistent/font.ttf", why));
+    EXPECT_NE(why.find("/nonexistent/font.ttf"), std::string::npos) << why;
+    EXPECT_FALSE(missing.loaded());
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/desktop/headless_gl.h"
+#include "gl_suite.h"
 #include "platform/gl/offscreen.h"
 #include "platform/gl/render_scale.h"
 #include "platform/ui/widgets.h"
@@ -41,20 +41,7 @@ TEST(RenderScale, StepsDownOnlyWhileAWholeWindowRunsLongAndStopsAtItsFloor) {
     EXPECT_EQ(feed(hidden, 10000, 60), 1.0f) << "gaps of a hidden page are not drawing time";
 }
 
-struct WorldScale : ::testing::Test, BuiltScene {
-    static inline std::unique_ptr<HeadlessGl> gl;
-    static inline std::unique_ptr<Renderer> renderer;
-
-    static void SetUpTestSuite() {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        gl = std::make_unique<HeadlessGl>();
-        if (gl->ok()) renderer = std::make_unique<Renderer>(nullptr);
-    }
-    static void TearDownTestSuite() {
-        renderer.reset();
-        gl.reset();
-    }
-
+struct WorldScale : GlSuite {
     Pixels draw(float world_scale) {
         OffscreenTarget target(256, 256);
         target.bind();
@@ -68,7 +55,6 @@ struct WorldScale : ::testing::Test, BuiltScene {
 };
 
 TEST_F(WorldScale, TheWorldIsStretchedFromFewerPixelsAndTheUiIsDrawnWhole) {
-    ASSERT_TRUE(gl->ok()) << gl->error();
     load(
         [](Scene& s) {
             Object& cam = s.create("camera");

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "gl_suite.h"
 #include "golden.h"
 #include "platform/desktop/headless_gl.h"
 #include "platform/gl/offscreen.h"
@@ -21,25 +22,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace sky {
 namespace {
 
-struct Rendering : ::testing::Test, BuiltScene {
-    static inline std::unique_ptr<HeadlessGl> gl;
-    static inline std::unique_ptr<Renderer> renderer;
-
-    static void SetUpTestSuite() {
-        // The same rasteriser everywhere, so stored pictures match on machines with a GPU.
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        gl = std::make_unique<HeadlessGl>();
-        if (gl->ok()) renderer = std::make_unique<Renderer>(nullptr);
-    }
-    static void TearDownTestSuite() {
-        renderer.reset();
-        gl.reset();
-    }
-    void SetUp() override {
-        ASSERT_TRUE(gl->ok()) << "headless EGL did not start: " << gl->error()
-                              << " (needs Mesa with EGL_PLATFORM_SURFACELESS_MESA)";
-    }
-
+struct Rendering : GlSuite {
     Pixels render(int w, int h, const Object* pressed = nullptr) {
         return render_scene(*renderer, *runtime, w, h, pressed);
     }

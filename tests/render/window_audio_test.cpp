@@ -104,7 +104,7 @@ TEST(GameWindow, AClickOnRollThrowsTheDieOfLevelOne) {
     {
         fs::create_directories(dir / "data");
         HeadlessServices doubles;
-        FileProfileStore profile((dir / "data").string(), &doubles.log);
+        FileProfileStore profile((dir / "data").string(), doubles.log);
         Services services = doubles.view();
         services.prefs = &profile;
         Runtime menu(services, game_scenes());
@@ -147,7 +147,7 @@ struct Sound : ::testing::Test, BuiltScene {
     std::unique_ptr<AudioMixer> mixer;
 
     void SetUp() override {
-        mixer = AudioMixer::open_loopback(&services.log);
+        mixer = AudioMixer::open_loopback(services.log);
         ASSERT_TRUE(mixer) << "no OpenAL loopback device";
     }
     // Root mean square of `seconds` of output, both channels.

@@ -1,17 +1,25 @@
 // skyloop-cli play --level N|lessons|qa [--seed S] [--bot NAME] [--time SECONDS]: plays a whole
 // match headless with a bot on the human's buttons, prints what happens and how it ends.
+// With --data-dir DIR it plays on the real profile in DIR, loaded and saved as the game does,
+// so its rewards last; it then prints one line for the profile it loaded and two for every save
+// ("profile: saving D", then "profile: saved D" once it is durable), D being a digest of the
+// whole profile. Without it the profile lives in memory.
 // skyloop-cli soak [--matches N] [--seed S] [--time SECONDS]: N seeded bot matches over all the
 // levels, each of which must end (win or loss) within the game-time limit.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/cli/commands.h"
 #include "content/level_file.h"
 #include "content/scenes.h"
 #include "platform/headless/doubles.h"
+#include "platform/posix/console_log.h"
+#include "platform/posix/data_dir.h"
+#include "platform/posix/profile_file.h"
 #include "platform/services/profile_keys.h"
 #include "tools/bot.h"
 
@@ -39,14 +47,34 @@ bool parse_whole(const std::string& text, double lo, double hi, double& out) {
     return parse_number(text, lo, hi, out) && out == double(int64_t(out));
 }
 
-// A new player's profile, as the menu's first run leaves it, with the statistics of skin 0 and
-// weapon 0.
-void new_player(HeadlessServices& hs) {
-    hs.prefs.set_int(profile_key::health, 65);
-    hs.prefs.set_int(profile_key::damage, 17);
-    hs.prefs.set_int(profile_key::defense, 5);
-    for (std::string_view boost : {profile_key::tornado, profile_key::ice, profile_key::coins})
-        hs.prefs.set_int(boost, 1);
+// What a new player's match reads, as the menu's first run and its first save leave it: the
+// statistics of skin 0 and weapon 0 and one boost of each kind. A stored profile keeps its own.
+void new_player(ProfileStore& prefs) {
+    const std::pair<std::string_view, int> defaults[] = {
+        {profile_key::health, 65}, {profile_key::damage, 17}, {profile_key::defense, 5},
+        {profile_key::tornado, 1}, {profile_key::ice, 1},     {profile_key::coins, 1}};
+    for (auto [key, value] : defaults)
+        if (!prefs.has(key)) prefs.set_int(key, value);
+}
+
+// The profile of `folder` with its saves reported on standard output; null when the folder
+// cannot be made.
+std::unique_ptr<FileProfileStore> open_profile(const std::string& folder, Log& log) {
+    if (!ensure_dir(folder)) {
+        std::fprintf(stderr, "skyloop-cli: cannot make the folder %s\n", folder.c_str());
+        return nullptr;
+    }
+    auto store = std::make_unique<FileProfileStore>(folder, log);
+    FileProfileStore& s = *store;
+    auto say = [&s](const char* what) {
+        uint64_t digest = profile_format::checksum(profile_format::encode(s.values()));
+        std::printf("profile: %s %016llx\n", what, (unsigned long long)digest);
+        std::fflush(stdout);  // the line must be out before the next step, for a kill may follow
+    };
+    say("loaded");
+    s.before_write = [say] { say("saving"); };
+    s.after_durable_write = [say] { say("saved"); };
+    return store;
 }
 
 // What a match paid into the profile.
@@ -106,8 +134,14 @@ int run_play(const Invocation& inv) {
     }
 
     HeadlessServices hs;
-    new_player(hs);
-    Runtime rt(hs.view(), game_scenes());
+    ConsoleLog console;
+    std::unique_ptr<FileProfileStore> stored;
+    if (!inv.data_dir.empty() && !(stored = open_profile(inv.data_dir, console))) return 1;
+    ProfileStore& prefs = stored ? *stored : static_cast<ProfileStore&>(hs.prefs);
+    new_player(prefs);
+    Services services = hs.view();
+    services.prefs = &prefs;
+    Runtime rt(services, game_scenes());
     double index = 0;
     bool by_name = level == "qa" || level == "lessons";
     bool loaded = by_name                                     ? rt.load(level)
@@ -125,14 +159,14 @@ int run_play(const Invocation& inv) {
     std::printf("level %s, seed %.0f, bot %s, game-time limit %s s\n", level.c_str(), seed,
                 bot.c_str(), format_number(limit).c_str());
     int id = level == "lessons" ? lessons_build_index : int(index);
-    Rewards before = Rewards::read(hs.prefs, id);
+    Rewards before = Rewards::read(prefs, id);
     MatchBot player(rt, style, [](const std::string& line) { std::puts(line.c_str()); });
     MatchBot::Outcome end = player.play(limit, frame_dt);
     player.summary();
     std::string time = format_number(std::round(end.seconds * 100) / 100);
     if (end.won)
         std::printf("won after %s s of game time: %d stars, %d steps, rewards: %s\n", time.c_str(),
-                    end.stars, end.steps, describe(before, Rewards::read(hs.prefs, id)).c_str());
+                    end.stars, end.steps, describe(before, Rewards::read(prefs, id)).c_str());
     else if (end.lost)
         std::printf("lost after %s s of game time: %d steps\n", time.c_str(), end.steps);
     else
@@ -161,7 +195,7 @@ int run_soak(const Invocation& inv) {
         int level = int(i % level_count) + 1;
         uint64_t s = uint64_t(seed) + uint64_t(i);
         HeadlessServices hs;
-        new_player(hs);
+        new_player(hs.prefs);
         Runtime rt(hs.view(), game_scenes());
         if (!rt.load(level) || !rt.scene()->find_with_tag("MainCamera")) {
             std::printf("FAIL level %d seed %llu: the level does not load\n", level,

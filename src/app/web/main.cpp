@@ -24,8 +24,10 @@
 #include "platform/core/reflect.h"
 #include "platform/core/runtime.h"
 #include "platform/core/value.h"
+#include "platform/gl/notice_layer.h"
 #include "platform/gl/render_scale.h"
 #include "platform/gl/renderer.h"
+#include "platform/gl/shortcuts.h"
 #include "platform/gl/ui_layout.h"
 #include "platform/headless/doubles.h"
 #include "platform/posix/analytics_log.h"
@@ -94,9 +96,9 @@ struct Game {
 #endif
     SystemClock clock;
     HeadlessServices doubles;
-    FileProfileStore prefs{data_folder, &log};
+    FileProfileStore prefs{data_folder, log};
     EventLogAnalytics analytics{data_folder, &clock, log};
-    DateHeaderTime network_time{&clock, &log};
+    DateHeaderTime network_time{clock, log};
     ReminderQueue notifications{data_folder, &clock, log, make_browser_notification_service()};
     HouseAdverts adverts{clock};
     WebBrowser browser{log};
@@ -148,7 +150,7 @@ bool Game::start(bool kept) {
     rt = std::make_unique<Runtime>(services, game_scenes());
     // A new match each visit: the generator's fixed default would deal every player the same dice.
     rt->random().reseed(uint64_t(clock.utc_ms()) ^ (uint64_t(emscripten_get_now() * 1000) << 20));
-    renderer = std::make_unique<Renderer>(&log, font_file);
+    renderer = std::make_unique<Renderer>(log, font_file);
     rt->screen_size = canvas->fit();
     std::string scene = query("scene");
     char* end = nullptr;
@@ -173,15 +175,22 @@ void Game::frame() {
             ++presses;
         }
     }
+    for (const std::string& key : canvas->take_keys())
+        if (!adverts.card()) press_shortcut(*rt, key);
+    // The back gesture is Escape; its guard comes back while it still closes something.
+    for (int n = canvas->take_back_presses(); n > 0; --n)
+        if (!adverts.card() && press_shortcut(*rt, "Escape")) canvas->arm_back_guard();
     // 2. The frame, its sound, its picture and the advert's layer.
     double now = emscripten_get_now();
     rt->frame((now - last_ms) / 1000.0);
     float world_scale = render_scale.add_frame(now - last_ms);
     last_ms = now;
     if (rt->scene_loads() != pressed_scene) pressed = nullptr;
-    if (!mixer && canvas->gestured()) mixer = AudioMixer::open(&log);
+    if (!mixer && canvas->gestured()) mixer = AudioMixer::open(log);
     if (mixer) mixer->sync(*rt);
+    std::optional<Notice> notice = notice_layer(prefs, fb);
     Renderer::Frame drawn{fb.x, fb.y, pressed, rt->time().frame_time(), rt->scene_loads()};
+    drawn.notice = notice ? &*notice : nullptr;
     drawn.world_scale = world_scale;
     renderer->render(rt->scene(), drawn);
     card.sync(adverts, prefs.get_string(profile_key::language) == language_code::russian);

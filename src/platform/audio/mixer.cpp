@@ -57,7 +57,7 @@ std::pair<ALCdevice*, ALCcontext*> open_loopback_device() {
 
 }  // namespace
 
-std::unique_ptr<AudioMixer> AudioMixer::open(Log* log) {
+std::unique_ptr<AudioMixer> AudioMixer::open(Log& log) {
     // OpenAL's own complaints about a missing sound card would repeat the one line below.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
     if (ALCdevice* device = alcOpenDevice(nullptr)) {
@@ -67,18 +67,18 @@ std::unique_ptr<AudioMixer> AudioMixer::open(Log* log) {
         }
         alcCloseDevice(device);
     }
-    if (log) log->warning("audio: no output device; the game runs silent");
+    log.warning("audio: no output device; the game runs silent");
     auto [device, context] = open_loopback_device();
     return std::unique_ptr<AudioMixer>(new AudioMixer(device, context, true, log));
 }
 
-std::unique_ptr<AudioMixer> AudioMixer::open_loopback(Log* log) {
+std::unique_ptr<AudioMixer> AudioMixer::open_loopback(Log& log) {
     auto [device, context] = open_loopback_device();
-    if (!device && log) log->error("audio: OpenAL offers no loopback device");
+    if (!device) log.error("audio: OpenAL offers no loopback device");
     return std::unique_ptr<AudioMixer>(new AudioMixer(device, context, true, log));
 }
 
-AudioMixer::AudioMixer(void* device, void* context, bool loopback, Log* log)
+AudioMixer::AudioMixer(void* device, void* context, bool loopback, Log& log)
     : device_(device), context_(context), loopback_(loopback), log_(log) {}
 
 AudioMixer::~AudioMixer() {
@@ -94,8 +94,7 @@ AudioMixer::~AudioMixer() {
 unsigned AudioMixer::buffer_for(const std::string& clip) {
     std::string_view name = resolve_clip(clip);
     if (name.empty()) {
-        if (reported_.insert(clip).second && log_)
-            log_->warning("audio: no sound named \"" + clip + "\"");
+        if (reported_.insert(clip).second) log_.warning("audio: no sound named \"" + clip + "\"");
         return 0;
     }
     auto it = buffers_.find(std::string(name));

@@ -21,9 +21,9 @@ public:
     static constexpr int rate = 44100;
 
     // The default output device, or silence when there is none.
-    static std::unique_ptr<AudioMixer> open(Log* log);
+    static std::unique_ptr<AudioMixer> open(Log& log);
     // A loopback device rendered on demand with render() (tests).
-    static std::unique_ptr<AudioMixer> open_loopback(Log* log);
+    static std::unique_ptr<AudioMixer> open_loopback(Log& log);
     ~AudioMixer();
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
@@ -39,7 +39,7 @@ private:
     struct Voice {
         unsigned source = 0;  // 0 once the clip has ended
     };
-    AudioMixer(void* device, void* context, bool loopback, Log* log);
+    AudioMixer(void* device, void* context, bool loopback, Log& log);
     void start(const AudioSource& a, Voice& v);
     unsigned buffer_for(const std::string& clip);
     void stop(Voice& v);
@@ -47,7 +47,7 @@ private:
     void* device_;
     void* context_;
     bool loopback_;
-    Log* log_;
+    Log& log_;
     std::map<std::string, unsigned> buffers_;  // by resolved clip name
     std::map<const AudioSource*, Voice> voices_;
     std::set<std::string> reported_;

@@ -13,7 +13,7 @@ float Component::fixed_step() const { return scene().time().fixed_step(); }
 float Component::time_scale() const { return scene().time().time_scale(); }
 void Component::set_time_scale(float s) const { scene().time().set_time_scale(s); }
 Random& Component::random() const { return scene().random(); }
-Services& Component::services() const { return scene().services(); }
+const Services& Component::services() const { return scene().services(); }
 void Component::destroy(Object& o) const { o.scene().destroy(o); }
 
 }  // namespace sky

@@ -54,7 +54,7 @@ protected:
     float time_scale() const;
     void set_time_scale(float s) const;
     Random& random() const;
-    Services& services() const;
+    const Services& services() const;  // every one present
     void destroy(Object& o) const;
 
 private:

@@ -1,9 +1,12 @@
+// Reflection: the lookups over a class's table of fields and methods.
 #include "platform/core/reflect.h"
 
 namespace sky {
 
 Value Field::get_at(const Component&, int) const { return {}; }
-std::string Field::set_at(Component&, int, const Value&) const { return "is not an array"; }
+bool Field::set_at(Component&, int, const Value&, std::string& why) const {
+    return detail::refuse(why, "is not an array");
+}
 
 const Field* ClassInfo::field(std::string_view n) const {
     for (auto& f : fields)

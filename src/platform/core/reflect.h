@@ -73,12 +73,13 @@ public:
     std::string_view name;
 
     virtual Value get(const Component& c) const = 0;
-    // Returns an empty string on success, else why the value does not fit.
-    virtual std::string set(Component& c, const Value& v) const = 0;
+    // Writes the value, or leaves the field as it was and says why the value does not fit.
+    [[nodiscard]] virtual bool set(Component& c, const Value& v, std::string& why) const = 0;
     virtual bool is_array() const { return false; }
     virtual int size(const Component&) const { return 0; }
+    // Elements of an array field; `i` must be in 0..size()-1.
     virtual Value get_at(const Component& c, int i) const;
-    virtual std::string set_at(Component& c, int i, const Value& v) const;
+    [[nodiscard]] virtual bool set_at(Component& c, int i, const Value& v, std::string& why) const;
     virtual void remap(Component&, const RefMapper&) const {}
 };
 
@@ -110,51 +111,65 @@ constexpr std::string_view type_name() {
     return colon == std::string_view::npos ? s : s.substr(colon + 2);
 }
 
-// Conversion of one scalar field type to and from Value.
+// Conversion of one scalar field type to and from Value. set() writes `m` only when the value
+// fits, else says why.
 template <class M>
 struct scalar;
+
+inline bool refuse(std::string& why, std::string reason) {
+    why = std::move(reason);
+    return false;
+}
 
 template <>
 struct scalar<bool> {
     static Value get(bool b) { return b; }
-    static std::string set(bool& m, const Value& v) {
-        if (auto b = v.as<bool>()) return m = *b, "";
-        return "expects true or false";
+    static bool set(bool& m, const Value& v, std::string& why) {
+        auto b = v.as<bool>();
+        if (!b) return refuse(why, "expects true or false");
+        m = *b;
+        return true;
     }
 };
 template <>
 struct scalar<int> {
     static Value get(int i) { return i; }
-    static std::string set(int& m, const Value& v) {
+    static bool set(int& m, const Value& v, std::string& why) {
         auto i = v.as<int64_t>();
-        if (!i) return "expects an integer";
-        if (*i < INT32_MIN || *i > INT32_MAX) return "integer out of 32-bit range";
-        return m = static_cast<int>(*i), "";
+        if (!i) return refuse(why, "expects an integer");
+        if (*i < INT32_MIN || *i > INT32_MAX) return refuse(why, "integer out of 32-bit range");
+        m = static_cast<int>(*i);
+        return true;
     }
 };
 template <class F>
 requires std::is_floating_point_v<F>
 struct scalar<F> {
     static Value get(F f) { return static_cast<double>(f); }
-    static std::string set(F& m, const Value& v) {
-        if (!v.is_number()) return "expects a number";
-        return m = static_cast<F>(v.number()), "";
+    static bool set(F& m, const Value& v, std::string& why) {
+        if (!v.is_number()) return refuse(why, "expects a number");
+        m = static_cast<F>(v.number());
+        return true;
     }
 };
 template <>
 struct scalar<std::string> {
     static Value get(const std::string& s) { return s; }
-    static std::string set(std::string& m, const Value& v) {
-        if (auto s = v.as<std::string>()) return m = *s, "";
-        return "expects a string";
+    static bool set(std::string& m, const Value& v, std::string& why) {
+        auto s = v.as<std::string>();
+        if (!s) return refuse(why, "expects a string");
+        m = *s;
+        return true;
     }
 };
 template <>
 struct scalar<Texture> {
     static Value get(const Texture& t) { return t.name; }
-    static std::string set(Texture& m, const Value& v) {
-        if (auto s = v.as<std::string>()) return m.name = *s, "";
-        return "expects a texture name";
+    static bool set(Texture& m, const Value& v, std::string& why) {
+        auto s = v.as<std::string>();
+        if (!s) return refuse(why, "expects a texture name");
+        m.name = *s;
+        return true;
     }
 };
 template <>
@@ -162,22 +177,23 @@ struct scalar<glm::vec3> {
     static Value get(const glm::vec3& p) {
         return Value::List{double{p.x}, double{p.y}, double{p.z}};
     }
-    static std::string set(glm::vec3& m, const Value& v) {
+    static bool set(glm::vec3& m, const Value& v, std::string& why) {
         auto l = v.as<Value::List>();
         if (!l || l->size() != 3 || !(*l)[0].is_number() || !(*l)[1].is_number() ||
             !(*l)[2].is_number())
-            return "expects [x, y, z]";
+            return refuse(why, "expects [x, y, z]");
         m = {(*l)[0].number(), (*l)[1].number(), (*l)[2].number()};
-        return "";
+        return true;
     }
 };
 template <>
 struct scalar<Object*> {
     static Value get(Object* o) { return o ? Value(o) : Value(); }
-    static std::string set(Object*& m, const Value& v) {
-        if (v.is_null()) return m = nullptr, "";
-        if (auto o = v.as<Object*>()) return m = *o, "";
-        return "expects an object";
+    static bool set(Object*& m, const Value& v, std::string& why) {
+        auto o = v.as<Object*>();
+        if (!o && !v.is_null()) return refuse(why, "expects an object");
+        m = o ? *o : nullptr;
+        return true;
     }
     static void remap(Object*& m, const RefMapper& r) { m = r.map(m); }
 };
@@ -185,13 +201,17 @@ template <class T>
 requires std::is_base_of_v<Component, T>
 struct scalar<T*> {
     static Value get(T* c) { return c ? Value(static_cast<Component*>(c)) : Value(); }
-    static std::string set(T*& m, const Value& v) {
-        if (v.is_null()) return m = nullptr, "";
-        if (auto c = v.as<Component*>()) {
-            if (auto t = dynamic_cast<T*>(*c)) return m = t, "";
-            return "expects a component of class " + std::string(type_name<T>());
+    static bool set(T*& m, const Value& v, std::string& why) {
+        if (v.is_null()) {
+            m = nullptr;
+            return true;
         }
-        return "expects a component";
+        auto c = v.as<Component*>();
+        if (!c) return refuse(why, "expects a component");
+        auto t = dynamic_cast<T*>(*c);
+        if (!t) return refuse(why, "expects a component of class " + std::string(type_name<T>()));
+        m = t;
+        return true;
     }
     static void remap(T*& m, const RefMapper& r) {
         m = m ? dynamic_cast<T*>(r.map(static_cast<Component*>(m))) : nullptr;
@@ -210,8 +230,8 @@ public:
     Value get(const Component& c) const override {
         return scalar<M>::get(static_cast<const C&>(c).*ptr_);
     }
-    std::string set(Component& c, const Value& v) const override {
-        return scalar<M>::set(static_cast<C&>(c).*ptr_, v);
+    bool set(Component& c, const Value& v, std::string& why) const override {
+        return scalar<M>::set(static_cast<C&>(c).*ptr_, v, why);
     }
     void remap(Component& c, const RefMapper& r) const override {
         if constexpr (remappable<M>) scalar<M>::remap(static_cast<C&>(c).*ptr_, r);
@@ -232,27 +252,28 @@ public:
         for (const E& e : vec(c)) out.push_back(scalar<E>::get(e));
         return out;
     }
-    std::string set(Component& c, const Value& v) const override {
+    bool set(Component& c, const Value& v, std::string& why) const override {
         auto l = v.as<Value::List>();
-        if (!l) return "expects a list";
+        if (!l) return refuse(why, "expects a list");
         std::vector<E> next(l->size());
         for (size_t i = 0; i < l->size(); ++i) {
             E e{};  // through a value: std::vector<bool> has no element references
-            std::string err = scalar<E>::set(e, (*l)[i]);
-            if (!err.empty()) return "element " + std::to_string(i) + " " + err;
+            std::string fault;
+            if (!scalar<E>::set(e, (*l)[i], fault))
+                return refuse(why, "element " + std::to_string(i) + " " + fault);
             next[i] = std::move(e);
         }
         vec(c) = std::move(next);
-        return "";
+        return true;
     }
     Value get_at(const Component& c, int i) const override {
         return scalar<E>::get(vec(c)[size_t(i)]);
     }
-    std::string set_at(Component& c, int i, const Value& v) const override {
+    bool set_at(Component& c, int i, const Value& v, std::string& why) const override {
         E e = vec(c)[size_t(i)];
-        std::string err = scalar<E>::set(e, v);
-        if (err.empty()) vec(c)[size_t(i)] = std::move(e);
-        return err;
+        if (!scalar<E>::set(e, v, why)) return false;
+        vec(c)[size_t(i)] = std::move(e);
+        return true;
     }
     void remap(Component& c, const RefMapper& r) const override {
         if constexpr (remappable<E>)

@@ -1,13 +1,14 @@
+// The runtime: the frame loop, deferred scene loads and the services every scene reaches.
 #include "platform/core/runtime.h"
 
 namespace sky {
 
 Runtime::Runtime(Services services, const SceneRegistry& registry)
-    : services_(services), registry_(&registry) {}
+    : services_(fallbacks_.fill(services)), registry_(&registry) {}
 
 Runtime::~Runtime() {
     scene_.reset();
-    if (services_.prefs) services_.prefs->flush();
+    services_.prefs->flush();
 }
 
 bool Runtime::build(const SceneRegistry::Entry& entry) {
@@ -46,10 +47,10 @@ bool Runtime::load(std::string_view name) {
 }
 
 void Runtime::poll_services() {
-    if (services_.network_time) services_.network_time->poll();
-    if (services_.analytics) services_.analytics->poll();
-    if (services_.adverts) services_.adverts->poll();
-    if (services_.notifications) services_.notifications->poll();
+    services_.network_time->poll();
+    services_.analytics->poll();
+    services_.adverts->poll();
+    services_.notifications->poll();
 }
 
 void Runtime::frame(double dt) { frame_us(int64_t(dt * 1e6 + (dt >= 0 ? 0.5 : -0.5))); }
@@ -72,13 +73,14 @@ void Runtime::frame_us(int64_t dt_us) {
     } else {
         for (int i = 0; i < steps; ++i) input_.end_fixed_step();
     }
+    input_.end_frame();
     // 5. a pending scene load.
     auto pending = std::move(pending_load_);
     pending_load_ = std::monostate{};
     if (auto i = std::get_if<int>(&pending)) load(*i);
     if (auto n = std::get_if<std::string>(&pending)) load(*n);
     // 6. durable save of whatever changed in the profile.
-    if (services_.prefs) services_.prefs->flush();
+    services_.prefs->flush();
 }
 
 }  // namespace sky

@@ -1,6 +1,7 @@
 #pragma once
-// The runtime: owns the loop's time, input and random generator and the current scene, and
-// steps frames. The same runtime serves the window, the web page and the headless tools.
+// The runtime: owns the loop's time, input and random generator, the current scene and the
+// stand-ins for services it was not given, and steps frames. The same runtime serves the
+// window, the web page and the headless tools.
 #include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
@@ -12,18 +13,21 @@
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/headless/doubles.h"
 #include "platform/services/services.h"
 
 namespace sky {
 
 class Runtime {
 public:
+    // A service left null in `services` is filled from a headless double the runtime owns.
     Runtime(Services services, const SceneRegistry& registry);
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    Services& services() { return services_; }
+    // Every service present, the same ones for the runtime's whole life.
+    const Services& services() const { return services_; }
     Time& time() { return time_; }
     Input& input() { return input_; }
     Random& random() { return random_; }
@@ -54,6 +58,7 @@ private:
     bool build(const SceneRegistry::Entry& entry);
     void poll_services();
 
+    FallbackServices fallbacks_;  // before services_, which may point into it
     Services services_;
     const SceneRegistry* registry_;
     Time time_;

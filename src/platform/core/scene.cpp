@@ -43,7 +43,7 @@ void Scene::unload() {
     runtime_ = nullptr;
 }
 
-Services& Scene::services() const { return runtime_->services(); }
+const Services& Scene::services() const { return runtime_->services(); }
 Time& Scene::time() const { return runtime_->time(); }
 Input& Scene::input() const { return runtime_->input(); }
 Random& Scene::random() const { return runtime_->random(); }

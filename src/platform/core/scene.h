@@ -65,7 +65,7 @@ public:
 
     // What the components reach through their scene.
     Runtime& runtime() const { return *runtime_; }
-    Services& services() const;
+    const Services& services() const;  // every one present
     Time& time() const;
     Input& input() const;
     Random& random() const;

@@ -124,7 +124,9 @@ void Window::on_key(GLFWwindow* w, int key, int, int action, int) {
         {GLFW_KEY_SPACE, "Space"},   {GLFW_KEY_ENTER, "Enter"}, {GLFW_KEY_KP_ENTER, "Enter"},
         {GLFW_KEY_ESCAPE, "Escape"}, {GLFW_KEY_B, "B"},         {GLFW_KEY_1, "1"},
         {GLFW_KEY_KP_1, "1"},        {GLFW_KEY_2, "2"},         {GLFW_KEY_KP_2, "2"},
-        {GLFW_KEY_3, "3"},           {GLFW_KEY_KP_3, "3"},
+        {GLFW_KEY_3, "3"},           {GLFW_KEY_KP_3, "3"},      {GLFW_KEY_TAB, "Tab"},
+        {GLFW_KEY_LEFT, "Left"},     {GLFW_KEY_RIGHT, "Right"}, {GLFW_KEY_UP, "Up"},
+        {GLFW_KEY_DOWN, "Down"},
     };
     for (auto [code, name] : names)
         if (code == key) self->keys_.push_back(name);

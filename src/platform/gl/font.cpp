@@ -1,3 +1,4 @@
+// The text face: glyphs of the ranges the game writes in, baked into one atlas, and line layout.
 #include "platform/gl/font.h"
 
 #include <stb_rect_pack.h>
@@ -20,16 +21,22 @@ constexpr Range ranges[] = {
 
 }  // namespace
 
-std::string Font::load(const std::string& path) {
+bool Font::load(const std::string& path, std::string& why) {
     glyphs_.clear();
+    atlas_.clear();
+    auto fail = [&](std::string reason) {
+        glyphs_.clear();
+        why = std::move(reason);
+        return false;
+    };
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) return "cannot read " + path;
+    if (!in && !in.eof()) return fail("cannot read " + path);
     stbtt_fontinfo info;
     if (ttf.empty() ||
         !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
-        return "no usable font in " + path;
+        return fail("no usable font in " + path);
 
     std::vector<uint8_t> coverage(size_t(atlas_width * atlas_height), 0);
     stbtt_pack_context pack;
@@ -37,7 +44,7 @@ std::string Font::load(const std::string& path) {
     // do not blend a neighbour into each glyph (at 2 pixels "<" took the foot of "=").
     if (!stbtt_PackBegin(&pack, coverage.data(), atlas_width, atlas_height, atlas_width, 8,
                          nullptr))
-        return "cannot start packing the font";
+        return fail("cannot start packing the font");
     stbtt_PackSetOversampling(&pack, 2, 1);
     stbtt_PackSetSkipMissingCodepoints(&pack, 1);
     std::vector<std::vector<stbtt_packedchar>> chars;
@@ -68,7 +75,7 @@ std::string Font::load(const std::string& path) {
             if (!index) continue;
             const stbtt_packedchar& pc = chars[r][size_t(i)];
             if (pc.x1 == pc.x0 && !stbtt_IsGlyphEmpty(&info, index))
-                return "the font does not fit its atlas";
+                return fail("the font does not fit its atlas");
             float x = 0, y = 0;
             stbtt_aligned_quad q;
             stbtt_GetPackedQuad(chars[r].data(), atlas_width, atlas_height, i, &x, &y, &q, 0);
@@ -76,7 +83,7 @@ std::string Font::load(const std::string& path) {
         }
 
     atlas_ = std::move(coverage);
-    return "";
+    return true;
 }
 
 const Font::Glyph& Font::glyph(char32_t c) const {

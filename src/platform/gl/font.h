@@ -31,9 +31,8 @@ public:
     static constexpr float bake_px = 48;  // glyph height baked; drawn sizes scale from it
     static constexpr int atlas_width = 2048, atlas_height = 1024;
 
-    // Reads and bakes the face; "" on success, else why it failed (the font stays empty and
-    // texts draw nothing).
-    std::string load(const std::string& path = default_font_path);
+    // Reads and bakes the face. On failure says why; the font stays empty and texts draw nothing.
+    [[nodiscard]] bool load(const std::string& path, std::string& why);
     bool loaded() const { return !glyphs_.empty(); }
 
     // Coverage, one byte a pixel, rows from the top.

@@ -302,7 +302,8 @@ struct QuadProgram {
 }  // namespace
 
 struct Renderer::Impl {
-    Log* log;
+    explicit Impl(Log& log) : log(log) {}
+    Log& log;
     Font font;
     MeshProgram mesh_plain, mesh_textured;
     QuadProgram quad_plain, quad_textured;
@@ -353,7 +354,7 @@ struct Renderer::Impl {
     }
 
     void report_once(const std::string& what) {
-        if (reported.insert(what).second && log) log->warning("render: " + what);
+        if (reported.insert(what).second) log.warning("render: " + what);
     }
 
     GLuint texture(const std::string& name) {
@@ -404,17 +405,17 @@ struct Renderer::Impl {
     void add_ui(const Scene& scene, const Frame& frame);
     void add_text(const std::vector<ColouredChar>& text, float size_px, const ScreenRect& r);
     void add_card(const ModalCard& card);
+    void add_notice(const Notice& notice);
 };
 
-Renderer::Renderer(Log* log, const std::string& font_path) : impl_(std::make_unique<Impl>()) {
+Renderer::Renderer(Log& log, const std::string& font_path) : impl_(std::make_unique<Impl>(log)) {
     Impl& m = *impl_;
-    m.log = log;
     std::string error;
     m.mesh_plain.load(false, error);
     m.mesh_textured.load(true, error);
     m.quad_plain.load(false, error);
     m.quad_textured.load(true, error);
-    if (!error.empty() && log) log->error("render: shaders: " + error);
+    if (!error.empty()) log.error("render: shaders: " + error);
 
     for (std::string_view name : mesh_names()) {
         MeshData data = *make_mesh(name);
@@ -455,9 +456,7 @@ Renderer::Renderer(Log* log, const std::string& font_path) : impl_(std::make_uni
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(QuadVertex, colour));
     glBindVertexArray(0);
 
-    if (std::string e = m.font.load(font_path); !e.empty()) {
-        if (log) log->error("render: font: " + e);
-    }
+    if (std::string why; !m.font.load(font_path, why)) log.error("render: font: " + why);
     m.atlas = m.font.loaded() ? upload_atlas(m.font.atlas()) : m.texture("");
 }
 
@@ -616,6 +615,11 @@ void Renderer::Impl::add_card(const ModalCard& c) {
     add_text(parse_rich_text(c.button_text, glm::vec4(1.0f)), c.body_px, c.button);
 }
 
+void Renderer::Impl::add_notice(const Notice& n) {
+    batch.fill(n.panel.min, n.panel.max, {0.12f, 0.1f, 0.12f, 0.88f});
+    add_text(parse_rich_text(n.message, {1.0f, 0.9f, 0.55f, 1}), n.text_px, n.text);
+}
+
 void Renderer::Impl::add_ui(const Scene& scene, const Frame& frame) {
     const glm::vec2 screen(float(frame.width), float(frame.height));
     for (const UiElement& e : layout_ui(scene, screen)) {
@@ -703,6 +707,7 @@ void Renderer::render(const Scene* scene, const Frame& frame) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         m.add_ui(*scene, frame);
         if (frame.card) m.add_card(*frame.card);
+        if (frame.notice) m.add_notice(*frame.notice);
         m.draw_quads(m.pixels);
         glDisable(GL_BLEND);
     }

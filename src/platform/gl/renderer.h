@@ -9,6 +9,7 @@
 // 3. The UI over everything, laid out as ui_layout.h says: fills, images, sliders, buttons
 //    (darker while held, faded when not interactable) and texts with colour markup.
 // 4. A modal card over all of it, when the frame has one (the house advert).
+// 5. A notice over everything, when the frame has one (the profile is not being saved).
 //
 // Pawns move as their Animator says, at draw time only: "run" bobs and leans the model, "dead"
 // lays it down, an "attack" trigger swings it forward and a "damage" trigger flashes it red.
@@ -23,6 +24,7 @@
 
 #include "platform/core/scene.h"
 #include "platform/gl/font.h"
+#include "platform/gl/notice_layer.h"
 #include "platform/gl/ui_layout.h"
 #include "platform/services/services.h"
 
@@ -32,7 +34,7 @@ class Renderer {
 public:
     // Needs a current OpenGL ES 3.0 context. A font that cannot be read is logged and texts
     // then draw nothing.
-    explicit Renderer(Log* log = nullptr, const std::string& font_path = default_font_path);
+    explicit Renderer(Log& log, const std::string& font_path = default_font_path);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -43,6 +45,7 @@ public:
         float dt = 0;                     // game seconds since the last frame drawn
         int64_t scene_loads = 0;          // Runtime::scene_loads: poses start afresh on a change
         const ModalCard* card = nullptr;  // drawn over everything
+        const Notice* notice = nullptr;   // drawn over everything, the card too
         float world_scale = 1;            // the world's share of the resolution; the UI is whole
     };
     void render(const Scene* scene, const Frame& frame);

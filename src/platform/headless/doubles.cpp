@@ -1,3 +1,4 @@
+// The headless doubles of every service, and the fallbacks a Runtime fills missing services with.
 #include "platform/headless/doubles.h"
 
 #include <cstdio>
@@ -82,6 +83,26 @@ void ScriptedNetworkTime::poll() {
     if (!request_pending_) return;
     request_pending_ = false;
     report_now(succeed);
+}
+
+HeadlessServices& FallbackServices::doubles() {
+    if (!doubles_) doubles_ = std::make_unique<HeadlessServices>();
+    return *doubles_;
+}
+
+Services FallbackServices::fill(Services s) {
+    if (!s.prefs) s.prefs = &doubles().prefs;
+    if (!s.analytics) s.analytics = &doubles().analytics;
+    if (!s.adverts) s.adverts = &doubles().adverts;
+    if (!s.notifications) s.notifications = &doubles().notifications;
+    if (!s.browser) s.browser = &doubles().browser;
+    if (!s.clock) s.clock = &doubles().clock;
+    if (!s.log) s.log = &doubles().log;
+    if (!s.network_time) {
+        network_time_ = std::make_unique<ScriptedNetworkTime>(*s.clock);
+        s.network_time = network_time_.get();
+    }
+    return s;
 }
 
 void MemoryLog::write(Level level, std::string_view line) {

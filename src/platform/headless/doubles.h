@@ -1,6 +1,7 @@
 #pragma once
 // Headless doubles of every service: in memory, scripted and recording, for tests and tools.
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -116,11 +117,11 @@ private:
     int64_t monotonic_us_ = 0;
 };
 
-// Network time that follows the device clock unless set apart; requests end at the next poll
+// Network time that follows a device clock unless set apart; requests end at the next poll
 // with the scripted outcome.
 class ScriptedNetworkTime final : public NetworkTime {
 public:
-    explicit ScriptedNetworkTime(const ManualClock& clock) : clock_(&clock) {}
+    explicit ScriptedNetworkTime(const Clock& clock) : clock_(&clock) {}
     void start() override { ++starts, request_pending_ = true; }
     int subscribe(std::function<void(bool, uint64_t)> handler) override;
     void unsubscribe(int handle) override { handlers_.erase(handle); }
@@ -135,7 +136,7 @@ public:
     size_t subscribers() const { return handlers_.size(); }
 
 private:
-    const ManualClock* clock_;
+    const Clock* clock_;
     int64_t offset_ms_ = 0;
     bool request_pending_ = false;
     int next_ = 1;
@@ -174,6 +175,19 @@ struct HeadlessServices {
         return {&prefs,        &analytics, &adverts, &notifications,
                 &network_time, &browser,   &clock,   &log};
     }
+};
+
+// Doubles for the services a caller did not give, made on first need and owned here: what a
+// Runtime stands in with. The network time double follows the clock in use, given or not.
+class FallbackServices {
+public:
+    // `given` with every null service replaced by a double.
+    Services fill(Services given);
+
+private:
+    HeadlessServices& doubles();
+    std::unique_ptr<HeadlessServices> doubles_;
+    std::unique_ptr<ScriptedNetworkTime> network_time_;
 };
 
 }  // namespace sky

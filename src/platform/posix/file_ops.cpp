@@ -1,3 +1,4 @@
+// The POSIX file calls of the durable stores, called straight through.
 #include "platform/posix/file_ops.h"
 
 #include <fcntl.h>

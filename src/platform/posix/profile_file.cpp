@@ -1,8 +1,10 @@
+// The profile file: its format, loading with a fallback to the previous save, durable saves.
 #include "platform/posix/profile_file.h"
 
 #include <fcntl.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace sky {
@@ -81,21 +83,26 @@ std::string encode(const Values& values) {
     return out;
 }
 
-std::string decode(std::string_view bytes, Values& out) {
+bool decode(std::string_view bytes, Values& out, std::string& why) {
     out.clear();
-    if (bytes.empty()) return "empty file";
-    if (bytes.size() < header_bytes + trailer_bytes)
-        return "truncated (" + std::to_string(bytes.size()) + " bytes)";
-    if (bytes.substr(0, magic.size()) != magic) return "not a profile file";
-    if (auto v = get_le(bytes, 4, 4); v != version)
-        return "unsupported version " + std::to_string(v);
+    why.clear();
+    if (bytes.empty())
+        why = "empty file";
+    else if (bytes.size() < header_bytes + trailer_bytes)
+        why = "truncated (" + std::to_string(bytes.size()) + " bytes)";
+    else if (bytes.substr(0, magic.size()) != magic)
+        why = "not a profile file";
+    else if (auto v = get_le(bytes, 4, 4); v != version)
+        why = "unsupported version " + std::to_string(v);
+    if (!why.empty()) return false;
     size_t body_end = bytes.size() - trailer_bytes;
-    if (checksum(bytes.substr(0, body_end)) != get_le(bytes, body_end, 8))
-        return "checksum mismatch (damaged or truncated)";
+    if (checksum(bytes.substr(0, body_end)) != get_le(bytes, body_end, 8)) {
+        why = "checksum mismatch (damaged or truncated)";
+        return false;
+    }
 
     uint64_t count = get_le(bytes, 8, 4);
     Reader r(bytes.substr(header_bytes, body_end - header_bytes));
-    std::string why;
     for (uint64_t n = 0; n < count && why.empty(); ++n) {
         std::string_view key, text;
         uint64_t kind = 0, length = 0, number = 0;
@@ -116,8 +123,9 @@ std::string decode(std::string_view bytes, Values& out) {
         }
     }
     if (why.empty() && !r.at_end()) why = "bytes after the last entry";
-    if (!why.empty()) out.clear();
-    return why;
+    if (why.empty()) return true;
+    out.clear();
+    return false;
 }
 
 }  // namespace profile_format
@@ -132,17 +140,38 @@ std::string failed(const std::string& what, const std::string& path, int error) 
     return what + " " + path + ": " + std::strerror(error);
 }
 
+int64_t steady_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
 
-FileProfileStore::FileProfileStore(std::string folder, Log* log, FileOps& ops)
-    : folder_(std::move(folder)),
+FileProfileStore::FileProfileStore(std::string folder, Log& log, FileOps& ops)
+    : monotonic_ms(steady_ms),
+      folder_(std::move(folder)),
       main_(join(folder_, "profile.dat")),
       prev_(join(folder_, "profile.prev")),
       tmp_(join(folder_, "profile.tmp")),
       damaged_(join(folder_, "profile.damaged")),
       log_(log),
-      ops_(&ops) {
+      ops_(ops) {
     load();
+}
+
+FileProfileStore::~FileProfileStore() {
+    if (!dirty_) return;
+    std::string why = "saving is off for this run";
+    if (saving_ != ProfileSaving::off) {
+        if (before_write) before_write();
+        if (save(why)) {
+            if (after_durable_write) after_durable_write();
+            return;
+        }
+    }
+    log_.error("profile: the changes since the last save are lost, " + folder_ +
+               " keeps the save before them (" + why + ")");
 }
 
 bool FileProfileStore::has(std::string_view key) const {
@@ -170,8 +199,7 @@ void FileProfileStore::set_int(std::string_view key, int32_t value) {
         if (i && *i == value) return;  // the menu rewrites every key on each save
         it->second = value;
     }
-    dirty_ = true;
-    ++revision_;
+    changed();
 }
 
 void FileProfileStore::set_string(std::string_view key, std::string_view value) {
@@ -183,8 +211,7 @@ void FileProfileStore::set_string(std::string_view key, std::string_view value) 
         if (s && *s == value) return;
         it->second = std::string(value);
     }
-    dirty_ = true;
-    ++revision_;
+    changed();
 }
 
 std::vector<std::string> FileProfileStore::keys() const {
@@ -197,23 +224,38 @@ std::vector<std::string> FileProfileStore::keys() const {
 void FileProfileStore::clear() {
     if (values_.empty()) return;
     values_.clear();
+    changed();
+}
+
+void FileProfileStore::changed() {
     dirty_ = true;
+    changed_since_failure_ = true;
     ++revision_;
 }
 
 bool FileProfileStore::flush() {
     if (!dirty_) return true;
-    std::string why = save();
-    if (!why.empty()) {
-        if (failed_flushes_++ == 0)
-            log(Log::Level::warning, "profile: could not save " + main_ + " (" + why +
-                                         "); the changes are kept in memory and retried");
+    if (saving_ == ProfileSaving::off) return false;
+    // A failing save waits for a change or for its retry time: a full disk is not written to
+    // sixty times a second.
+    if (saving_ == ProfileSaving::failing && !changed_since_failure_ &&
+        monotonic_ms() < retry_at_ms_)
+        return false;
+    if (before_write) before_write();
+    std::string why;
+    if (!save(why)) {
+        saving_ = ProfileSaving::failing;
+        changed_since_failure_ = false;
+        retry_at_ms_ = monotonic_ms() + retry_ms;
+        if (failed_saves_++ == 0)
+            log_.warning("profile: could not save " + main_ + " (" + why +
+                         "); the changes are kept in memory and retried");
         return false;
     }
-    if (failed_flushes_ > 0)
-        log(Log::Level::debug,
-            "profile: saved after " + std::to_string(failed_flushes_) + " failed attempts");
-    failed_flushes_ = 0;
+    if (failed_saves_ > 0)
+        log_.debug("profile: saved after " + std::to_string(failed_saves_) + " failed attempts");
+    failed_saves_ = 0;
+    saving_ = ProfileSaving::working;
     dirty_ = false;
     if (after_durable_write) after_durable_write();
     return true;
@@ -222,34 +264,40 @@ bool FileProfileStore::flush() {
 // The main file is the newest save and prev the one before. Rotating main into prev and then
 // renaming the finished temporary file over main means a crash leaves one of: main whole and
 // prev whole; main missing and prev the newest save; main the new save. Each loads a whole save.
-std::string FileProfileStore::save() {
-    if (auto why = write_file(tmp_, profile_format::encode(values_)); !why.empty()) {
-        ops_->unlink(tmp_);  // a full disk wants its space back
-        return why;
+// The temporary file is fsynced before it is renamed, so a rename that reaches the disk never
+// names a file whose bytes did not; the folder is fsynced last, and only then is the save done.
+bool FileProfileStore::save(std::string& why) {
+    if (!write_file(tmp_, profile_format::encode(values_), why)) {
+        ops_.unlink(tmp_);  // a full disk wants its space back
+        return false;
     }
     if (main_is_save_) {
-        if (ops_->rename(main_, prev_) != 0 && errno != ENOENT) {
-            auto why = failed("rename", main_, errno);
-            ops_->unlink(tmp_);
-            return why;
+        if (ops_.rename(main_, prev_) != 0 && errno != ENOENT) {
+            why = failed("rename", main_, errno);
+            ops_.unlink(tmp_);
+            return false;
         }
         main_is_save_ = false;
     }
-    if (ops_->rename(tmp_, main_) != 0) {
-        auto why = failed("rename", tmp_, errno);
-        ops_->unlink(tmp_);
-        return why;
+    if (ops_.rename(tmp_, main_) != 0) {
+        why = failed("rename", tmp_, errno);
+        ops_.unlink(tmp_);
+        return false;
     }
     main_is_save_ = true;
-    return sync_folder();
+    return sync_folder(why);
 }
 
-std::string FileProfileStore::write_file(const std::string& path, std::string_view bytes) {
-    int fd = ops_->open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return failed("open", path, errno);
-    std::string why;
+bool FileProfileStore::write_file(const std::string& path, std::string_view bytes,
+                                  std::string& why) {
+    why.clear();
+    int fd = ops_.open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        why = failed("open", path, errno);
+        return false;
+    }
     while (!bytes.empty() && why.empty()) {
-        ssize_t n = ops_->write(fd, bytes.data(), bytes.size());
+        ssize_t n = ops_.write(fd, bytes.data(), bytes.size());
         if (n > 0)
             bytes.remove_prefix(size_t(n));
         else if (n == 0)
@@ -257,74 +305,90 @@ std::string FileProfileStore::write_file(const std::string& path, std::string_vi
         else if (errno != EINTR)
             why = failed("write", path, errno);
     }
-    if (why.empty() && ops_->fsync(fd) != 0) why = failed("fsync", path, errno);
+    if (why.empty() && ops_.fsync(fd) != 0) why = failed("fsync", path, errno);
     // close can report a write the device refused late.
-    if (ops_->close(fd) != 0 && why.empty()) why = failed("close", path, errno);
-    return why;
+    if (ops_.close(fd) != 0 && why.empty()) why = failed("close", path, errno);
+    return why.empty();
 }
 
-std::string FileProfileStore::sync_folder() {
+bool FileProfileStore::sync_folder(std::string& why) {
     const std::string& folder = folder_.empty() ? "." : folder_;
-    int fd = ops_->open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (fd < 0) return failed("open", folder, errno);
-    std::string why;
-    if (ops_->fsync(fd) != 0) why = failed("fsync", folder, errno);
-    ops_->close(fd);
-    return why;
+    int fd = ops_.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) {
+        why = failed("open", folder, errno);
+        return false;
+    }
+    bool ok = ops_.fsync(fd) == 0;
+    if (!ok) why = failed("fsync", folder, errno);
+    ops_.close(fd);
+    return ok;
 }
 
 void FileProfileStore::load() {
-    bool main_missing = false, prev_missing = false;
-    std::string main_why = read_file(main_, values_, main_missing);
-    if (main_why.empty()) {
+    Unusable main_kind{}, prev_kind{};
+    std::string main_why, prev_why;
+    if (read_file(main_, values_, main_kind, main_why)) {
         main_is_save_ = true;
         return;
     }
-    std::string prev_why = read_file(prev_, values_, prev_missing);
-    // Keep a damaged main file for whoever wants to rescue it; the next save replaces main.
-    std::string kept;
-    if (!main_missing && ops_->rename(main_, damaged_) == 0) kept = "; it is kept as " + damaged_;
+    bool prev_ok = read_file(prev_, values_, prev_kind, prev_why);
+    if (main_kind == Unusable::unreadable) return switch_saving_off(main_why, prev_ok);
+    if (!prev_ok && prev_kind == Unusable::unreadable) return switch_saving_off(prev_why, false);
 
-    if (prev_why.empty()) {
+    // Keep a damaged main file for whoever wants to rescue it; the next save replaces main.
+    bool main_missing = main_kind == Unusable::missing;
+    std::string kept;
+    if (!main_missing && ops_.rename(main_, damaged_) == 0) kept = "; it is kept as " + damaged_;
+    if (prev_ok) {
         if (main_missing)
-            log(Log::Level::debug,
-                "profile: " + main_ + " is missing; loaded the previous save " + prev_);
+            log_.debug("profile: " + main_ + " is missing; loaded the previous save " + prev_);
         else
-            log(Log::Level::warning, "profile: " + main_ + " is unusable (" + main_why +
-                                         "); loaded the previous save " + prev_ + kept);
-    } else if (!(main_missing && prev_missing)) {
-        log(Log::Level::warning, "profile: " + main_ + " is unusable (" + main_why +
-                                     ") and so is the previous save " + prev_ + " (" + prev_why +
-                                     "); starting with an empty profile" + kept);
+            log_.warning("profile: " + main_ + " is unusable (" + main_why +
+                         "); loaded the previous save " + prev_ + kept);
+    } else if (!(main_missing && prev_kind == Unusable::missing)) {
+        log_.warning("profile: " + main_ + " is unusable (" + main_why +
+                     ") and so is the previous save " + prev_ + " (" + prev_why +
+                     "); starting with an empty profile" + kept);
     }
 }
 
-std::string FileProfileStore::read_file(const std::string& path, profile_format::Values& out,
-                                        bool& missing) {
+void FileProfileStore::switch_saving_off(const std::string& why, bool on_previous) {
+    saving_ = ProfileSaving::off;
+    log_.error("profile: cannot read the saves in " + folder_ + " (" + why +
+               "); saving is off for this run so nothing there is overwritten, and the game "
+               "plays on " +
+               (on_previous ? "the previous save" : "an empty profile") + " in memory");
+}
+
+bool FileProfileStore::read_file(const std::string& path, profile_format::Values& out,
+                                 Unusable& kind, std::string& why) {
     out.clear();
-    int fd = ops_->open(path, O_RDONLY | O_CLOEXEC, 0);
-    missing = fd < 0 && errno == ENOENT;
-    if (missing) return "missing";
-    if (fd < 0) return failed("open", path, errno);
-    std::string bytes, why;
+    int fd = ops_.open(path, O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0) {
+        kind = errno == ENOENT ? Unusable::missing : Unusable::unreadable;
+        why = kind == Unusable::missing ? "missing" : failed("open", path, errno);
+        return false;
+    }
+    std::string bytes;
     char chunk[16384];
+    kind = Unusable::refused;
+    why.clear();
     while (why.empty()) {
-        ssize_t n = ops_->read(fd, chunk, sizeof chunk);
+        ssize_t n = ops_.read(fd, chunk, sizeof chunk);
         if (n == 0) break;
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0)
+        if (n < 0) {
+            // A folder in the file's place is there to be read, and is no profile.
+            if (errno != EISDIR) kind = Unusable::unreadable;
             why = failed("read", path, errno);
-        else if (bytes.size() + size_t(n) > profile_format::max_file_bytes)
+        } else if (bytes.size() + size_t(n) > profile_format::max_file_bytes) {
             why = "file too large";
-        else
+        } else {
             bytes.append(chunk, size_t(n));
+        }
     }
-    ops_->close(fd);
-    return why.empty() ? profile_format::decode(bytes, out) : why;
-}
-
-void FileProfileStore::log(Log::Level level, const std::string& line) const {
-    if (log_) log_->write(level, line);
+    ops_.close(fd);
+    return why.empty() && profile_format::decode(bytes, out, why);
 }
 
 }  // namespace sky

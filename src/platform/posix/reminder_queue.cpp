@@ -103,6 +103,7 @@ bool ReminderQueue::schedule(const Notification& n) {
     queue_.push_back(std::move(r));
     if (save()) {
         service_->queued();
+        if (on_change_) on_change_();
         return true;
     }
     queue_.pop_back();
@@ -142,7 +143,27 @@ void ReminderQueue::show_due() {
         changed = true;
     }
     // Shown before saved: a crash in between shows a reminder twice rather than never.
-    if (changed) save();
+    if (!changed) return;
+    save();
+    if (on_change_) on_change_();
+}
+
+size_t ReminderQueue::due_now() const {
+    int64_t local_ms = local_now_ms();
+    size_t n = 0;
+    for (auto& r : queue_) n += r.n.deliver_local_ms <= local_ms;
+    return n;
+}
+
+std::optional<int64_t> ReminderQueue::next_due_utc_ms() const {
+    int64_t local_ms = local_now_ms();
+    std::optional<int64_t> next;
+    for (auto& r : queue_) {
+        if (r.n.deliver_local_ms > local_ms && (!next || r.n.deliver_local_ms < *next))
+            next = r.n.deliver_local_ms;
+    }
+    if (!next) return std::nullopt;
+    return *next - int64_t(clock_->local_offset_minutes()) * 60000;
 }
 
 void ReminderQueue::lose_service(const std::string& why) {

@@ -1,6 +1,7 @@
 #pragma once
-// Reminders kept until they are due. Neither a desktop nor a page can show anything while the
-// game is closed, so scheduled reminders wait in a small queue file in the data folder
+// Reminders kept until they are due. A page cannot show anything while the game is closed (a
+// desktop can be woken for it: platform/desktop/reminder_scheduler.h), so scheduled reminders
+// wait in a small queue file in the data folder
 // (replaced whole: temp file, fsync, rename, fsync of the folder) and `poll()` shows each one
 // through the notification service once its device-local time has come, the first poll after
 // start-up included, so a reminder that fell due while the game was closed is shown when it
@@ -14,7 +15,9 @@
 // and at most `max_shown_per_poll` shown in one poll, so a frame never waits on many showings.
 // A file that cannot be read whole, or holds a reminder outside those bounds, is damaged: it is
 // kept aside as `<file>.damaged`, and the reminders that could be read are written anew.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,14 @@ public:
     void poll() override;
 
     size_t queued() const { return queue_.size(); }
+    // Reminders whose time has come but which are still queued (not shown yet, or failed).
+    size_t due_now() const;
+    // When the earliest reminder not yet due falls due, in UTC at today's zone offset; none
+    // when no reminder waits for a later time.
+    std::optional<int64_t> next_due_utc_ms() const;
+    // Called whenever reminders join or leave the queue, so something outside the game can wake
+    // it for the next one.
+    void on_change(std::function<void()> observer) { on_change_ = std::move(observer); }
     const std::string& path() const { return path_; }
 
 private:
@@ -82,6 +93,7 @@ private:
     bool available_ = false;
     std::vector<NotificationChannel> channels_;
     std::vector<Reminder> queue_;
+    std::function<void()> on_change_;
 };
 
 }  // namespace sky

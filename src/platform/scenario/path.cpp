@@ -1,3 +1,4 @@
+// Scenario paths: reading their text, and resolving, reading and writing what they name.
 #include "platform/scenario/path.h"
 
 #include <algorithm>
@@ -339,32 +340,35 @@ Value read_property(const Ref& r) {
     return widget<Animator>(o, "Animator").trigger_count(r.param);  // anim_trigger
 }
 
-void check(const std::string& error, const std::string& what) {
-    if (!error.empty()) invalid(what + " " + error);
+// A write reflection refused ends the line, naming what was written and why.
+void check(bool written, const std::string& why, const std::string& what) {
+    if (!written) invalid(what + " " + why);
 }
 
 void write_property(const Ref& r, const Value& v) {
     Object* o = r.object;
     const std::string& n = r.name;
+    std::string why;
     if (n == "active" || n == "active_self") {
         bool b = false;
-        check(detail::scalar<bool>::set(b, v), "." + n);
+        check(detail::scalar<bool>::set(b, v, why), why, "." + n);
         o->set_active(b);
     } else if (n == "position" || n == "local_scale") {
         glm::vec3 p{0.0f};
-        check(detail::scalar<glm::vec3>::set(p, v), "." + n);
+        check(detail::scalar<glm::vec3>::set(p, v, why), why, "." + n);
         if (n == "position")
             o->set_position(p);
         else
             o->local_scale = p;
     } else if (n == "text") {
         if (auto t = o->get<Text>())
-            check(detail::scalar<std::string>::set(t->text, v), ".text");
+            check(detail::scalar<std::string>::set(t->text, v, why), why, ".text");
         else
-            check(detail::scalar<std::string>::set(widget<Text3D>(o, "Text or Text3D").text, v),
-                  ".text");
+            check(
+                detail::scalar<std::string>::set(widget<Text3D>(o, "Text or Text3D").text, v, why),
+                why, ".text");
     } else if (n == "value") {
-        check(detail::scalar<float>::set(widget<Slider>(o, "Slider").value, v), ".value");
+        check(detail::scalar<float>::set(widget<Slider>(o, "Slider").value, v, why), why, ".value");
     } else {
         invalid("." + n + " cannot be set");
     }
@@ -448,10 +452,11 @@ Value read(const Ref& r, Session& s) {
 }
 
 void write(const Ref& r, const Value& v, Session&) {
+    std::string why;
     if (r.kind == Ref::Kind::field)
-        return check(r.field->set(*r.component, v), std::string(r.field->name));
+        return check(r.field->set(*r.component, v, why), why, std::string(r.field->name));
     if (r.kind == Ref::Kind::element)
-        return check(r.field->set_at(*r.component, r.index, v),
+        return check(r.field->set_at(*r.component, r.index, v, why), why,
                      std::string(r.field->name) + "[" + std::to_string(r.index) + "]");
     if (r.kind == Ref::Kind::property) return write_property(r, v);
     invalid(

@@ -11,6 +11,13 @@
 
 namespace sky {
 
+// Whether the profile's changes reach durable storage.
+enum class ProfileSaving {
+    working,  // every change so far is saved, or nothing has failed yet
+    failing,  // the last save failed: the changes are kept in memory and the save is retried
+    off,      // the stored profile could not be read, so this run writes nothing over it
+};
+
 // The persistent key-value profile. A missing int reads 0, a missing string "". Reads are
 // served from memory; `flush` makes every change so far durable (called at the end of frames).
 class ProfileStore {
@@ -24,6 +31,8 @@ public:
     virtual std::vector<std::string> keys() const = 0;  // sorted
     virtual void clear() = 0;  // tools and tests only: the game never deletes a key
     virtual bool flush() = 0;  // true when everything written so far is durable
+    // Stores that keep nothing on a device never fail to save.
+    virtual ProfileSaving saving() const { return ProfileSaving::working; }
     // Goes up with every change: a reader may keep what it read while this stays the same.
     virtual uint64_t revision() const = 0;
 };
@@ -113,7 +122,9 @@ public:
     void error(std::string_view line) { write(Level::error, line); }
 };
 
-// Non-owning view of one set of services; whoever builds the runtime owns them.
+// Non-owning view of one set of services. Whoever builds a Runtime owns the services it gives;
+// one left null is filled by the Runtime from a headless double of its own, so the view a Runtime
+// hands out has every service present.
 struct Services {
     ProfileStore* prefs = nullptr;
     Analytics* analytics = nullptr;

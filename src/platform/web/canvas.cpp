@@ -1,3 +1,4 @@
+// The page's canvas: WebGL 2 context, pointer, touch, keys and the back gesture.
 #include "platform/web/canvas.h"
 
 #include <emscripten/emscripten.h>
@@ -5,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace sky {
 namespace {
@@ -17,6 +19,40 @@ EM_JS(void, sky_resume_sound, (), {
         if (c && c.audioCtx && c.audioCtx.state == "suspended") c.audioCtx.resume();
     }
 });
+
+// The back gesture pops the guard entry; popstate counts it for the game.
+EM_JS(void, sky_listen_back, (), {
+    window.addEventListener(
+        "popstate", function() { Module.skyBacks = (Module.skyBacks || 0) + 1; });
+});
+EM_JS(void, sky_push_back_guard, (), { history.pushState({skyloop : 1}, ""); });
+EM_JS(int, sky_take_backs, (), {
+    var n = Module.skyBacks || 0;
+    Module.skyBacks = 0;
+    return n;
+});
+
+// The browser's key names as the desktop's shortcut table spells them; nullptr for the others.
+const char* shortcut_name(const char* key) {
+    static const std::pair<const char*, const char*> names[] = {
+        {" ", "Space"},
+        {"Enter", "Enter"},
+        {"Escape", "Escape"},
+        {"b", "B"},
+        {"B", "B"},
+        {"1", "1"},
+        {"2", "2"},
+        {"3", "3"},
+        {"Tab", "Tab"},
+        {"ArrowLeft", "Left"},
+        {"ArrowRight", "Right"},
+        {"ArrowUp", "Up"},
+        {"ArrowDown", "Down"},
+    };
+    for (auto [web, ours] : names)
+        if (std::strcmp(key, web) == 0) return ours;
+    return nullptr;
+}
 
 PointerEvent::Kind kind_of(int type) {
     switch (type) {
@@ -58,10 +94,14 @@ EM_BOOL touch(int type, const EmscriptenTouchEvent* e, void* user) {
     return EM_TRUE;  // no made-up mouse events after it
 }
 
-EM_BOOL key(int, const EmscriptenKeyboardEvent*, void* user) {
+EM_BOOL key(int, const EmscriptenKeyboardEvent* e, void* user) {
     sky_resume_sound();
     static_cast<WebCanvas*>(user)->on_gesture();
-    return EM_FALSE;
+    if (e->repeat) return EM_FALSE;  // a held key presses once
+    const char* name = shortcut_name(e->key);
+    if (!name) return EM_FALSE;
+    static_cast<WebCanvas*>(user)->on_key(name);
+    return EM_TRUE;  // Tab and the arrows neither move the focus nor scroll the page
 }
 
 }  // namespace
@@ -91,6 +131,8 @@ std::unique_ptr<WebCanvas> WebCanvas::open(const std::string& selector, std::str
     emscripten_set_touchend_callback(s, self, EM_FALSE, touch);
     emscripten_set_touchcancel_callback(s, self, EM_FALSE, touch);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, key);
+    sky_listen_back();
+    canvas->arm_back_guard();
     canvas->fit();
     return canvas;
 }
@@ -125,6 +167,16 @@ std::vector<PointerEvent> WebCanvas::take_pointer_events() {
     out.swap(events_);
     return out;
 }
+
+std::vector<std::string> WebCanvas::take_keys() {
+    std::vector<std::string> out;
+    out.swap(keys_);
+    return out;
+}
+
+int WebCanvas::take_back_presses() { return sky_take_backs(); }
+
+void WebCanvas::arm_back_guard() { sky_push_back_guard(); }
 
 void WebCanvas::on_mouse(int kind, glm::vec2 css) {
     events_.push_back({kind_of(kind), css * pixel_ratio()});

@@ -8,6 +8,11 @@
 // events a browser makes up after a tap, so a tap counts once; the first finger down drives the
 // pointer until it lifts. Browsers hold sound back until a gesture: every tap, click or key
 // resumes it, and the game opens its sound only after the first.
+//
+// Keys come out by the desktop's shortcut names ("Escape", "Tab", "Left", ...). The phone's
+// back gesture (and the browser's back button) comes out as a back press: the page keeps one
+// guard entry in its history, which the gesture pops; the game re-arms it when the press closed
+// something, so a back gesture with nothing left to close leaves the page as usual.
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
@@ -32,6 +37,9 @@ public:
     glm::ivec2 fit();
     glm::ivec2 framebuffer_size() const { return size_; }
     std::vector<PointerEvent> take_pointer_events();
+    std::vector<std::string> take_keys();
+    int take_back_presses();  // back gestures since the last call
+    void arm_back_guard();    // the next back gesture comes to the game
     // Framebuffer pixels per CSS pixel of the page.
     float pixel_ratio() const;
 
@@ -42,6 +50,7 @@ public:
     void on_gesture() { gestured_ = true; }
     void on_mouse(int kind, glm::vec2 css);
     void on_touch(int kind, int id, glm::vec2 css);
+    void on_key(std::string name) { keys_.push_back(std::move(name)); }
 
 private:
     WebCanvas(std::string selector, int context);
@@ -53,6 +62,7 @@ private:
     int finger_ = -1;  // the touch that drives the pointer, -1 for none
     bool gestured_ = false;
     std::vector<PointerEvent> events_;
+    std::vector<std::string> keys_;
 };
 
 }  // namespace sky

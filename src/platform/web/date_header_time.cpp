@@ -45,7 +45,7 @@ EM_JS(double, sky_js_time_now, (), {
 
 }  // namespace
 
-DateHeaderTime::DateHeaderTime(const Clock* clock, Log* log) : clock_(clock), log_(log) {}
+DateHeaderTime::DateHeaderTime(const Clock& clock, Log& log) : clock_(clock), log_(log) {}
 
 void DateHeaderTime::start() {
     if (asking_) return;
@@ -61,8 +61,8 @@ int DateHeaderTime::subscribe(std::function<void(bool ok, uint64_t ms)> handler)
 void DateHeaderTime::unsubscribe(int handle) { handlers_.erase(handle); }
 
 int64_t DateHeaderTime::now_utc_ms() const {
-    if (!synced_) return clock_->utc_ms();
-    return synced_network_ms_ + (clock_->monotonic_us() - synced_mono_us_) / 1000;
+    if (!synced_) return clock_.utc_ms();
+    return synced_network_ms_ + (clock_.monotonic_us() - synced_mono_us_) / 1000;
 }
 
 void DateHeaderTime::poll() {
@@ -74,9 +74,9 @@ void DateHeaderTime::poll() {
     if (ok) {
         synced_ = true;
         synced_network_ms_ = int64_t(std::llround(sky_js_time_now()));
-        synced_mono_us_ = clock_->monotonic_us();
-    } else if (log_) {
-        log_->warning("network time: the page's server gave no time");
+        synced_mono_us_ = clock_.monotonic_us();
+    } else {
+        log_.warning("network time: the page's server gave no time");
     }
     // A handler may unsubscribe itself, or another.
     auto handlers = handlers_;

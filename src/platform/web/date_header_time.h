@@ -17,7 +17,7 @@ namespace sky {
 
 class DateHeaderTime final : public NetworkTime {
 public:
-    DateHeaderTime(const Clock* clock, Log* log);
+    DateHeaderTime(const Clock& clock, Log& log);
 
     void start() override;
     int subscribe(std::function<void(bool ok, uint64_t ms)> handler) override;
@@ -26,8 +26,8 @@ public:
     void poll() override;
 
 private:
-    const Clock* clock_;
-    Log* log_;
+    const Clock& clock_;
+    Log& log_;
     bool asking_ = false;
     bool synced_ = false;
     int64_t synced_network_ms_ = 0;  // the server's time at the moment of the last reply

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/widgets.h"
@@ -27,14 +28,58 @@ public:
     void start() override { fit(); }
     void update() override { fit(); }
 
+    // Fits again only when something the fit reads changed since the last fit: the screen's
+    // size, the lens, the bands, the corners, or the camera's place (something else moved it).
     void fit() {
         if (!camera || corners.empty()) return;
         const glm::vec2 screen = camera->screen_size();
         if (screen.x < 1 || screen.y < 1) return;
+        if (fitted_ && *fitted_ == basis(screen) && fitted_corners_ == corners) return;
+        if (settle(screen)) {
+            fitted_ = basis(screen);
+            fitted_corners_ = corners;
+        } else {
+            fitted_.reset();  // the next frame goes on from here
+        }
+    }
+
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(board_view, camera),
+        SKY_FIELD(board_view, corners),
+        SKY_FIELD(board_view, top),
+        SKY_FIELD(board_view, top_wide),
+        SKY_FIELD(board_view, bottom),
+        SKY_FIELD(board_view, side));
+    // clang-format on
+
+private:
+    // Everything but the corners that a fit reads.
+    struct Basis {
+        const Camera* camera;
+        glm::vec2 screen;
+        glm::vec3 lens;   // field of view, narrowest horizontal view, near plane
+        glm::vec4 bands;  // top, top_wide, bottom, side
+        glm::vec3 place;
+        glm::quat turn;
+        bool operator==(const Basis&) const = default;
+    };
+    Basis basis(glm::vec2 screen) const {
+        const Object& eye = camera->object();
+        return {camera,
+                screen,
+                {camera->field_of_view, camera->min_horizontal_fov, camera->near_plane},
+                {top, top_wide, bottom, side},
+                eye.position(),
+                eye.rotation()};
+    }
+
+    // False when the rounds ran out before the picture settled.
+    bool settle(glm::vec2 screen) {
         const float s = ui_scale(screen);
         const float above = screen.x > screen.y ? top_wide : top;
         const glm::vec2 lo(side * s, above * s), hi(screen.x - side * s, screen.y - bottom * s);
-        if (hi.x - lo.x < 1 || hi.y - lo.y < 1) return;
+        if (hi.x - lo.x < 1 || hi.y - lo.y < 1) return true;  // no band to fit into
         Object& eye = camera->object();
         const glm::quat turn = eye.rotation();
         const glm::vec3 forward = turn * glm::vec3(0, 0, 1), right = turn * glm::vec3(1, 0, 0),
@@ -44,9 +89,9 @@ public:
         middle /= float(corners.size());
         const float tan_half =
             std::tan(glm::radians(camera->vertical_fov(screen.x / screen.y)) * 0.5f);
-        // Zoom, then slide the picture's middle onto the band's middle; a few rounds settle it,
-        // and every frame starts from the last frame's answer.
-        for (int round = 0; round < 6; ++round) {
+        // Zoom, then slide the picture's middle onto the band's middle, round after round until
+        // a round moves it by less than a hundredth of a pixel.
+        for (int round = 0; round < 64; ++round) {
             glm::vec2 a(1e9f), b(-1e9f);
             bool behind = false;
             for (glm::vec3 c : corners) {
@@ -65,20 +110,19 @@ public:
             const float wanted = depth / k;
             const glm::vec2 off = (a + b) * 0.5f - (lo + hi) * 0.5f;
             const float per_pixel = 2 * wanted * tan_half / screen.y;  // world units at the board
-            eye.local_position +=
+            const glm::vec3 move =
                 forward * (depth - wanted) + right * (off.x * per_pixel) - up * (off.y * per_pixel);
+            // A move under a hundredth of a pixel is not made: fitting a fitted camera again
+            // leaves it exactly where it is, so a resumed match frames the board as the
+            // uninterrupted one did.
+            if (glm::length(move) < 0.01f * per_pixel) return true;
+            eye.local_position += move;
         }
+        return false;
     }
 
-    // clang-format off
-    static constexpr auto fields = reflect(
-        SKY_FIELD(board_view, camera),
-        SKY_FIELD(board_view, corners),
-        SKY_FIELD(board_view, top),
-        SKY_FIELD(board_view, top_wide),
-        SKY_FIELD(board_view, bottom),
-        SKY_FIELD(board_view, side));
-    // clang-format on
+    std::optional<Basis> fitted_;  // what the camera was last fitted for
+    std::vector<glm::vec3> fitted_corners_;
 };
 
 }  // namespace sky

@@ -3,9 +3,8 @@
 #include <string>
 
 #include "menu/open_case.h"
-#include "platform/services/profile_keys.h"
-#include "platform/services/services.h"
 #include "platform/ui/widgets.h"
+#include "scene_utils/language.h"
 #include "scene_utils/lung.h"
 
 namespace sky {
@@ -26,8 +25,7 @@ public:
     void update() override {
         if (!dealer) return;
         deal_one_of_all();
-        const bool rus =
-            services().prefs->get_string(profile_key::language) == language_code::russian;
+        const bool rus = language_(*services().prefs) == language::russian;
         const int left = dealer->kolvo_cards - dealer->give_cards;
         if (text) text->text = dealer->kolvo_cards > 0 ? cards_left(rus, left) : "";
         if (button_label) {
@@ -80,6 +78,7 @@ private:
         if (skin) return (rus ? "СКИН " : "SKIN ") + number;
         return (rus ? "ОРУЖИЕ " : "WEAPON ") + number;
     }
+    language_reader language_;
 };
 
 }  // namespace sky

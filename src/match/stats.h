@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "match/hud_text.h"
 #include "platform/core/object.h"
+#include "platform/services/profile_keys.h"
+#include "platform/services/profile_value.h"
 #include "platform/ui/widgets.h"
 
 namespace sky {
@@ -137,6 +140,12 @@ private:
     void take_off(int j);
     void win_level();
     void win_lessons();
+
+    hud_texts hud_texts_;  // the texts last written, with the figures they show
+    // The human's statistics, as the profile gives them.
+    profile_value<int32_t> health_{profile_key::health};
+    profile_value<int32_t> damage_{profile_key::damage};
+    profile_value<int32_t> defense_{profile_key::defense};
 
 public:
     // clang-format off

@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -33,7 +34,9 @@ public:
     // Hierarchy.
     Object* parent() const { return parent_; }
     int child_count() const { return int(children_.size()); }
-    Object* child(int i) const;  // nullptr outside 0..child_count()-1
+    Object* child(int i) const {  // nullptr outside 0..child_count()-1
+        return i >= 0 && i < int(children_.size()) ? children_[size_t(i)].get() : nullptr;
+    }
     int sibling_index() const;
     // Moves under `parent` (nullptr: the top level) as its last child. With keep_world the world
     // position and rotation stay as they were.
@@ -56,11 +59,17 @@ public:
     void look_at(glm::vec3 point);     // forward towards the point, up as near world up as can be
     void rotate(glm::vec3 euler_deg);  // about the object's own axes
 
-    // Components.
+    // Components. The first one that is a T; a final Behaviour is known by its tag alone, any
+    // other class (a base looked up for its derived ones) by a cast.
     template <class T>
     T* get() const {
-        for (auto& c : components_)
-            if (auto t = dynamic_cast<T*>(c.get())) return t;
+        if constexpr (std::is_final_v<T> && std::is_base_of_v<Behaviour<T>, T>) {
+            for (auto& c : components_)
+                if (c->type_id() == &detail::type_tag<T>) return static_cast<T*>(c.get());
+        } else {
+            for (auto& c : components_)
+                if (auto t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     template <class T, class... Args>

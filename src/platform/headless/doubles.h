@@ -20,8 +20,12 @@ public:
     void set_int(std::string_view key, int32_t value) override;
     void set_string(std::string_view key, std::string_view value) override;
     std::vector<std::string> keys() const override;
-    void clear() override { values_.clear(); }
+    void clear() override {
+        values_.clear();
+        ++revision_;
+    }
     bool flush() override { return true; }
+    uint64_t revision() const override { return revision_; }
 
     // The stored value with its kind, or nullptr for a missing key (tools that must tell an
     // int 0 from a string "").
@@ -31,6 +35,9 @@ public:
 
 protected:
     std::map<std::string, Stored, std::less<>> values_;
+
+private:
+    uint64_t revision_ = 0;
 };
 
 class RecordingAnalytics final : public Analytics {

@@ -33,6 +33,8 @@ public:
     virtual bool flush() = 0;  // true when everything written so far is durable
     // Stores that keep nothing on a device never fail to save.
     virtual ProfileSaving saving() const { return ProfileSaving::working; }
+    // Goes up with every change: a reader may keep what it read while this stays the same.
+    virtual uint64_t revision() const = 0;
 };
 
 // Read-modify-write of a profile counter: adds `delta` to the stored integer, stopping at the

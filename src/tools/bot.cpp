@@ -182,7 +182,8 @@ bool MatchBot::losing() const {
 // The boosts while their buttons show, as the style wants them: casual and grinder use the
 // tornado and the ice for as long as a rival stands and the coins whenever they are ready;
 // thrifty only while losing; skilled the ice on two opponents or more on one tile (or on the
-// last one), the tornado once no two stand together, the coins whenever they are ready.
+// last one), the tornado once no two stand together, the coins whenever they are ready. In the
+// tutorial every style follows the lessons.
 bool MatchBot::use_boosts() {
     main& m = *human_;
     if (m.vibor_ice) {
@@ -199,10 +200,12 @@ bool MatchBot::use_boosts() {
         if (t < on_tile.size()) together = std::max(together, ++on_tile[t]);
     }
     bool tornado = rivals > 0, ice = rivals > 0, coins = true;
-    if (style_ == Style::thrifty) {
+    // The lessons ask for every boost in turn, whatever the style.
+    const Style style = m.lossons ? Style::casual : style_;
+    if (style == Style::thrifty) {
         bool behind = losing();
         tornado = tornado && behind, ice = ice && behind, coins = behind;
-    } else if (style_ == Style::skilled) {
+    } else if (style == Style::skilled) {
         ice = ice && (together >= 2 || rivals == 1);
         tornado = tornado && together <= 1;
     }

@@ -16,13 +16,15 @@ class board_view final : public Behaviour<board_view> {
 public:
     Camera* camera = nullptr;
     std::vector<glm::vec3> corners;  // world points that must stay in sight
-    // Bands kept free, in pixels of the 1080x1920 reference as the UI scales them: the HUD
-    // above (on a screen wider than tall only its cards, as the statistics below them sit
-    // beside the board), the buttons below, a margin at the sides.
+    // Bands kept free, in reference pixels as the UI scales them. Upright: the HUD above, the
+    // buttons below, a margin at the sides. Wide: the cards and the controls stand in columns
+    // at the sides, the prompts above and the lesson window below.
     float top = 440;
-    float top_wide = 270;
     float bottom = 520;
     float side = 30;
+    float top_wide = 130;
+    float bottom_wide = 30;
+    float side_wide = 560;
 
     void start() override { fit(); }
     void update() override { fit(); }
@@ -32,8 +34,10 @@ public:
         const glm::vec2 screen = camera->screen_size();
         if (screen.x < 1 || screen.y < 1) return;
         const float s = ui_scale(screen);
-        const float above = screen.x > screen.y ? top_wide : top;
-        const glm::vec2 lo(side * s, above * s), hi(screen.x - side * s, screen.y - bottom * s);
+        const bool wide = is_wide(screen);
+        const float above = wide ? top_wide : top, below = wide ? bottom_wide : bottom,
+                    beside = wide ? side_wide : side;
+        const glm::vec2 lo(beside * s, above * s), hi(screen.x - beside * s, screen.y - below * s);
         if (hi.x - lo.x < 1 || hi.y - lo.y < 1) return;
         Object& eye = camera->object();
         const glm::quat turn = eye.rotation();
@@ -75,9 +79,11 @@ public:
         SKY_FIELD(board_view, camera),
         SKY_FIELD(board_view, corners),
         SKY_FIELD(board_view, top),
-        SKY_FIELD(board_view, top_wide),
         SKY_FIELD(board_view, bottom),
-        SKY_FIELD(board_view, side));
+        SKY_FIELD(board_view, side),
+        SKY_FIELD(board_view, top_wide),
+        SKY_FIELD(board_view, bottom_wide),
+        SKY_FIELD(board_view, side_wide));
     // clang-format on
 };
 

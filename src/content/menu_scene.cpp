@@ -8,6 +8,7 @@
 #include "content/case_badge.h"
 #include "content/clouds.h"
 #include "content/menu_models.h"
+#include "content/wide_layout.h"
 #include "daily/daily_panel.h"
 #include "menu/button_buy.h"
 #include "menu/load_lvl_but.h"
@@ -107,9 +108,9 @@ void build_main_menu(Scene& s, Object& ui, menu& m) {
     auto& cases = store.add<case_badge>();
     cases.badge = &badge;
     cases.count = &value_text(s, badge, "count", {0, 0, 80, 80}, 44);
-    button(s, p, "settings", {-150, 800, 290, 120}, m, "close_open_settings", "SETTINGS",
+    button(s, p, "settings", {-150, 800, 290, 130}, m, "close_open_settings", "SETTINGS",
            "НАСТРОЙКИ", plain);
-    button(s, p, "quest", {150, 800, 290, 120}, m, "button_quest", "QUESTS", "ЗАДАНИЯ", plain);
+    button(s, p, "quest", {150, 800, 290, 130}, m, "button_quest", "QUESTS", "ЗАДАНИЯ", plain);
 }
 
 void build_top_bar(Scene& s, Object& ui, menu& m) {
@@ -143,9 +144,9 @@ void build_browser(Scene& s, Object& p, menu& m, bool skins, float y) {
         std::vector<Object*> list = models(s, holder, weapon_models, false);
         for (size_t k = 0; k < list.size(); ++k) m.weapon_moment[k] = list[k];
     }
-    button(s, sec, "back", {-440, -40, 120, 120}, m, skins ? "skin_back" : "skin_back_weapon", "<",
+    button(s, sec, "back", {-440, -40, 130, 130}, m, skins ? "skin_back" : "skin_back_weapon", "<",
            "<", plain);
-    button(s, sec, "next", {440, -40, 120, 120}, m, skins ? "skin_next" : "skin_next_weapon", ">",
+    button(s, sec, "next", {440, -40, 130, 130}, m, skins ? "skin_next" : "skin_next_weapon", ">",
            ">", plain);
     m.page_UI[i] = &value_text(s, sec, "page", {0, -200, 200, 60}, 40);
     label(s, sec, "level_caption", {-340, 140, 220, 60}, "LEVEL", "УРОВЕНЬ", 36);
@@ -155,16 +156,16 @@ void build_browser(Scene& s, Object& p, menu& m, bool skins, float y) {
     if (skins)
         for (int k = 0; k < 3; ++k)
             m.stats_UI_skin[k] = &value_text(s, sec, "stat_" + std::to_string(k),
-                                             {-300 + 300.0f * float(k), 200, 300, 50}, 32);
+                                             {-300 + 300.0f * float(k), 200, 300, 50}, 34);
     else
-        m.stats_UI_gun[0] = &value_text(s, sec, "stat_0", {0, 200, 300, 50}, 32);
+        m.stats_UI_gun[0] = &value_text(s, sec, "stat_0", {0, 200, 300, 50}, 34);
     auto& controls = skins ? m.UI_button_skin : m.UI_button_weapon;
     controls[0] =
-        &label(s, sec, "not_owned", {0, 280, 420, 90}, "NOT OWNED", "НЕ ОТКРЫТО", 48).object();
+        &label(s, sec, "not_owned", {0, 280, 420, 130}, "NOT OWNED", "НЕ ОТКРЫТО", 48).object();
     controls[1] =
-        &button(s, sec, "choose", {0, 280, 420, 90}, m,
+        &button(s, sec, "choose", {0, 280, 420, 130}, m,
                 skins ? "button_change_skin" : "button_change_weapon", "CHOOSE", "ВЫБРАТЬ", go);
-    controls[2] = &label(s, sec, "chosen", {0, 280, 420, 90}, "CHOSEN", "ВЫБРАНО", 48).object();
+    controls[2] = &label(s, sec, "chosen", {0, 280, 420, 130}, "CHOSEN", "ВЫБРАНО", 48).object();
 }
 
 void build_inventory(Scene& s, Object& ui, menu& m) {
@@ -177,7 +178,7 @@ void build_inventory(Scene& s, Object& ui, menu& m) {
                                     {-330 + 330.0f * float(k), -650, 330, 60}, 36);
     build_browser(s, p, m, true, -270);
     build_browser(s, p, m, false, 390);
-    back(button(s, p, "close", {0, 860, 400, 110}, m, "close_open_inventory", "BACK", "НАЗАД",
+    back(button(s, p, "close", {0, 860, 400, 130}, m, "close_open_inventory", "BACK", "НАЗАД",
                 plain));
 }
 
@@ -199,10 +200,10 @@ void build_store(Scene& s, Object& ui, menu& m) {
         image(s, row, "look", {-440, 0, 120, 120}, case_looks[k]);
         label(s, row, "name", {-200, -30, 340, 60}, case_names[k].eng, case_names[k].rus, 34);
         m.luckyBOX_UI[k] = &value_text(s, row, "count", {-200, 35, 200, 60}, 40);
-        button(s, row, "buy", {130, 0, 260, 110}, m, buy_cases[k], case_prices[k].eng,
+        button(s, row, "buy", {130, 0, 260, 130}, m, buy_cases[k], case_prices[k].eng,
                case_prices[k].rus, go);
         Object& open =
-            button(s, row, "open", {400, 0, 220, 110}, m, "button_case", "OPEN", "ОТКРЫТЬ", plain);
+            button(s, row, "open", {400, 0, 220, 130}, m, "button_case", "OPEN", "ОТКРЫТЬ", plain);
         auto& b = *open.get<Button>();
         b.has_argument = true;
         b.argument = k + 1;
@@ -217,10 +218,10 @@ void build_store(Scene& s, Object& ui, menu& m) {
         image(s, row, "look", {-440, 0, 120, 120}, boost_icons[k]);
         label(s, row, "name", {-200, -30, 340, 60}, boost_names[k].eng, boost_names[k].rus, 34);
         m.speedUP_UI[k] = &value_text(s, row, "count", {-200, 35, 200, 60}, 40);
-        button(s, row, "buy", {300, 0, 360, 110}, m, buy_boosts[k], boost_prices[k].eng,
+        button(s, row, "buy", {300, 0, 360, 130}, m, buy_boosts[k], boost_prices[k].eng,
                boost_prices[k].rus, go);
     }
-    back(button(s, p, "close", {0, 860, 400, 110}, m, "close_open_store", "BACK", "НАЗАД", plain));
+    back(button(s, p, "close", {0, 860, 400, 130}, m, "close_open_store", "BACK", "НАЗАД", plain));
 }
 
 void build_settings(Scene& s, Object& ui, menu& m) {
@@ -229,20 +230,20 @@ void build_settings(Scene& s, Object& ui, menu& m) {
     label(s, p, "title", {0, -820, 800, 110}, "SETTINGS", "НАСТРОЙКИ", 80);
     label(s, p, "language", {0, -560, 600, 70}, "LANGUAGE", "ЯЗЫК", 48);
     Object& eng =
-        button(s, p, "english", {-230, -440, 400, 110}, m, "but_eng2", "ENGLISH", "ENGLISH", plain);
+        button(s, p, "english", {-230, -440, 400, 130}, m, "but_eng2", "ENGLISH", "ENGLISH", plain);
     Object& rus =
-        button(s, p, "russian", {230, -440, 400, 110}, m, "but_rus2", "РУССКИЙ", "РУССКИЙ", plain);
+        button(s, p, "russian", {230, -440, 400, 130}, m, "but_rus2", "РУССКИЙ", "РУССКИЙ", plain);
     m.icon_language[0] = &image(s, eng, "chosen", {170, -40, 50, 50}, "icon_check");
     m.icon_language[1] = &image(s, rus, "chosen", {170, -40, 50, 50}, "icon_check");
     label(s, p, "music", {0, -260, 600, 70}, "MUSIC", "МУЗЫКА", 48);
-    m.but_music[0] = &button(s, p, "music_off", {0, -140, 400, 110}, m, "but_music1", "MUSIC: OFF",
+    m.but_music[0] = &button(s, p, "music_off", {0, -140, 400, 130}, m, "but_music1", "MUSIC: OFF",
                              "МУЗЫКА: ВЫКЛ", plain);
-    m.but_music[1] = &button(s, p, "music_on", {0, -140, 400, 110}, m, "but_music0", "MUSIC: ON",
+    m.but_music[1] = &button(s, p, "music_on", {0, -140, 400, 130}, m, "but_music0", "MUSIC: ON",
                              "МУЗЫКА: ВКЛ", plain);
     label(s, p, "follow", {0, 60, 700, 70}, "FOLLOW US", "МЫ В СЕТИ", 48);
-    button(s, p, "vk", {-230, 180, 400, 110}, m, "but_vk", "VK", "ВКОНТАКТЕ", plain);
-    button(s, p, "instagram", {230, 180, 400, 110}, m, "but_inst", "INSTAGRAM", "INSTAGRAM", plain);
-    back(button(s, p, "close", {0, 860, 400, 110}, m, "close_open_settings", "BACK", "НАЗАД",
+    button(s, p, "vk", {-230, 180, 400, 130}, m, "but_vk", "VK", "ВКОНТАКТЕ", plain);
+    button(s, p, "instagram", {230, 180, 400, 130}, m, "but_inst", "INSTAGRAM", "INSTAGRAM", plain);
+    back(button(s, p, "close", {0, 860, 400, 130}, m, "close_open_settings", "BACK", "НАЗАД",
                 plain));
 }
 
@@ -280,7 +281,7 @@ void build_level_list(Scene& s, Object& ui, menu& m, Object& cam) {
         won.set_active(false);
     }
     back(
-        button(s, p, "close", {0, 860, 400, 110}, m, "close_open_lvllist", "BACK", "НАЗАД", plain));
+        button(s, p, "close", {0, 860, 400, 130}, m, "close_open_lvllist", "BACK", "НАЗАД", plain));
 }
 
 void build_case_panel(Scene& s, Object& ui, menu& m, Object& cam, Object& click) {
@@ -338,10 +339,10 @@ void build_upgrade_panel(Scene& s, Object& ui, Object& cam) {
         models(s, model_holder(s, p, "weapons", {1.2f, world_y_of_row(900) - 0.7f * 0.6f, 0}, 0.7f),
                weapon_models, false);
     for (size_t k = 0; k < list.size(); ++k) up.weapons[k] = list[k];
-    button(s, p, "skin_left", {-480, -200, 100, 120}, up, "button_skin_left", "<", "<", plain);
-    button(s, p, "skin_right", {-60, -200, 100, 120}, up, "button_skin_right", ">", ">", plain);
-    button(s, p, "weapon_left", {60, -200, 100, 120}, up, "button_weapon_left", "<", "<", plain);
-    button(s, p, "weapon_right", {480, -200, 100, 120}, up, "button_weapon_right", ">", ">", plain);
+    button(s, p, "skin_left", {-465, -200, 130, 130}, up, "button_skin_left", "<", "<", plain);
+    button(s, p, "skin_right", {-75, -200, 130, 130}, up, "button_skin_right", ">", ">", plain);
+    button(s, p, "weapon_left", {75, -200, 130, 130}, up, "button_weapon_left", "<", "<", plain);
+    button(s, p, "weapon_right", {465, -200, 130, 130}, up, "button_weapon_right", ">", ">", plain);
     label(s, p, "skin_level", {-300, 200, 400, 60}, "SKIN LEVEL", "УРОВЕНЬ СКИНА", 36);
     up.lvl_skin = &value_text(s, p, "skin_level_value", {-300, 270, 200, 70}, 48);
     label(s, p, "weapon_level", {300, 200, 400, 60}, "WEAPON LEVEL", "УРОВЕНЬ ОРУЖИЯ", 36);
@@ -369,7 +370,7 @@ void build_rating_panel(Scene& s, Object& ui, menu& m) {
         rp.stars[size_t(k)] = &lit;
     }
     button(s, p, "confirm", {0, 160, 500, 130}, rp, "but_confirm", "RATE", "ОЦЕНИТЬ", go);
-    back(button(s, p, "later", {0, 320, 500, 110}, closer, "button_close_", "LATER", "ПОЗЖЕ",
+    back(button(s, p, "later", {0, 320, 500, 130}, closer, "button_close_", "LATER", "ПОЗЖЕ",
                 plain));
 }
 
@@ -417,6 +418,7 @@ bool build_menu(Scene& s, std::string&) {
     build_upgrade_panel(s, ui, cam);
     build_rating_panel(s, ui, m);
     build_language_window(s, ui, m);
+    arrange_wide_menu(s, ui, cam);
 
     m.clouds_animator = &build_clouds(s, ui);
     return true;

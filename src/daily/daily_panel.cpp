@@ -32,9 +32,10 @@ void build_daily(Scene& s, Object& root, DailyPanel& out) {
     out.daily = &nm;
 
     // A strip under the menu's title, clear of the hero below it: the case, the time left and
-    // the claim button side by side.
+    // the claim button side by side. Placed from the middle of the screen, as the title and the
+    // hero are, so a tall phone's extra height moves none of them onto another.
     Object& ui = s.create("deily_UI", &holder);
-    add_rect(ui, {0.5f, 0.0f}, {0.5f, 0.0f}, {-500, 330}, {500, 570}, panel_color);
+    add_rect(ui, {0.5f, 0.5f}, {0.5f, 0.5f}, {-500, -615}, {500, -375}, panel_color);
     ui.set_active(false);  // shown once trusted time has arrived
     nm.deily_UI = &ui;
 
@@ -52,7 +53,7 @@ void build_daily(Scene& s, Object& root, DailyPanel& out) {
     t.text = "FREE";
     nm.hours_text = &t;
 
-    out.claim = &button(s, ui, "claim", nm, "button_daily_rew", {0.82f, 0.62f}, {300, 100},
+    out.claim = &button(s, ui, "claim", nm, "button_daily_rew", {0.82f, 0.62f}, {300, 130},
                         go_color, "Claim", "Забрать");
 }
 
@@ -62,11 +63,11 @@ void build_advert_button(Scene& s, Object& root, DailyPanel& out) {
     ADS_Manager& ads = holder.add<ADS_Manager>();
     out.ads = &ads;
     Object& b =
-        button(s, holder, "ads_button", ads, "button_play_ads", {0.5f, 0.0f}, {560, 110},
+        button(s, holder, "ads_button", ads, "button_play_ads", {0.5f, 0.5f}, {560, 130},
                advert_color, "Watch an advert: +10 diamonds", "Смотреть рекламу: +10 алмазов");
-    // Over PLAY, under the hero's feet.
-    b.get<UiRect>()->offset_min += glm::vec2(0, 1100);
-    b.get<UiRect>()->offset_max += glm::vec2(0, 1100);
+    // Over PLAY, under the hero's feet (row 1035 of the reference, 75 below its middle).
+    b.get<UiRect>()->offset_min += glm::vec2(0, 145);
+    b.get<UiRect>()->offset_max += glm::vec2(0, 145);
     b.set_active(false);  // shown while an advert is ready
     ads.but = &b;
 }
@@ -83,9 +84,9 @@ void build_permission_panel(Scene& s, Object& parent, DailyPanel& out) {
     add_rect(question, {0, 0}, {1, 0.6f}, {40, 40}, {-40, 0});
     add_label(question, "Shall we remind you when the next free case is ready?",
               "Напомнить вам, когда следующий бесплатный кейс будет готов?", 44);
-    out.confirm = &button(s, box, "confirm", nm, "button_confirm", {0.28f, 0.8f}, {320, 100},
+    out.confirm = &button(s, box, "confirm", nm, "button_confirm", {0.28f, 0.8f}, {320, 130},
                           go_color, "Yes", "Да");
-    out.cancel = &button(s, box, "cancel", nm, "button_cancel", {0.72f, 0.8f}, {320, 100},
+    out.cancel = &button(s, box, "cancel", nm, "button_cancel", {0.72f, 0.8f}, {320, 130},
                          stop_color, "No", "Нет");
     back(*out.cancel);  // Escape and the back gesture answer No
 }

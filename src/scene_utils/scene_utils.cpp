@@ -6,3 +6,4 @@
 #include "scene_utils/music_sound.h"
 #include "scene_utils/remove_time.h"
 #include "scene_utils/rotate_sc.h"
+#include "scene_utils/screen_shape.h"

@@ -211,7 +211,7 @@ void lessons(Arranger& a) {
     a.put("/windows_lessons", {0, -160, 800, 290, bottom});
     for (int k = 0; k < 5; ++k)
         a.put("/windows_lessons/text_" + std::to_string(k),
-              k == 4 ? box{0, 0, 780, 270} : box{-130, 0, 520, 270});
+              k == 4 ? box{0, 0, 780, 270} : box{-150, 0, 480, 270});
     a.put("/kursor_0", {140, 290, 90, 90, top_left});
     a.put("/kursor_1", {-425, -45, 90, 90, bottom_right});
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/widgets.h"
@@ -17,13 +18,24 @@ class board_view final : public Behaviour<board_view> {
 public:
     Camera* camera = nullptr;
     std::vector<glm::vec3> corners;  // world points that must stay in sight
-    // Bands kept free, in pixels of the 1080x1920 reference as the UI scales them: the HUD
-    // above (on a screen wider than tall only its cards, as the statistics below them sit
-    // beside the board), the buttons below, a margin at the sides.
+    // Bands kept free, in reference pixels as the UI scales them. Upright: the HUD above, the
+    // buttons below, a margin at the sides. Wide: the cards and the controls stand in columns
+    // at the sides, the prompts above and the lesson window below.
     float top = 440;
-    float top_wide = 270;
     float bottom = 520;
     float side = 30;
+    float top_wide = 130;
+    float bottom_wide = 30;
+    float side_wide = 560;
+
+    // The screen's rectangle the board is fitted into, in pixels: its top-left and bottom-right.
+    std::pair<glm::vec2, glm::vec2> free_band(glm::vec2 screen) const {
+        const float s = ui_scale(screen);
+        const bool wide = is_wide(screen);
+        const float above = wide ? top_wide : top, below = wide ? bottom_wide : bottom,
+                    beside = wide ? side_wide : side;
+        return {{beside * s, above * s}, {screen.x - beside * s, screen.y - below * s}};
+    }
 
     void start() override { fit(); }
     void update() override { fit(); }
@@ -48,9 +60,11 @@ public:
         SKY_FIELD(board_view, camera),
         SKY_FIELD(board_view, corners),
         SKY_FIELD(board_view, top),
-        SKY_FIELD(board_view, top_wide),
         SKY_FIELD(board_view, bottom),
-        SKY_FIELD(board_view, side));
+        SKY_FIELD(board_view, side),
+        SKY_FIELD(board_view, top_wide),
+        SKY_FIELD(board_view, bottom_wide),
+        SKY_FIELD(board_view, side_wide));
     // clang-format on
 
 private:
@@ -58,8 +72,8 @@ private:
     struct Basis {
         const Camera* camera;
         glm::vec2 screen;
-        glm::vec3 lens;   // field of view, narrowest horizontal view, near plane
-        glm::vec4 bands;  // top, top_wide, bottom, side
+        glm::vec3 lens;               // field of view, narrowest horizontal view, near plane
+        glm::vec3 bands, wide_bands;  // top, bottom, side; the same on a wide screen
         glm::vec3 place;
         glm::quat turn;
         bool operator==(const Basis&) const = default;
@@ -69,16 +83,15 @@ private:
         return {camera,
                 screen,
                 {camera->field_of_view, camera->min_horizontal_fov, camera->near_plane},
-                {top, top_wide, bottom, side},
+                {top, bottom, side},
+                {top_wide, bottom_wide, side_wide},
                 eye.position(),
                 eye.rotation()};
     }
 
     // False when the rounds ran out before the picture settled.
     bool settle(glm::vec2 screen) {
-        const float s = ui_scale(screen);
-        const float above = screen.x > screen.y ? top_wide : top;
-        const glm::vec2 lo(side * s, above * s), hi(screen.x - side * s, screen.y - bottom * s);
+        const auto [lo, hi] = free_band(screen);
         if (hi.x - lo.x < 1 || hi.y - lo.y < 1) return true;  // no band to fit into
         Object& eye = camera->object();
         const glm::quat turn = eye.rotation();

@@ -6,6 +6,7 @@
 #include "content/boost_wait.h"
 #include "content/clouds.h"
 #include "content/menu_models.h"
+#include "content/wide_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,7 +215,7 @@ Object& boost_widget(Scene& s, Object& parent, const char* name, float x, Compon
     Object& w = ui_box(s, parent, name, {x, -430, 180, 180, bottom}, {0.15f, 0.2f, 0.35f, 0.9f});
     bind(w, target, method);
     // The picture hangs under the name; the children are in the order of boost_part.
-    Text& name_text = label(s, w, "icon", {0, 50, 176, 50}, eng, rus, 30);
+    Text& name_text = label(s, w, "icon", {0, 50, 176, 50}, eng, rus, 34);
     image(s, name_text.object(), "picture", {0, -75, 90, 90}, picture);
     Object& cooldown = s.create("cooldown", &w);
     add_fill(cooldown, shade);
@@ -295,7 +296,10 @@ Eye build_camera(Scene& s, const LevelData& level) {
     for (int k = 0; k < 8; ++k)
         view.corners.push_back({k & 1 ? hi.x + 0.6f : lo.x - 0.6f, k & 2 ? hi.y + 1.4f : lo.y,
                                 k & 4 ? hi.z + 0.6f : lo.z - 0.6f});
-    if (level.lossons) view.bottom = 840;  // the lesson window sits above the boost row
+    if (level.lossons) {  // the lesson window sits above the boost row, or under the board
+        view.bottom = 840;
+        view.bottom_wide = 330;
+    }
     return {eye, camera, st};
 }
 
@@ -458,9 +462,9 @@ void build_turn_controls(Scene& s, Object& canvas, main& m, stats& st) {
 
 // Attack or armour on a player's card: a shadowed number.
 Object& card_figure(Scene& s, Object& card, const char* name, float x) {
-    Object& figure = ui_box(s, card, name, {x, 65, 70, 44});
-    value_text(s, figure, "shadow", {0, 0, 70, 44}, 32).color = shade;
-    value_text(s, figure, "face", {-2, -2, 70, 44}, 32);
+    Object& figure = ui_box(s, card, name, {x, 65, 60, 44});
+    value_text(s, figure, "shadow", {0, 0, 60, 44}, 34).color = shade;
+    value_text(s, figure, "face", {-2, -2, 60, 44}, 34);
     return figure;
 }
 
@@ -473,20 +477,20 @@ void build_player_cards(Scene& s, Object& canvas, const LevelData& level, stats&
                               {0, 130, 255, 240, {0.125f + 0.25f * float(p), 0}},
                               glm::vec4(player_color[p] * 0.5f, 0.85f));
         player_name(s, card, "name", {0, -90, 240, 50}, p, level.id_pers, 36);
-        Object& bar = ui_box(s, card, "hp_bar", {0, -40, 230, 30}, {0.1f, 0.1f, 0.1f, 1});
+        Object& bar = ui_box(s, card, "hp_bar", {0, -40, 230, 36}, {0.1f, 0.1f, 0.1f, 1});
         st.UI_hp[size_t(p)] = &bar.add<Slider>();
-        st.player_HP_UI[size_t(p)] = &value_text(s, card, "hp", {0, -40, 230, 30}, 28);
+        st.player_HP_UI[size_t(p)] = &value_text(s, card, "hp", {0, -40, 230, 36}, 34);
         // Coins, attack and armour, each with a sign of what it counts.
         image(s, card, "coin_icon", {-55, 10, 40, 40}, "icon_coins");
         st.UI_money[size_t(p)] = &value_text(s, card, "coins", {25, 10, 120, 44}, 36);
-        label(s, card, "attack_caption", {-95, 65, 64, 44}, "ATK", "АТК", 24);
-        st.UI_damage[size_t(p)] = &card_figure(s, card, "attack", -40);
-        label(s, card, "armour_caption", {35, 65, 64, 44}, "DEF", "ЗАЩ", 24);
-        st.UI_armour[size_t(p)] = &card_figure(s, card, "armour", 90);
+        label(s, card, "attack_caption", {-92, 65, 66, 44}, "ATK", "АТК", 34);
+        st.UI_damage[size_t(p)] = &card_figure(s, card, "attack", -32);
+        label(s, card, "armour_caption", {31, 65, 66, 44}, "DEF", "ЗАЩ", 34);
+        st.UI_armour[size_t(p)] = &card_figure(s, card, "armour", 94);
     }
     for (int i = 0; i < 3; ++i)
         st.info[size_t(i)] = &value_text(s, hud, "info_" + std::to_string(i),
-                                         {330, 290 + 50.0f * float(i), 500, 44, top_left}, 32);
+                                         {330, 290 + 50.0f * float(i), 500, 44, top_left}, 34);
 }
 
 void build_boosts(Scene& s, Object& canvas, main& m, stats& st) {
@@ -517,7 +521,7 @@ void build_boost_wait(Scene& s, Object& canvas, main& m, stats& st) {
     label(s, ice, "text", {0, -17, 980, 60}, "Tap a highlighted tile",
           "Нажми на подсвеченную клетку", 48);
     label(s, ice, "keys", {0, 32, 980, 40}, "Keys: Tab or arrows to aim, Enter to strike",
-          "Клавиши: Tab или стрелки — цель, Enter — удар", 32)
+          "Клавиши: Tab или стрелки — цель, Enter — удар", 34)
         .color = {0.75f, 0.85f, 1.0f, 1.0f};
     wait.ice_prompt = &ice;
     Object& hint = hidden(ui_box(s, canvas, "tornado_hint", {0, -590, 600, 90, bottom}, strip));
@@ -527,7 +531,7 @@ void build_boost_wait(Scene& s, Object& canvas, main& m, stats& st) {
     for (Object* b : {m.start_but, m.continue_but}) {
         Object& look = hidden(s.create("waiting", b));
         add_fill(look, {0.05f, 0.05f, 0.08f, 0.6f});
-        label(s, look, "text", {0, 45, 400, 44}, "WAIT...", "ЖДИТЕ...", 30).color = {1, 0.9f, 0.5f,
+        label(s, look, "text", {0, 45, 400, 44}, "WAIT...", "ЖДИТЕ...", 34).color = {1, 0.9f, 0.5f,
                                                                                      1};
         wait.waiting_looks.push_back(&look);
     }
@@ -541,8 +545,8 @@ void build_boost_wait(Scene& s, Object& canvas, main& m, stats& st) {
 void build_pause_button(Scene& s, Object& canvas, stats& st) {
     Object& pause = button(s, canvas, "pause", {-110, 330, button_w, button_h, top_right}, st,
                            "btn_pause", "II", "II", look({0.2f, 0.2f, 0.3f, 0.9f}));
-    pause.get<UiRect>()->offset_min = {-180, 290};
-    pause.get<UiRect>()->offset_max = {-40, 370};
+    pause.get<UiRect>()->offset_min = {-190, 270};
+    pause.get<UiRect>()->offset_max = {-40, 400};
 }
 
 // The tutorial's lesson window: five texts, two cursors and the next button. The window is a
@@ -718,6 +722,7 @@ bool build_match_scene(Scene& s, const LevelData& level, std::string& why) {
     build_event_sounds(s, eye.st);
     build_pause_window(s, canvas, level, eye.st);
     eye.st.clouds = &build_clouds(s, canvas);
+    arrange_wide_match(s, canvas, level.lossons);
 
     wire_match(eye.st, level, board, prefabs, pawns);
     eye.object.add<match_save>();  // last, so it sees each frame as stats left it

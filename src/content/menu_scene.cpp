@@ -8,6 +8,7 @@
 #include "content/case_badge.h"
 #include "content/clouds.h"
 #include "content/menu_models.h"
+#include "content/wide_layout.h"
 #include "daily/daily_panel.h"
 #include "menu/button_buy.h"
 #include "menu/continue_match.h"
@@ -114,17 +115,17 @@ void build_main_menu(Scene& s, Object& ui, menu& m) {
     auto& cases = store.add<case_badge>();
     cases.badge = &badge;
     cases.count = &value_text(s, badge, "count", {0, 0, 80, 80}, 44);
-    button(s, p, "settings", {-150, 800, 290, 120}, m, "close_open_settings", "SETTINGS",
+    button(s, p, "settings", {-150, 800, 290, 130}, m, "close_open_settings", "SETTINGS",
            "НАСТРОЙКИ", plain);
     // Quests are still to come: the button only clicks, and says so.
     Object& quest =
-        button(s, p, "quest", {150, 800, 290, 120}, m, "button_quest", "QUESTS", "ЗАДАНИЯ", plain);
+        button(s, p, "quest", {150, 800, 290, 130}, m, "button_quest", "QUESTS", "ЗАДАНИЯ", plain);
     quest.get<Button>()->dimmed = true;
-    Object& soon = ui_box(s, quest, "soon", {100, -55, 130, 50}, {0.95f, 0.75f, 0.2f, 1.0f});
-    label(s, soon, "label", {0, 0, 130, 50}, "SOON", "СКОРО", 30).color = {0.15f, 0.1f, 0.05f, 1};
+    Object& soon = ui_box(s, quest, "soon", {95, -60, 150, 56}, {0.95f, 0.75f, 0.2f, 1.0f});
+    label(s, soon, "label", {0, 0, 150, 56}, "SOON", "СКОРО", 34).color = {0.15f, 0.1f, 0.05f, 1};
 }
 
-Object& build_top_bar(Scene& s, Object& ui, menu& m) {
+void build_top_bar(Scene& s, Object& ui, menu& m) {
     Object& bar = s.create("top_bar", &ui);
     auto& r = add_fill(bar);
     r.anchor_max = {1, 0};
@@ -134,7 +135,6 @@ Object& build_top_bar(Scene& s, Object& ui, menu& m) {
     m.inf_UI[0] = &value_text(s, bar, "stars", {-270, 0, 200, 80}, 48);
     image(s, bar, "diamond_icon", {180, 0, 80, 80}, "icon_diamond");
     m.inf_UI[1] = &value_text(s, bar, "diamonds", {330, 0, 200, 80}, 48);
-    return bar;
 }
 
 // One half of the inventory: the browsed skin or weapon with its texts and controls.
@@ -157,32 +157,32 @@ void build_browser(Scene& s, Object& p, menu& m, inventory_filter& filter, bool 
         for (size_t k = 0; k < list.size(); ++k) m.weapon_moment[k] = list[k];
     }
     // The arrows step as the menu does, and past the items not owned while the switch says so.
-    button(s, sec, "back", {-440, -40, 120, 120}, filter, skins ? "skin_back" : "weapon_back", "<",
+    button(s, sec, "back", {-440, -40, 130, 130}, filter, skins ? "skin_back" : "weapon_back", "<",
            "<", plain);
-    button(s, sec, "next", {440, -40, 120, 120}, filter, skins ? "skin_next" : "weapon_next", ">",
+    button(s, sec, "next", {440, -40, 130, 130}, filter, skins ? "skin_next" : "weapon_next", ">",
            ">", plain);
     m.page_UI[i] = &value_text(s, sec, "page", {0, -200, 200, 60}, 40);
     label(s, sec, "level_caption", {-380, 140, 200, 60}, "LEVEL", "УРОВЕНЬ", 36);
     m.lvl_UI[i] = &value_text(s, sec, "level", {-240, 140, 80, 60}, 36);
     // The score counts towards the next level: 15/30 is 15 of the 30 it takes.
-    label(s, sec, "score_caption", {30, 140, 360, 60}, "SCORE TO LEVEL UP", "ОЧКИ ДО УРОВНЯ", 32);
+    label(s, sec, "score_caption", {30, 140, 360, 60}, "SCORE TO LEVEL UP", "ОЧКИ ДО УРОВНЯ", 34);
     m.score_UI[i] = &value_text(s, sec, "score", {300, 140, 160, 60}, 36);
     if (skins)
         for (int k = 0; k < 3; ++k)
             m.stats_UI_skin[k] = &value_text(s, sec, "stat_" + std::to_string(k),
-                                             {-300 + 300.0f * float(k), 200, 300, 50}, 32);
+                                             {-300 + 300.0f * float(k), 200, 300, 50}, 34);
     else
-        m.stats_UI_gun[0] = &value_text(s, sec, "stat_0", {0, 200, 300, 50}, 32);
+        m.stats_UI_gun[0] = &value_text(s, sec, "stat_0", {0, 200, 300, 50}, 34);
     auto& controls = skins ? m.UI_button_skin : m.UI_button_weapon;
     // An item not owned says where it comes from.
     Object& not_owned = ui_box(s, sec, "not_owned", {0, 270, 700, 100});
     label(s, not_owned, "label", {0, -22, 700, 50}, "NOT OWNED", "НЕ ОТКРЫТО", 40);
-    label(s, not_owned, "where", {0, 26, 700, 40}, "WIN IT FROM CASES", "ВЫИГРАЙ В КЕЙСАХ", 28);
+    label(s, not_owned, "where", {0, 30, 700, 44}, "WIN IT FROM CASES", "ВЫИГРАЙ В КЕЙСАХ", 34);
     controls[0] = &not_owned;
     controls[1] =
-        &button(s, sec, "choose", {0, 280, 420, 90}, m,
+        &button(s, sec, "choose", {0, 280, 420, 130}, m,
                 skins ? "button_change_skin" : "button_change_weapon", "CHOOSE", "ВЫБРАТЬ", go);
-    controls[2] = &label(s, sec, "chosen", {0, 280, 420, 90}, "CHOSEN", "ВЫБРАНО", 48).object();
+    controls[2] = &label(s, sec, "chosen", {0, 280, 420, 130}, "CHOSEN", "ВЫБРАНО", 48).object();
 }
 
 // Hands back the upgrade button's opener: the upgrade panel is built later, over everything.
@@ -199,19 +199,19 @@ open_panel& build_inventory(Scene& s, Object& ui, menu& m, Object& cam) {
     build_browser(s, p, m, filter, true, -270);
     build_browser(s, p, m, filter, false, 390);
     // The foot: the owned-only switch, back, and the upgrade panel's opener.
-    Object& owned = ui_box(s, p, "owned_only", {-365, 860, 330, 110}, plain.color);
+    Object& owned = ui_box(s, p, "owned_only", {-365, 860, 330, 130}, plain.color);
     bind(owned, filter, "toggle_owned");
     filter.shows_off =
-        &label(s, owned, "off", {0, 0, 320, 100}, "ALL ITEMS", "ВСЕ ПРЕДМЕТЫ", 36).object();
+        &label(s, owned, "off", {0, 0, 320, 120}, "ALL ITEMS", "ВСЕ ПРЕДМЕТЫ", 36).object();
     filter.shows_on =
-        &hidden(label(s, owned, "on", {0, 0, 320, 100}, "OWNED ONLY", "ТОЛЬКО СВОИ", 36).object());
-    back(button(s, p, "close", {0, 860, 380, 110}, m, "close_open_inventory", "BACK", "НАЗАД",
+        &hidden(label(s, owned, "on", {0, 0, 320, 120}, "OWNED ONLY", "ТОЛЬКО СВОИ", 36).object());
+    back(button(s, p, "close", {0, 860, 380, 130}, m, "close_open_inventory", "BACK", "НАЗАД",
                 plain));
     Object& upgrade = s.create("upgrade", &p);
     auto& opener = upgrade.add<open_panel>();
     opener.button_audio = m.button_audio;
     add_fill(upgrade);
-    button(s, upgrade, "button", {365, 860, 330, 110}, opener, "button_open", "UPGRADE", "УЛУЧШИТЬ",
+    button(s, upgrade, "button", {365, 860, 330, 130}, opener, "button_open", "UPGRADE", "УЛУЧШИТЬ",
            go);
     return opener;
 }
@@ -255,11 +255,11 @@ void build_store(Scene& s, Object& ui, menu& m) {
         image(s, row, "look", {-440, 0, 120, 120}, case_looks[k]);
         label(s, row, "name", {-200, -30, 340, 60}, case_names[k].eng, case_names[k].rus, 34);
         m.luckyBOX_UI[k] = &value_text(s, row, "count", {-200, 35, 200, 60}, 40);
-        priced(button(s, row, "buy", {130, 0, 260, 110}, m, buy_cases[k], case_prices[k].eng,
+        priced(button(s, row, "buy", {130, 0, 260, 130}, m, buy_cases[k], case_prices[k].eng,
                       case_prices[k].rus, go),
                m, case_cost[k], note);
         Object& open =
-            button(s, row, "open", {400, 0, 220, 110}, m, "button_case", "OPEN", "ОТКРЫТЬ", plain);
+            button(s, row, "open", {400, 0, 220, 130}, m, "button_case", "OPEN", "ОТКРЫТЬ", plain);
         auto& b = *open.get<Button>();
         b.has_argument = true;
         b.argument = k + 1;
@@ -276,11 +276,11 @@ void build_store(Scene& s, Object& ui, menu& m) {
         image(s, row, "look", {-440, 0, 120, 120}, boost_icons[k]);
         label(s, row, "name", {-200, -30, 340, 60}, boost_names[k].eng, boost_names[k].rus, 34);
         m.speedUP_UI[k] = &value_text(s, row, "count", {-200, 35, 200, 60}, 40);
-        priced(button(s, row, "buy", {300, 0, 360, 110}, m, buy_boosts[k], boost_prices[k].eng,
+        priced(button(s, row, "buy", {300, 0, 360, 130}, m, buy_boosts[k], boost_prices[k].eng,
                       boost_prices[k].rus, go),
                m, boost_cost[k], note);
     }
-    back(button(s, p, "close", {0, 860, 400, 110}, m, "close_open_store", "BACK", "НАЗАД", plain));
+    back(button(s, p, "close", {0, 860, 400, 130}, m, "close_open_store", "BACK", "НАЗАД", plain));
 }
 
 void build_settings(Scene& s, Object& ui, menu& m) {
@@ -289,27 +289,27 @@ void build_settings(Scene& s, Object& ui, menu& m) {
     label(s, p, "title", {0, -820, 800, 110}, "SETTINGS", "НАСТРОЙКИ", 80);
     label(s, p, "language", {0, -560, 600, 70}, "LANGUAGE", "ЯЗЫК", 48);
     Object& eng =
-        button(s, p, "english", {-230, -440, 400, 110}, m, "but_eng2", "ENGLISH", "ENGLISH", plain);
+        button(s, p, "english", {-230, -440, 400, 130}, m, "but_eng2", "ENGLISH", "ENGLISH", plain);
     Object& rus =
-        button(s, p, "russian", {230, -440, 400, 110}, m, "but_rus2", "РУССКИЙ", "РУССКИЙ", plain);
+        button(s, p, "russian", {230, -440, 400, 130}, m, "but_rus2", "РУССКИЙ", "РУССКИЙ", plain);
     m.icon_language[0] = &image(s, eng, "chosen", {170, -40, 50, 50}, "icon_check");
     m.icon_language[1] = &image(s, rus, "chosen", {170, -40, 50, 50}, "icon_check");
     label(s, p, "music", {0, -260, 600, 70}, "MUSIC", "МУЗЫКА", 48);
-    m.but_music[0] = &button(s, p, "music_off", {0, -140, 400, 110}, m, "but_music1", "MUSIC: OFF",
+    m.but_music[0] = &button(s, p, "music_off", {0, -140, 400, 130}, m, "but_music1", "MUSIC: OFF",
                              "МУЗЫКА: ВЫКЛ", plain);
-    m.but_music[1] = &button(s, p, "music_on", {0, -140, 400, 110}, m, "but_music0", "MUSIC: ON",
+    m.but_music[1] = &button(s, p, "music_on", {0, -140, 400, 130}, m, "but_music0", "MUSIC: ON",
                              "МУЗЫКА: ВКЛ", plain);
     label(s, p, "follow", {0, 60, 700, 70}, "FOLLOW US", "МЫ В СЕТИ", 48);
-    button(s, p, "vk", {-230, 180, 400, 110}, m, "but_vk", "VK", "ВКОНТАКТЕ", plain);
-    button(s, p, "instagram", {230, 180, 400, 110}, m, "but_inst", "INSTAGRAM", "INSTAGRAM", plain);
+    button(s, p, "vk", {-230, 180, 400, 130}, m, "but_vk", "VK", "ВКОНТАКТЕ", plain);
+    button(s, p, "instagram", {230, 180, 400, 130}, m, "but_inst", "INSTAGRAM", "INSTAGRAM", plain);
     // Our own setting: how fast the opponents' turns run.
     label(s, p, "speed", {0, 360, 700, 70}, "GAME SPEED", "СКОРОСТЬ ИГРЫ", 48);
-    Object& speed = ui_box(s, p, "game_speed", {0, 480, 640, 110}, plain.color);
+    Object& speed = ui_box(s, p, "game_speed", {0, 480, 640, 130}, plain.color);
     auto& setting = speed.add<speed_setting>();
     setting.button_audio = m.button_audio;
     bind(speed, setting, "next_speed");
-    setting.label = &value_text(s, speed, "label", {0, 0, 630, 100}, 44);
-    back(button(s, p, "close", {0, 860, 400, 110}, m, "close_open_settings", "BACK", "НАЗАД",
+    setting.label = &value_text(s, speed, "label", {0, 0, 630, 120}, 44);
+    back(button(s, p, "close", {0, 860, 400, 130}, m, "close_open_settings", "BACK", "НАЗАД",
                 plain));
 }
 
@@ -347,7 +347,7 @@ void build_level_list(Scene& s, Object& ui, menu& m, Object& cam) {
         won.set_active(false);
     }
     back(
-        button(s, p, "close", {0, 860, 400, 110}, m, "close_open_lvllist", "BACK", "НАЗАД", plain));
+        button(s, p, "close", {0, 860, 400, 130}, m, "close_open_lvllist", "BACK", "НАЗАД", plain));
 }
 
 void build_case_panel(Scene& s, Object& ui, menu& m, Object& cam) {
@@ -411,10 +411,10 @@ Object& build_upgrade_panel(Scene& s, Object& ui, Object& cam) {
         models(s, model_holder(s, p, "weapons", {1.2f, world_y_of_row(900) - 0.7f * 0.6f, 0}, 0.7f),
                weapon_models, false);
     for (size_t k = 0; k < list.size(); ++k) up.weapons[k] = list[k];
-    button(s, p, "skin_left", {-480, -200, 100, 120}, up, "button_skin_left", "<", "<", plain);
-    button(s, p, "skin_right", {-60, -200, 100, 120}, up, "button_skin_right", ">", ">", plain);
-    button(s, p, "weapon_left", {60, -200, 100, 120}, up, "button_weapon_left", "<", "<", plain);
-    button(s, p, "weapon_right", {480, -200, 100, 120}, up, "button_weapon_right", ">", ">", plain);
+    button(s, p, "skin_left", {-465, -200, 130, 130}, up, "button_skin_left", "<", "<", plain);
+    button(s, p, "skin_right", {-75, -200, 130, 130}, up, "button_skin_right", ">", ">", plain);
+    button(s, p, "weapon_left", {75, -200, 130, 130}, up, "button_weapon_left", "<", "<", plain);
+    button(s, p, "weapon_right", {465, -200, 130, 130}, up, "button_weapon_right", ">", ">", plain);
     label(s, p, "skin_level", {-300, 200, 400, 60}, "SKIN LEVEL", "УРОВЕНЬ СКИНА", 36);
     up.lvl_skin = &value_text(s, p, "skin_level_value", {-300, 270, 200, 70}, 48);
     label(s, p, "weapon_level", {300, 200, 400, 60}, "WEAPON LEVEL", "УРОВЕНЬ ОРУЖИЯ", 36);
@@ -445,16 +445,17 @@ void build_rating_panel(Scene& s, Object& ui, menu& m) {
     Object& confirm =
         button(s, p, "confirm", {0, 160, 500, 130}, rp, "but_confirm", "RATE", "ОЦЕНИТЬ", go);
     look_of_press(confirm, [&rp] { return rp.kolvo > 0; });
-    back(button(s, p, "later", {0, 320, 500, 110}, closer, "button_close_", "LATER", "ПОЗЖЕ",
+    back(button(s, p, "later", {0, 320, 500, 130}, closer, "button_close_", "LATER", "ПОЗЖЕ",
                 plain));
 }
 
-// Under the main menu's last row and under the language window's choices: shown only while a
-// saved match can be continued.
+// Beside the main menu's advert button and under the language window's choices: shown only
+// while a saved match can be continued.
 void build_continue_buttons(Scene& s, Object& ui, menu& m) {
     auto& offer = s.create("continue_offer", &ui).add<continue_match>();
-    const std::pair<Object*, box> places[] = {{m.main_menu, {0, 912, 700, 84}},
-                                              {m.windows_language, {0, 320, 700, 120}}};
+    // On the main menu it stands beside the advert button, under the hero's feet.
+    const std::pair<Object*, box> places[] = {{m.main_menu, {275, 145, 520, 130}},
+                                              {m.windows_language, {0, 320, 700, 130}}};
     for (auto [parent, at] : places) {
         Object& b = button(s, *parent, "continue", at, offer, "button_continue_match", "Continue",
                            "Продолжить", go);
@@ -465,8 +466,8 @@ void build_continue_buttons(Scene& s, Object& ui, menu& m) {
     offer.clouds = m.clouds_animator;
 }
 
-// The records panel, opened from the top bar between the stars and the diamonds.
-void build_records_panel(Scene& s, Object& ui, Object& bar) {
+// The records panel, opened from the main menu's top row.
+void build_records_panel(Scene& s, Object& ui, Object& menu_layer) {
     Object& p = panel(s, ui, "records_panel", panel_color);
     auto& rp = p.add<records_panel>();
     label(s, p, "title", {0, -820, 800, 110}, "RECORDS", "РЕКОРДЫ", 80);
@@ -481,9 +482,11 @@ void build_records_panel(Scene& s, Object& ui, Object& bar) {
                         {-250 + 500.0f * float(col), -70 + 56.0f * float(row), 480, 52}, 36);
     }
     rp.no_levels = &value_text(s, p, "no_levels", {0, -70, 900, 52}, 38);
-    button(s, p, "close", {0, 860, 400, 110}, rp, "close_open_records", "BACK", "НАЗАД", plain);
-    button(s, bar, "records", {-15, 0, 250, 90}, rp, "close_open_records", "RECORDS", "РЕКОРДЫ",
-           {plain.color, 40});
+    back(button(s, p, "close", {0, 860, 400, 130}, rp, "close_open_records", "BACK", "НАЗАД",
+                plain));
+    // On the main menu's top row, between the stars and the diamonds; the panels cover it.
+    button(s, menu_layer, "records", {-15, -895, 250, 130}, rp, "close_open_records", "RECORDS",
+           "РЕКОРДЫ", {plain.color, 40});
 }
 
 void build_language_window(Scene& s, Object& ui, menu& m) {
@@ -524,17 +527,16 @@ bool build_menu(Scene& s, std::string&) {
     build_store(s, ui, m);
     build_settings(s, ui, m);
     build_level_list(s, ui, m, cam);
-    Object& bar = build_top_bar(s, ui, m);
+    build_top_bar(s, ui, m);
     build_daily_panel(s, m.main_menu, &ui);  // its question over the top bar and the panels
     build_case_panel(s, ui, m, cam);
     upgrade_opener.panel = &build_upgrade_panel(s, ui, cam);
     build_rating_panel(s, ui, m);
     build_language_window(s, ui, m);
-
-    build_records_panel(s, ui, bar);
-
+    build_records_panel(s, ui, *m.main_menu);
     m.clouds_animator = &build_clouds(s, ui);
     build_continue_buttons(s, ui, m);
+    arrange_wide_menu(s, ui, cam);  // last: it places what the builders above made
     return true;
 }
 

@@ -29,10 +29,16 @@ public:
     void count_captures();
     void end_match(bool won, bool lost);
 
+    // clang-format off
     static constexpr auto fields = reflect(
-        &match_save::st, "st", &match_save::last_who_go, "last_who_go", &match_save::ended, "ended",
-        &match_save::damage_done, "damage_done", &match_save::tiles_captured, "tiles_captured",
-        &match_save::last_hp, "last_hp", &match_save::last_owner, "last_owner");
+        SKY_FIELD(match_save, st),
+        SKY_FIELD(match_save, last_who_go),
+        SKY_FIELD(match_save, ended),
+        SKY_FIELD(match_save, damage_done),
+        SKY_FIELD(match_save, tiles_captured),
+        SKY_FIELD(match_save, last_hp),
+        SKY_FIELD(match_save, last_owner));
+    // clang-format on
 };
 
 }  // namespace sky

@@ -29,12 +29,18 @@ public:
     // Reads the slot's header and shows or hides the button.
     void offer();
 
+    // clang-format off
     static constexpr auto fields = reflect(
-        &continue_match::buttons, "buttons", &continue_match::captions, "captions",
-        &continue_match::clouds, "clouds", &continue_match::level, "level", &continue_match::sec,
-        "sec", &continue_match::time_exit, "time_exit", &continue_match::asked, "asked");
-    static constexpr auto methods =
-        reflect(&continue_match::button_continue_match, "button_continue_match");
+        SKY_FIELD(continue_match, buttons),
+        SKY_FIELD(continue_match, captions),
+        SKY_FIELD(continue_match, clouds),
+        SKY_FIELD(continue_match, level),
+        SKY_FIELD(continue_match, sec),
+        SKY_FIELD(continue_match, time_exit),
+        SKY_FIELD(continue_match, asked));
+    static constexpr auto methods = reflect(
+        SKY_METHOD(continue_match, button_continue_match));
+    // clang-format on
 };
 
 }  // namespace sky

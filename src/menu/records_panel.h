@@ -21,10 +21,14 @@ public:
 
     void refresh();
 
-    static constexpr auto fields = reflect(&records_panel::totals, "totals", &records_panel::levels,
-                                           "levels", &records_panel::no_levels, "no_levels");
-    static constexpr auto methods =
-        reflect(&records_panel::close_open_records, "close_open_records");
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(records_panel, totals),
+        SKY_FIELD(records_panel, levels),
+        SKY_FIELD(records_panel, no_levels));
+    static constexpr auto methods = reflect(
+        SKY_METHOD(records_panel, close_open_records));
+    // clang-format on
 };
 
 }  // namespace sky

@@ -8,4 +8,5 @@
 #include "scene_utils/press_look.h"
 #include "scene_utils/remove_time.h"
 #include "scene_utils/rotate_sc.h"
+#include "scene_utils/screen_shape.h"
 #include "scene_utils/stack_apart.h"

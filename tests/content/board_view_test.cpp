@@ -35,10 +35,7 @@ struct Framing {
 };
 
 Framing framing(board_view& v) {
-    const glm::vec2 screen = v.camera->screen_size();
-    const float s = ui_scale(screen);
-    const float above = screen.x > screen.y ? v.top_wide : v.top;
-    const glm::vec2 lo(v.side * s, above * s), hi(screen.x - v.side * s, screen.y - v.bottom * s);
+    const auto [lo, hi] = v.free_band(v.camera->screen_size());
     glm::vec2 a(1e9f), b(-1e9f);
     Framing f{};
     for (size_t k = 0; k < v.corners.size(); ++k) {

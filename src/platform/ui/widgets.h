@@ -14,9 +14,10 @@
 namespace sky {
 
 // Where a UI element sits on screen: anchors are fractions of the parent's rectangle (0,0 top left,
-// 1,1 bottom right), offsets are pixels of a 1080x1920 portrait reference added to the anchored
-// corners. Objects without a UiRect are world objects. A rectangle that blocks the pointer takes
-// presses meant for anything drawn behind it (modal panels).
+// 1,1 bottom right), offsets are pixels of the reference (1080x1920 on a screen taller than wide,
+// 1920x1080 on a wider one) added to the anchored corners. Objects without a UiRect are world
+// objects. A rectangle that blocks the pointer takes presses meant for anything drawn behind it
+// (modal panels).
 class UiRect final : public Behaviour<UiRect> {
 public:
     glm::vec2 anchor_min{0.5f};
@@ -35,9 +36,16 @@ UiRect& add_centred(Object& o, glm::vec2 anchor, glm::vec2 centre, glm::vec2 siz
                     glm::vec4 color = glm::vec4(0.0f));
 UiRect& add_fill(Object& o, glm::vec4 color = glm::vec4(0.0f));
 
+// The reference screens: a phone held upright, and held on its side or a desktop window. Each
+// has the other's pixel size, so a phone shows the same sizes whichever way it is held, and the
+// two rules meet on a square screen.
 inline constexpr glm::vec2 ui_reference{1080.0f, 1920.0f};
+inline constexpr glm::vec2 ui_reference_wide{1920.0f, 1080.0f};
 
-// Screen pixels per reference pixel: the reference fits the screen.
+// Whether a screen takes the wide reference and the scenes' wide arrangements.
+inline bool is_wide(glm::vec2 screen) { return screen.x > screen.y; }
+
+// Screen pixels per reference pixel: the reference of the screen's shape fits the screen.
 float ui_scale(glm::vec2 screen);
 
 // A UI text. Keeps <color=#rrggbbaa> markup exactly as given.
@@ -158,9 +166,14 @@ private:
     std::vector<int> trigger_counts_;
 
 public:
+    // The parameters' private lists, by names of their own: a snapshot keeps them.
+    // clang-format off
     static constexpr auto fields = reflect(
-        &Animator::bool_names_, "bool_names", &Animator::bool_values_, "bool_values",
-        &Animator::trigger_names_, "trigger_names", &Animator::trigger_counts_, "trigger_counts");
+        &Animator::bool_names_, "bool_names",
+        &Animator::bool_values_, "bool_values",
+        &Animator::trigger_names_, "trigger_names",
+        &Animator::trigger_counts_, "trigger_counts");
+    // clang-format on
 };
 
 class AudioSource final : public Behaviour<AudioSource> {

@@ -3,8 +3,8 @@
 // of them changed: the HUD writes every text every frame, and formatting the same numbers again
 // was most of that work.
 #include <array>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace sky {
@@ -18,7 +18,7 @@ public:
     template <class Make>
     const std::string& operator()(Make&& make, Figure... figures) {
         static_assert(((sizeof(Figure) == sizeof(uint32_t)) && ...));
-        const Key key{std::bit_cast<uint32_t>(figures)...};
+        const Key key{bits(figures)...};
         if (!made_ || key != key_) {
             text_ = make(figures...);
             key_ = key;
@@ -29,6 +29,13 @@ public:
 
 private:
     using Key = std::array<uint32_t, sizeof...(Figure)>;
+    // The figure's bits (the web build's library has no std::bit_cast).
+    template <class F>
+    static uint32_t bits(F f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    }
     Key key_{};
     bool made_ = false;
     std::string text_;

@@ -12,6 +12,8 @@
 
 namespace sky {
 
+// `main` is declared here only: code that copies a `stats` or reads its fields by name needs
+// match/main.h as well (its reflection reaches `jj`).
 class main;
 
 class stats final : public Behaviour<stats> {

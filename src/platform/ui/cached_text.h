@@ -1,7 +1,7 @@
 #pragma once
-// The HUD's texts, each kept beside the figures it was made from and made again only when one
-// of them changed: the HUD writes every text every frame, and formatting the same numbers again
-// was most of that work.
+// Texts kept beside the figures they were made from and made again only when one of them
+// changed: a HUD writes every text every frame, and formatting the same numbers again was most
+// of that work.
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -41,7 +41,7 @@ private:
     std::string text_;
 };
 
-// Writes `text` into `to` where they differ. The HUD's texts are short and mostly unchanged: a
+// Writes `text` into `to` where they differ. HUD texts are short and mostly unchanged: a
 // compare in line costs less than a copy or a call to the library's compare.
 inline void write_text(std::string& to, const std::string& text) {
     if (to.size() == text.size()) {
@@ -51,17 +51,5 @@ inline void write_text(std::string& to, const std::string& text) {
     }
     to = text;
 }
-
-// Every text the match controller writes each frame, by what it shows.
-struct hud_texts {
-    figure_text<int, int> clock;  // minutes, seconds
-    figure_text<int> steps;
-    figure_text<float> damage_done;
-    std::array<figure_text<float>, 4> hit_points;
-    std::array<figure_text<int>, 4> money;
-    std::array<figure_text<int>, 4> attack;
-    std::array<figure_text<float>, 4> armour;
-    std::array<figure_text<int>, 3> boosts;  // tornado, ice, coin bonus
-};
 
 }  // namespace sky

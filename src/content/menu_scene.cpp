@@ -12,13 +12,13 @@
 #include "daily/daily_panel.h"
 #include "menu/button_buy.h"
 #include "menu/continue_match.h"
+#include "menu/cycle_setting.h"
 #include "menu/inventory_filter.h"
 #include "menu/load_lvl_but.h"
 #include "menu/menu.h"
 #include "menu/open_case.h"
 #include "menu/rating_panel.h"
 #include "menu/records_panel.h"
-#include "menu/speed_setting.h"
 #include "menu/upgrade_pers.h"
 #include "menu/weapon_skin.h"
 #include "platform/core/registry.h"
@@ -302,13 +302,25 @@ void build_settings(Scene& s, Object& ui, menu& m) {
     label(s, p, "follow", {0, 60, 700, 70}, "FOLLOW US", "МЫ В СЕТИ", 48);
     button(s, p, "vk", {-230, 180, 400, 130}, m, "but_vk", "VK", "ВКОНТАКТЕ", plain);
     button(s, p, "instagram", {230, 180, 400, 130}, m, "but_inst", "INSTAGRAM", "INSTAGRAM", plain);
-    // Our own setting: how fast the opponents' turns run.
-    label(s, p, "speed", {0, 360, 700, 70}, "GAME SPEED", "СКОРОСТЬ ИГРЫ", 48);
-    Object& speed = ui_box(s, p, "game_speed", {0, 480, 640, 130}, plain.color);
-    auto& setting = speed.add<speed_setting>();
-    setting.button_audio = m.button_audio;
-    bind(speed, setting, "next_speed");
-    setting.label = &value_text(s, speed, "label", {0, 0, 630, 120}, 44);
+    // Our own settings: how fast the opponents' turns run, and how loud the effects play.
+    label(s, p, "speed", {0, 360, 700, 70}, "GAME", "ИГРА", 48);
+    auto cycle = [&](const char* name, box at, std::string_view key, std::vector<int> values,
+                     const char* eng, const char* rus, const char* unit) {
+        Object& o = ui_box(s, p, name, at, plain.color);
+        auto& setting = o.add<cycle_setting>();
+        setting.button_audio = m.button_audio;
+        setting.key = std::string(key);
+        setting.values = std::move(values);
+        setting.eng = eng;
+        setting.rus = rus;
+        setting.unit = unit;
+        bind(o, setting, "next_value");
+        setting.label = &value_text(s, o, "label", {0, 0, at.w - 10, at.h - 10}, 44);
+    };
+    cycle("game_speed", {0, 480, 640, 130}, profile_key::game_speed, {1, 2, 3}, "RIVALS' TURNS: ×",
+          "ХОД СОПЕРНИКОВ: ×", "");
+    cycle("effects", {0, 630, 640, 130}, profile_key::effects_volume, {100, 75, 50, 25, 0},
+          "EFFECTS: ", "ЗВУКИ: ", "%");
     back(button(s, p, "close", {0, 860, 400, 130}, m, "close_open_settings", "BACK", "НАЗАД",
                 plain));
 }

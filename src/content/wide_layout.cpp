@@ -140,6 +140,7 @@ void settings(Arranger& a) {
     a.put("/settings/instagram", {700, -200, 400, 130});
     a.put("/settings/speed", {480, 0, 600, 70});
     a.put("/settings/game_speed", {480, 130, 640, 130});
+    a.put("/settings/effects", {480, 280, 640, 130});
 }
 
 // Three rows of ten.

@@ -210,25 +210,39 @@ TEST_F(MenuTest, SkinAndWeaponModelsAreDistinct) {
     EXPECT_EQ(weapons.size(), 16u);
 }
 
-// Game speed is our own setting: x1, x2, x3 in turn, stored at once under its own key, which the
-// menu's save routine never writes.
-TEST_F(MenuTest, GameSpeedCyclesAndStaysOutOfTheSaveRoutine) {
+// The game speed and the effects' volume are settings of our own: each press steps to the next
+// value, stored at once under its own key, which the menu's save routine never writes.
+TEST_F(MenuTest, OurOwnSettingsCycleAndStayOutOfTheSaveRoutine) {
+    struct Case {
+        const char* path;
+        const char* key;
+        std::string label_before;
+        std::string unit;
+        std::vector<int> presses;  // the value after each press; the first is the default
+    };
+    const Case cases[] = {
+        {"/ui/settings/game_speed", "game_speed", "RIVALS' TURNS: ×", "", {1, 2, 3, 1, 2}},
+        {"/ui/settings/effects", "effects_volume", "EFFECTS: ", "%", {100, 75, 50, 25, 0, 100}},
+    };
     menu& m = open();
     ASSERT_TRUE(press(at("/ui/main_menu/settings")));
     rt.frame(1.0 / 60);
-    Object& speed = at("/ui/settings/game_speed");
-    auto label = [&] { return speed.child(0)->get<Text>()->text; };
-    EXPECT_EQ(label(), "RIVALS' TURNS: ×1");
-    for (int want : {2, 3, 1, 2}) {
-        ASSERT_TRUE(press(speed));
-        rt.frame(1.0 / 60);
-        EXPECT_EQ(store.get_int("game_speed"), want);
-        EXPECT_EQ(label(), "RIVALS' TURNS: ×" + std::to_string(want));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Object& setting = at(c.path);
+        auto label = [&] { return setting.child(0)->get<Text>()->text; };
+        EXPECT_EQ(label(), c.label_before + std::to_string(c.presses[0]) + c.unit);
+        for (size_t i = 1; i < c.presses.size(); ++i) {
+            ASSERT_TRUE(press(setting));
+            rt.frame(1.0 / 60);
+            EXPECT_EQ(store.get_int(c.key), c.presses[i]);
+            EXPECT_EQ(label(), c.label_before + std::to_string(c.presses[i]) + c.unit);
+        }
+        store.written.clear();
+        m.save_system();
+        EXPECT_EQ(std::count(store.written.begin(), store.written.end(), c.key), 0);
+        EXPECT_EQ(store.get_int(c.key), c.presses.back());
     }
-    store.written.clear();
-    m.save_system();
-    EXPECT_EQ(std::count(store.written.begin(), store.written.end(), "game_speed"), 0);
-    EXPECT_EQ(store.get_int("game_speed"), 2);
 }
 
 }  // namespace

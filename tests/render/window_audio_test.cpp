@@ -181,6 +181,32 @@ TEST_F(Sound, EveryClipIsMadeAndAPlayedOneReachesTheOutput) {
     EXPECT_LT(rms(0.1), 1e-4);
 }
 
+// The player's effects volume scales every clip but the music, and follows the profile. Each
+// level is of the same half second: a new scene starts its voices from the beginning.
+TEST_F(Sound, TheEffectsVolumeScalesEffectsAndLeavesTheMusic) {
+    for (const char* clip : {"tornado", "music_menu"}) {
+        SCOPED_TRACE(clip);
+        load([&](Scene& s) { source(s, clip, 1, true); });
+        auto level = [&](float effects) {
+            runtime->load(0);
+            mixer->effects_volume = effects;
+            mixer->sync(*runtime);
+            return rms(0.5);
+        };
+        const double full = level(1), half = level(0.5f), none = level(0);
+        ASSERT_GT(full, 0.01);
+        const bool music = std::string(clip).rfind("music", 0) == 0;
+        EXPECT_NEAR(half / full, music ? 1.0 : 0.5, 0.03);
+        EXPECT_NEAR(none / full, music ? 1.0 : 0.0, 0.03);
+    }
+    MemoryProfileStore prefs;
+    EXPECT_EQ(effects_volume(prefs), 1.0f) << "a profile without the key plays at full volume";
+    for (auto [stored, want] : {std::pair{75, 0.75f}, {0, 0.0f}, {250, 1.0f}, {-5, 0.0f}}) {
+        prefs.set_int("effects_volume", stored);
+        EXPECT_EQ(effects_volume(prefs), want) << stored;
+    }
+}
+
 TEST_F(Sound, VolumeIsFollowedAndSourcesStopWhenTheirObjectGoes) {
     AudioSource* music = nullptr;
     load([&](Scene& s) { music = &source(s, "music_menu", 1, true); });

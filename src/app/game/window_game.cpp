@@ -65,7 +65,10 @@ void WindowGame::frame(std::optional<double> fixed_s) {
     last = now;
     if (rt.scene_loads() != pressed_scene) pressed = nullptr;
     if (held_frames > 0 && --held_frames == 0) pressed = nullptr;
-    if (mixer) mixer->sync(rt);
+    if (mixer) {
+        mixer->effects_volume = effects_volume(*rt.services().prefs);
+        mixer->sync(rt);
+    }
     std::optional<ModalCard> shown = card();
     std::optional<Notice> notice = notice_layer(*rt.services().prefs, fb);
     renderer.render(rt.scene(), {fb.x, fb.y, pressed, rt.time().frame_time(), rt.scene_loads(),

@@ -193,7 +193,10 @@ void Game::frame() {
     last_ms = now;
     if (rt->scene_loads() != pressed_scene) pressed = nullptr;
     if (!mixer && canvas->gestured()) mixer = AudioMixer::open(log);
-    if (mixer) mixer->sync(*rt);
+    if (mixer) {
+        mixer->effects_volume = effects_volume(prefs);
+        mixer->sync(*rt);
+    }
     std::optional<Notice> notice = notice_layer(prefs, fb);
     Renderer::Frame drawn{fb.x, fb.y, pressed, rt->time().frame_time(), rt->scene_loads()};
     drawn.notice = notice ? &*notice : nullptr;

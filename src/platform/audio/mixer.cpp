@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio/synth.h"
+#include "platform/services/profile_keys.h"
 
 namespace sky {
 namespace {
@@ -116,9 +117,14 @@ void AudioMixer::start(const AudioSource& a, Voice& v) {
     alSourcei(s, AL_BUFFER, ALint(buffer));
     alSourcei(s, AL_LOOPING, a.loop ? AL_TRUE : AL_FALSE);
     alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);  // no positional sound: every voice at the listener
-    alSourcef(s, AL_GAIN, std::max(0.0f, a.volume));
+    alSourcef(s, AL_GAIN, gain_of(a));
     alSourcePlay(s);
     v.source = s;
+}
+
+float AudioMixer::gain_of(const AudioSource& a) const {
+    const bool music = resolve_clip(a.clip).substr(0, 5) == "music";
+    return std::max(0.0f, a.volume) * (music ? 1.0f : std::clamp(effects_volume, 0.0f, 1.0f));
 }
 
 void AudioMixer::stop(Voice& v) {
@@ -144,8 +150,7 @@ void AudioMixer::sync(Runtime& runtime) {
                 alive.insert(a);
                 auto [it, fresh] = voices_.try_emplace(a);
                 if (fresh && a->play_on_awake) start(*a, it->second);
-                if (it->second.source)
-                    alSourcef(it->second.source, AL_GAIN, std::max(0.0f, a->volume));
+                if (it->second.source) alSourcef(it->second.source, AL_GAIN, gain_of(*a));
             }
             for (int i = 0; i < o.child_count(); ++i) walk(*o.child(i));
         };
@@ -185,6 +190,11 @@ int AudioMixer::playing() const {
         n += state == AL_PLAYING;
     }
     return n;
+}
+
+float effects_volume(const ProfileStore& prefs) {
+    if (!prefs.has(profile_key::effects_volume)) return 1;
+    return float(std::clamp(prefs.get_int(profile_key::effects_volume), 0, 100)) / 100.0f;
 }
 
 }  // namespace sky

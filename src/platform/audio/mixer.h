@@ -29,6 +29,8 @@ public:
     AudioMixer& operator=(const AudioMixer&) = delete;
 
     bool heard() const { return !loopback_; }  // false: nobody hears this output
+    // The player's effects volume, 0 to 1, on every clip but the music (which has its switch).
+    float effects_volume = 1;
     // Brings the voices in line with the runtime's scene; call once per frame after it ran.
     void sync(Runtime& runtime);
     // Loopback devices: mixes `frames` stereo frames of 16-bit samples into `out`.
@@ -41,6 +43,7 @@ private:
     };
     AudioMixer(void* device, void* context, bool loopback, Log& log);
     void start(const AudioSource& a, Voice& v);
+    float gain_of(const AudioSource& a) const;
     unsigned buffer_for(const std::string& clip);
     void stop(Voice& v);
 
@@ -53,5 +56,8 @@ private:
     std::set<std::string> reported_;
     int64_t scene_loads_ = -1;
 };
+
+// The effects volume the profile holds (a key of our own; absent means full), 0 to 1.
+float effects_volume(const ProfileStore& prefs);
 
 }  // namespace sky

@@ -30,6 +30,8 @@ inline constexpr std::string_view last_time = "last_time";         // a string: 
 inline constexpr std::string_view notification = "notification";   // 1: reminders accepted
 // Our own settings, which the menu's save routine leaves alone.
 inline constexpr std::string_view game_speed = "game_speed";  // opponents' turns x1, x2 or x3
+// The effects' volume in percent (0, 25, 50, 75 or 100); absent means 100. Music has its switch.
+inline constexpr std::string_view effects_volume = "effects_volume";
 
 // The families: the prefix, then the number.
 inline std::string numbered(std::string_view family, int64_t n) {

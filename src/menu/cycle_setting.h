@@ -1,0 +1,62 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/scene.h"
+#include "platform/services/profile_keys.h"
+#include "platform/services/services.h"
+#include "platform/ui/widgets.h"
+
+namespace sky {
+
+// A settings switch of our own that steps through a few values in turn (the game speed, the
+// effects' volume), kept in the profile under a key the menu's save routine never writes. An
+// absent or unknown stored value reads as the first.
+class cycle_setting final : public Behaviour<cycle_setting> {
+public:
+    Text* label = nullptr;           // e.g. "RIVALS' TURNS: ×2"
+    Object* button_audio = nullptr;  // template: a copy plays the button sound
+    std::string key;                 // the profile key
+    std::vector<int> values;         // in the order a press steps through them
+    std::string eng, rus;            // the label before the value
+    std::string unit;                // after it
+
+    void update() override {
+        if (!label) return;
+        const bool rus_now =
+            services().prefs->get_string(profile_key::language) == language_code::russian;
+        label->text = (rus_now ? rus : eng) + std::to_string(value()) + unit;
+    }
+    void next_value() {
+        if (values.empty()) return;
+        if (button_audio) scene().instantiate(*button_audio);
+        size_t i = 0;
+        while (i < values.size() && values[i] != value()) ++i;
+        services().prefs->set_int(key, values[(i + 1) % values.size()]);
+    }
+
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(cycle_setting, label),
+        SKY_FIELD(cycle_setting, button_audio),
+        SKY_FIELD(cycle_setting, key),
+        SKY_FIELD(cycle_setting, values),
+        SKY_FIELD(cycle_setting, eng),
+        SKY_FIELD(cycle_setting, rus),
+        SKY_FIELD(cycle_setting, unit));
+    static constexpr auto methods = reflect(
+        SKY_METHOD(cycle_setting, next_value));
+    // clang-format on
+
+private:
+    int value() const {
+        if (values.empty()) return 0;
+        const ProfileStore& prefs = *services().prefs;
+        const int32_t v = prefs.has(key) ? prefs.get_int(key) : values[0];
+        for (int known : values)
+            if (known == v) return v;
+        return values[0];
+    }
+};
+
+}  // namespace sky

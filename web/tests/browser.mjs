@@ -402,6 +402,16 @@ const checks = [
      await until(page, 'scene', (v) => v === 'lessons');
      await context.close();
    }],
+  ['the back gesture closes the topmost dialog, as Escape does', async (browser) => {
+     const context = await browser.newContext(phone);
+     const page = await open(context, '?scene=lessons');
+     await press(page, 'pause', 'touch');
+     await until(page, 'button resume', (v) => v !== '');
+     await page.evaluate(() => history.back());
+     await until(page, 'button resume', (v) => v === '');
+     expect('scene', await probe(page, 'scene'), 'lessons');
+     await context.close();
+   }],
   ['without IndexedDB the page says so and the game still runs', async (browser) => {
      const context = await browser.newContext(mouse);
      await context.addInitScript(() => Object.defineProperty(window, 'indexedDB',

@@ -14,9 +14,10 @@
 #include <GLES3/gl3.h>
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "content/game_speed.h"
@@ -213,11 +214,11 @@ std::string button_rect(const std::string& name) {
     for (const UiElement& e : layout_ui(*game->rt->scene(), game->rt->screen_size))
         if (e.object->name == name && e.object->get<Button>()) top = &e;
     if (!top) return "";
-    std::ostringstream out;
-    float k = game->canvas->pixel_ratio();
-    out << top->screen.min.x / k << ' ' << top->screen.min.y / k << ' ' << top->screen.size().x / k
-        << ' ' << top->screen.size().y / k;
-    return out.str();
+    const float k = game->canvas->pixel_ratio();
+    char out[96];
+    std::snprintf(out, sizeof out, "%g %g %g %g", top->screen.min.x / k, top->screen.min.y / k,
+                  top->screen.size().x / k, top->screen.size().y / k);
+    return out;
 }
 
 std::string field_text(const std::string& class_name, const std::string& field_name) {
@@ -232,9 +233,17 @@ std::string field_text(const std::string& class_name, const std::string& field_n
 
 std::string probe(const std::string& q) {
     if (!game || !game->rt || !game->rt->scene()) return "";
-    std::istringstream in(q);
-    std::string what, a, b;
-    in >> what >> a >> b;
+    // Up to three words: what is asked and its arguments.
+    std::string words[3];
+    size_t at = 0;
+    for (std::string& w : words) {
+        at = q.find_first_not_of(' ', at);
+        if (at == std::string::npos) break;
+        const size_t end = std::min(q.find(' ', at), q.size());
+        w = q.substr(at, end - at);
+        at = end;
+    }
+    const std::string &what = words[0], &a = words[1], &b = words[2];
     if (what == "scene") return game->rt->scene()->name();
     if (what == "frames") return std::to_string(game->frames);
     if (what == "presses") return std::to_string(game->presses);

@@ -5,8 +5,9 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
+
+#include "platform/services/files.h"
 
 namespace sky {
 namespace {
@@ -29,13 +30,12 @@ bool Font::load(const std::string& path, std::string& why) {
         why = std::move(reason);
         return false;
     };
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) return fail("cannot read " + path);
+    std::string bytes, read_why;
+    if (!read_file(path, 64 << 20, bytes, read_why))
+        return fail("cannot read " + path + ": " + read_why);
+    const auto* ttf = reinterpret_cast<const unsigned char*>(bytes.data());
     stbtt_fontinfo info;
-    if (ttf.empty() ||
-        !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
+    if (bytes.empty() || !stbtt_InitFont(&info, ttf, stbtt_GetFontOffsetForIndex(ttf, 0)))
         return fail("no usable font in " + path);
 
     std::vector<uint8_t> coverage(size_t(atlas_width * atlas_height), 0);
@@ -59,7 +59,7 @@ bool Font::load(const std::string& path, std::string& why) {
         packs.push_back(p);
     }
     // Its result also counts the code points the face lacks as failures; look at the glyphs.
-    stbtt_PackFontRanges(&pack, ttf.data(), 0, packs.data(), int(packs.size()));
+    stbtt_PackFontRanges(&pack, ttf, 0, packs.data(), int(packs.size()));
     stbtt_PackEnd(&pack);
 
     float scale = stbtt_ScaleForPixelHeight(&info, bake_px);

@@ -3,14 +3,14 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/services/files.h"
 
 namespace sky {
 
@@ -179,11 +179,9 @@ void ReminderQueue::load() {
 
 // False when the file is damaged, saying why; the sound reminders in it are queued all the same.
 bool ReminderQueue::read(std::string& why) {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return true;
-    std::stringstream text;
-    text << in.rdbuf();
-    auto j = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string text, read_why;
+    if (!read_file(path_, 64 << 20, text, read_why)) return true;  // none yet, or unreadable
+    auto j = nlohmann::json::parse(text, nullptr, false);
     auto list = j.is_object() ? j.find("reminders") : j.end();
     if (j.is_discarded() || list == j.end() || !list->is_array()) {
         why = "not a list of reminders";

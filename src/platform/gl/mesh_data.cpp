@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <utility>
 
 namespace sky {
 namespace {
@@ -37,6 +38,16 @@ struct Builder {
         for (int j = 0; j < cells; ++j)
             for (int i = 0; i < cells; ++i)
                 quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+    }
+    // A flat four-cornered face, turned counter-clockwise as seen from where n points.
+    void quad4(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n,
+               const glm::vec2 (&uv)[4]) {
+        if (glm::dot(glm::cross(b - a, c - a), n) < 0) {
+            std::swap(b, d);
+            quad4(a, b, c, d, n, {uv[0], uv[3], uv[2], uv[1]});
+            return;
+        }
+        quad(vertex(a, n, uv[0]), vertex(b, n, uv[1]), vertex(c, n, uv[2]), vertex(d, n, uv[3]));
     }
     // A flat disc at height y facing up (+1) or down (-1).
     void disc(float y, float radius, float facing) {
@@ -132,11 +143,51 @@ MeshData rounded(float r, float stretch) {
     return b.m;
 }
 
+MeshData ground() {
+    MeshData m = plane();
+    for (MeshVertex& v : m.vertices) v.uv[0] *= 100, v.uv[1] *= 100;
+    return m;
+}
+
+MeshData die() {
+    MeshData m = box();
+    const int value[6] = {2, 5, 3, 4, 1, 6};  // box's faces: +Z, -Z, +X, -X, +Y, -Y
+    for (size_t f = 0; f < 6; ++f) {
+        const float col = float((value[f] - 1) % 3), row = float((value[f] - 1) / 3);
+        for (size_t k = 0; k < 4; ++k) {
+            MeshVertex& v = m.vertices[f * 4 + k];
+            v.uv[0] = (col + v.uv[0]) / 3;
+            v.uv[1] = (row + v.uv[1]) / 2;
+        }
+    }
+    return m;
+}
+
+// The top, four bevels round it and four sides down from them; the bottom is never seen.
+MeshData slab() {
+    constexpr float half = 0.46f, bevel = 0.05f, depth = 0.22f, in = half - bevel;
+    Builder b;
+    b.face({0, 0, 0}, {in, 0, 0}, {0, 0, -in}, {0, 1, 0});
+    const glm::vec2 edge_uv[4] = {{0, 1}, {1, 1}, {1, 1}, {0, 1}};  // the texture's edge
+    for (int side = 0; side < 4; ++side) {
+        // Along the side from one corner to the other, and outwards.
+        const float a = pi / 2 * float(side);
+        const glm::vec3 out(std::cos(a), 0, std::sin(a)), along(-out.z, 0, out.x);
+        const glm::vec3 top0 = out * in - along * in, top1 = out * in + along * in;
+        const glm::vec3 rim0 = out * half - along * half + glm::vec3(0, -bevel, 0),
+                        rim1 = out * half + along * half + glm::vec3(0, -bevel, 0);
+        b.quad4(top0, top1, rim1, rim0, glm::normalize(out + glm::vec3(0, 1, 0)), edge_uv);
+        const glm::vec3 drop(0, bevel - depth, 0);
+        b.quad4(rim0, rim1, rim1 + drop, rim0 + drop, out, edge_uv);
+    }
+    return b.m;
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& mesh_names() {
-    static const std::vector<std::string_view> names = {"box",     "cylinder", "sphere",
-                                                        "capsule", "cone",     "plane"};
+    static const std::vector<std::string_view> names = {
+        "box", "cylinder", "sphere", "capsule", "cone", "plane", "ground", "die", "slab"};
     return names;
 }
 
@@ -147,6 +198,9 @@ std::optional<MeshData> make_mesh(std::string_view name) {
     if (name == "cone") return cone();
     if (name == "sphere") return rounded(0.5f, 0);
     if (name == "capsule") return rounded(0.25f, 0.5f);
+    if (name == "ground") return ground();
+    if (name == "die") return die();
+    if (name == "slab") return slab();
     return std::nullopt;
 }
 

@@ -3,7 +3,10 @@
 // read as words: a colour (red, blue, green, yellow, neutral, ...) and a pattern (stripes, dots,
 // checks, plain). Owner colours differ in pattern as well as hue, for colour-blind players.
 // Without a known colour the colour comes from a hash of the whole name; without a pattern the
-// texture is plain.
+// texture is plain. Three names are pictures of their own: "blob", white fading from opaque in
+// the middle to clear at the rim (soft shadows); "die_faces", the six faces of a die in a 3x2
+// atlas; "ground_THEME", a light mottle to multiply a ground's colour by, with ripples for the
+// desert, waves for the ocean, cracks for lava and grass tufts elsewhere.
 #include <cstdint>
 #include <string_view>
 #include <vector>

@@ -175,7 +175,16 @@ public:
     // clang-format on
 };
 
-// What the renderer draws for an object: a named mesh with a colour and a main texture.
+// The sky behind the world, on the camera's object: a gradient from the top of the screen
+// down to the horizon, whose colour also fills what the ground leaves.
+class Sky final : public Behaviour<Sky> {
+public:
+    glm::vec3 top{0.32f, 0.58f, 0.92f};
+    glm::vec3 horizon{0.78f, 0.89f, 0.97f};
+};
+
+// What the renderer draws for an object: a named mesh with a colour and a main texture. The
+// mesh "blob" is a soft round shadow on the ground rather than a solid.
 class MeshRenderer final : public Behaviour<MeshRenderer> {
 public:
     std::string mesh;

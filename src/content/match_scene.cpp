@@ -21,8 +21,10 @@
 #include "scene_utils/lung.h"
 #include "scene_utils/music_sound.h"
 #include "scene_utils/remove_time.h"
+#include "scene_utils/rise_fade.h"
 #include "scene_utils/rotate_sc.h"
 #include "scene_utils/scene_parts.h"
+#include "scene_utils/swirl.h"
 
 namespace sky {
 
@@ -128,6 +130,16 @@ Object& make_tile(Scene& s, Object& board, std::string name, glm::vec3 at, bool 
     Object& ice = model(s, "ice_hit", &tile, "sphere", {0.6f, 0.85f, 1.0f}, {0, 0.4f, 0});
     ice.local_scale = glm::vec3(0.8f);
     ice.add<remove_time>().remove_t = 1;  // the strike's flash switches itself off
+    // Shards thrown up and out round the strike while it shows.
+    Object& shards = s.create("shards", &ice);
+    auto& throw_ = shards.add<swirl>();
+    throw_.height = 1.2f;
+    throw_.radius_foot = 0.3f;
+    throw_.radius_top = 0.9f;
+    throw_.climb = 1.1f;
+    for (int k = 0; k < 8; ++k)
+        model(s, "shard_" + std::to_string(k), &shards, "cone", {0.75f, 0.92f, 1.0f})
+            .local_scale = {0.08f, 0.28f, 0.08f};
     ice.set_active(false);
     Object& aim = model(s, "ice_target", &tile, "plane", {0.5f, 0.8f, 1.0f}, {0, 0.02f, 0});
     aim.local_scale = glm::vec3(1.05f);
@@ -185,24 +197,36 @@ Object& make_weapon_holder(Scene& s, Object& body) {
     return holder;
 }
 
-// The tornado: a spinning funnel that walks one lap of the board.
+// The tornado: a funnel of whirling dust and debris round a thin spinning core, walking one lap
+// of the board.
 Object& make_tornado(Scene& s) {
     Object& o = s.create_template("tornado");
     auto& t = o.add<tornado>();
     t._speed = 0.12f;
-    Object& funnel = model(s, "funnel", &o, "cone", {0.75f, 0.8f, 0.85f}, {0, 0.6f, 0});
-    funnel.local_scale = {0.6f, 1.2f, 0.6f};
+    Object& funnel = model(s, "funnel", &o, "cone", {0.78f, 0.82f, 0.88f}, {0, 0.7f, 0});
+    funnel.local_scale = {0.3f, 1.4f, 0.3f};
     funnel.local_rotation = euler({180, 0, 0});
     auto& spin = funnel.add<rotate_sc>();
     spin._speed_rotate = 8;
     spin.y = true;
+    Object& whirl = s.create("whirl", &o);
+    whirl.add<swirl>();
+    for (int k = 0; k < 30; ++k) {
+        const bool debris = k % 3 == 0;
+        Object& bit =
+            model(s, "bit_" + std::to_string(k), &whirl, debris ? "box" : "sphere",
+                  debris ? glm::vec3(0.55f, 0.45f, 0.35f) : glm::vec3(0.85f, 0.88f, 0.92f));
+        bit.local_scale =
+            debris ? glm::vec3(0.07f, 0.05f, 0.09f) : glm::vec3(0.13f + 0.01f * float(k % 4));
+    }
     auto& a = o.add<AudioSource>();
     a.clip = "tornado";
     a.loop = true;
     return o;
 }
 
-// A floating number: a 3D text that faces the camera and removes itself after a second.
+// A floating number: a 3D text that faces the camera, rises, fades and removes itself after a
+// second.
 Object& make_floating_number(Scene& s, const char* name, const char* text) {
     Object& o = s.create_template(name);
     auto& t = o.add<Text3D>();
@@ -212,6 +236,7 @@ Object& make_floating_number(Scene& s, const char* name, const char* text) {
     auto& gone = o.add<remove_time>();
     gone.remove_t = 1;
     gone.dest = true;
+    o.add<rise_fade>().life = float(gone.remove_t);
     return o;
 }
 

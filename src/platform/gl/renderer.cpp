@@ -676,6 +676,7 @@ void Renderer::Impl::add_world_texts(const Scene& scene, const Camera& camera) {
         glm::mat4 m = o.world_matrix();
         float height = t->font_size * glm::length(glm::vec3(m[1]));
         TextBlock block = font.layout(parse_rich_text(t->text, glm::vec4(1.0f)), height, 0);
+        const float opacity = std::clamp(t->opacity, 0.0f, 1.0f);
         glm::vec3 origin = glm::vec3(m[3]) - right * (block.size.x / 2) + up * (block.size.y / 2);
         auto at = [&](glm::vec2 p) { return origin + right * p.x - up * p.y; };
         // A dark copy a little down and right first, so light digits read on light ground.
@@ -684,6 +685,7 @@ void Renderer::Impl::add_world_texts(const Scene& scene, const Camera& camera) {
             for (const LaidOutGlyph& g : block.glyphs) {
                 glm::vec2 d = pass == 0 ? shadow : glm::vec2(0.0f);
                 glm::vec4 c = pass == 0 ? glm::vec4(0, 0, 0, 0.6f * g.colour.a) : g.colour;
+                c.a *= opacity;
                 const glm::vec3 p[4] = {at(g.p0 + d), at({g.p1.x + d.x, g.p0.y + d.y}),
                                         at(g.p1 + d), at({g.p0.x + d.x, g.p1.y + d.y})};
                 batch.add(atlas, p, g.uv0, g.uv1, c);

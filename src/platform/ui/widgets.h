@@ -58,6 +58,7 @@ class Text3D final : public Behaviour<Text3D> {
 public:
     std::string text;
     float font_size = 1;
+    float opacity = 1;  // how much of it shows, 0 to 1: a fading number
 
     // clang-format off
     static constexpr auto fields = reflect(

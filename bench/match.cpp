@@ -1,6 +1,11 @@
 // The match's cost: one frame with its fixed step on the biggest board while an opponent walks,
-// and whole headless matches played by the bot, as multiples of real time.
+// and whole headless matches played by the bot, as multiples of real time (x_real_time: game
+// seconds per second of work).
 #include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
 
 #include "content/scenes.h"
 #include "match/AI.h"
@@ -37,30 +42,76 @@ void frame_during_an_opponents_walk(benchmark::State& state) {
 }
 BENCHMARK(frame_during_an_opponents_walk);
 
-// A whole match at 60 frames a second, the bot on the human's buttons, to its end (or ten
-// minutes of game time); the rate is game time per second of work.
-void whole_match(benchmark::State& state, const char* level) {
+// A headless match on `level` from a new profile, seeded, with the bot on the human's buttons.
+struct Played {
+    HeadlessServices hs;
+    std::unique_ptr<Runtime> rt;
+    std::unique_ptr<MatchBot> bot;
+
+    Played(const std::string& level, uint64_t seed) {
+        new_player(hs);
+        rt = std::make_unique<Runtime>(hs.view(), game_scenes());
+        bool numbered = level != "qa" && level != "lessons";
+        if (!(numbered ? rt->load(std::stoi(level)) : rt->load(level))) return;
+        rt->random().reseed(seed);
+        bot = std::make_unique<MatchBot>(*rt, MatchBot::Style::greedy);
+    }
+};
+
+// This thread's processor time: a machine shared with other work leaves it as it is.
+double cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Plays the match to its end (or ten minutes of game time) at 60 frames a second; returns the
+// game seconds played and adds the processor seconds it took to `work`.
+double play_match(Played& p, double& work) {
     constexpr double game_seconds = 600;
-    double played = 0;
+    const double begin = cpu_seconds();
+    const double played = p.bot->play(game_seconds, 1.0 / 60).seconds;
+    work += cpu_seconds() - begin;
+    benchmark::DoNotOptimize(p.bot->presses());
+    return played;
+}
+
+// Whole matches; x_real_time is game time per second of work (the loading left out).
+void whole_match(benchmark::State& state, const char* level) {
+    double played = 0, work = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        HeadlessServices hs;
-        new_player(hs);
-        Runtime rt(hs.view(), game_scenes());
-        std::string name = level;
-        bool ok = name == "qa" || name == "lessons" ? rt.load(name) : rt.load(std::stoi(name));
-        if (!ok) return state.SkipWithError("the level does not load");
-        rt.random().reseed(uint64_t(state.iterations()) + 1);
-        MatchBot bot(rt, MatchBot::Style::greedy);
+        Played p(level, uint64_t(state.iterations()) + 1);
+        if (!p.bot) return state.SkipWithError("the level does not load");
         state.ResumeTiming();
-        played += bot.play(game_seconds, 1.0 / 60).seconds;
-        benchmark::DoNotOptimize(bot.presses());
+        played += play_match(p, work);
     }
-    state.counters["x_real_time"] = benchmark::Counter(played, benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] = played / work;
 }
 BENCHMARK_CAPTURE(whole_match, qa, "qa")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(whole_match, level_30, "30")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(whole_match, lessons, "lessons")->Unit(benchmark::kMillisecond);
+
+// The real-time multiple of each board and of all three together, as plain numbers: one match
+// of each per iteration, the same seeds in every run.
+void real_time_multiple(benchmark::State& state) {
+    const char* levels[] = {"qa", "30", "lessons"};
+    const char* names[] = {"x_qa", "x_level_30", "x_lessons"};
+    double played[3] = {}, work[3] = {};
+    uint64_t seed = 0;
+    for (auto _ : state) {
+        ++seed;
+        for (int k = 0; k < 3; ++k) {
+            Played p(levels[k], seed);
+            if (!p.bot) return state.SkipWithError("a level does not load");
+            played[k] += play_match(p, work[k]);
+        }
+    }
+    for (int k = 0; k < 3; ++k) state.counters[names[k]] = played[k] / work[k];
+    state.counters["x_real_time"] =
+        (played[0] + played[1] + played[2]) / (work[0] + work[1] + work[2]);
+}
+BENCHMARK(real_time_multiple)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sky

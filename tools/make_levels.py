@@ -300,9 +300,11 @@ def lessons_file():
     tiles = place(polygon([(0, 0), (4, 0), (4, 2), (0, 2)], 1.25), flat)
     n = len(tiles)
     # Rolls in the turn order of all four players, long enough for any course the lessons can
-    # take. The opponents are weak enough that one tornado at stage 6 ends them all, and poor
-    # enough that none can upgrade before the tenth roll.
-    hod = [3, 2, 4, 1, 2, 3, 5, 2, 1, 4, 2, 3] * 5
+    # take. The first twelve land every pawn on a free tile where no one stands, so no opponent
+    # loses a hit point before the sixth lesson; the thirteenth keeps the human clear of them.
+    # There the tornado ends the two opponents of 40 and leaves the one of 70 with 20, which the
+    # ice strike ends: a player who follows the lesson (coins, tornado, ice) uses all three.
+    hod = [5, 2, 4, 3, 4, 4, 3, 5, 5, 4, 6, 3, 3] + [3, 2, 4, 1, 2, 3, 5, 2, 1, 4, 2, 3] * 4
     return {
         "theme": "meadow",
         "lossons": True,
@@ -312,7 +314,7 @@ def lessons_file():
         "opponent_ids": [1, 2, 3],
         "who_go": 0,
         "money": [100, 15, 15, 15],
-        "hp": [100, 20, 20, 20],
+        "hp": [100, 40, 40, 70],
         "damage": [NEW_PLAYER["damage"], 5, 5, 5],
         "armour": [NEW_PLAYER["armour"], 0, 0, 0],
         "pawns": pawns_on(0),
@@ -321,7 +323,7 @@ def lessons_file():
         "kolvo": n - 1,
         "step": 0,
         "hod": hod,
-        "boosts": [2, 2, 2],
+        "boosts": [1, 1, 1],
     }
 
 

@@ -561,16 +561,31 @@ bool check_lessons(const LevelData& level, Reader& r) {
                       std::to_string(level.money[human]) + ", the third lesson needs " +
                           std::to_string(lessons_money) + " coins: a capture and an upgrade");
     }
-    // The sixth lesson: one tornado ends every opponent.
+    // The sixth lesson holds the turn, where no cooldown ends: one tornado ends every opponent
+    // but at most one, whom it leaves for the one ice strike.
     if (level.boosts[0] < 1) {
         return r.fail("boosts[0]", std::to_string(level.boosts[0]) +
                                        ", the sixth lesson holds the turn until a tornado ends "
                                        "the opponents");
     }
+    constexpr int with_ice = tornado::hit_points + main::ice_hit_points;
+    int left_for_ice = 0;
     for (int p : level.opponent_ids) {
         const std::size_t i = static_cast<std::size_t>(p);
-        if (level.hp[i] > tornado::hit_points) {
-            return r.fail(indexed("hp", i), format_number(level.hp[i]) + ", one tornado (" +
+        if (level.hp[i] <= tornado::hit_points) continue;
+        if (level.hp[i] > with_ice) {
+            return r.fail(indexed("hp", i),
+                          format_number(level.hp[i]) + ", a tornado and an ice strike (" +
+                              std::to_string(with_ice) + ") must end a tutorial opponent");
+        }
+        if (++left_for_ice > 1) {
+            return r.fail(indexed("hp", i),
+                          format_number(level.hp[i]) +
+                              ", one ice strike can end only one opponent the tornado leaves");
+        }
+        if (level.boosts[1] < 1) {
+            return r.fail(indexed("hp", i), format_number(level.hp[i]) +
+                                                " with no ice strike, one tornado (" +
                                                 std::to_string(tornado::hit_points) +
                                                 ") must end a tutorial opponent");
         }

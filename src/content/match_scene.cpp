@@ -7,6 +7,7 @@
 #include "content/clouds.h"
 #include "content/die_view.h"
 #include "content/menu_models.h"
+#include "content/wide_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,15 +16,19 @@
 #include "match/AI.h"
 #include "match/board.h"
 #include "match/main.h"
+#include "match/match_save.h"
 #include "match/stats.h"
 #include "match/tornado.h"
+#include "platform/core/assert.h"
 #include "platform/ui/widgets.h"
 #include "scene_utils/lung.h"
 #include "scene_utils/music_sound.h"
+#include "scene_utils/press_look.h"
 #include "scene_utils/remove_time.h"
 #include "scene_utils/rise_fade.h"
 #include "scene_utils/rotate_sc.h"
 #include "scene_utils/scene_parts.h"
+#include "scene_utils/stack_apart.h"
 #include "scene_utils/swirl.h"
 
 namespace sky {
@@ -229,10 +234,12 @@ Object& make_tornado(Scene& s) {
 // second.
 Object& make_floating_number(Scene& s, const char* name, const char* text) {
     Object& o = s.create_template(name);
+    o.tag = "floating_number";
     auto& t = o.add<Text3D>();
     t.text = text;
     t.font_size = 0.5f;
     o.add<rotate_sc>().rotate = false;
+    o.add<stack_apart>();
     auto& gone = o.add<remove_time>();
     gone.remove_t = 1;
     gone.dest = true;
@@ -273,7 +280,7 @@ Object& boost_widget(Scene& s, Object& parent, const char* name, float x, Compon
     Object& w = ui_box(s, parent, name, {x, -430, 180, 180, bottom}, {0.15f, 0.2f, 0.35f, 0.9f});
     bind(w, target, method);
     // The picture hangs under the name; the children are in the order of boost_part.
-    Text& name_text = label(s, w, "icon", {0, 50, 176, 50}, eng, rus, 30);
+    Text& name_text = label(s, w, "icon", {0, 50, 176, 50}, eng, rus, 34);
     image(s, name_text.object(), "picture", {0, -75, 90, 90}, picture);
     Object& cooldown = s.create("cooldown", &w);
     add_fill(cooldown, shade);
@@ -357,7 +364,10 @@ Eye build_camera(Scene& s, const LevelData& level) {
     for (int k = 0; k < 8; ++k)
         view.corners.push_back({k & 1 ? hi.x + 0.6f : lo.x - 0.6f, k & 2 ? hi.y + 1.4f : lo.y,
                                 k & 4 ? hi.z + 0.6f : lo.z - 0.6f});
-    if (level.lossons) view.bottom = 840;  // the lesson window sits above the boost row
+    if (level.lossons) {  // the lesson window sits above the boost row, or under the board
+        view.bottom = 840;
+        view.bottom_wide = 330;
+    }
     return {eye, camera, st};
 }
 
@@ -412,10 +422,11 @@ Templates build_templates(Scene& s) {
     Object& damage = sound_template(s, "audio_dmg", "tile_damage", 2);
     Object& health = sound_template(s, "audio_health", "tile_heal", 2);
     Object& ship = sound_template(s, "audio_ship", "ice_strike", 2);
-    Object& money = sound_template(s, "audio_money", "coins", 2);
+    Object& money = sound_template(s, "audio_money", "coin_bonus", 2);
     Object& chest = s.create_template("sunduk");
     model(s, "chest", &chest, "box", {0.6f, 0.4f, 0.15f}, {0, 0.15f, 0}).local_scale =
         glm::vec3(0.3f);
+    chest.add<AudioSource>().clip = "chest";  // sounds as it appears
     return {plus, minus, hit_1, hit_2, damage, health, ship, money, chest, make_tornado(s)};
 }
 
@@ -533,9 +544,9 @@ void build_turn_controls(Scene& s, Object& canvas, main& m, stats& st) {
 
 // Attack or armour on a player's card: a shadowed number.
 Object& card_figure(Scene& s, Object& card, const char* name, float x) {
-    Object& figure = ui_box(s, card, name, {x, 65, 70, 44});
-    value_text(s, figure, "shadow", {0, 0, 70, 44}, 32).color = shade;
-    value_text(s, figure, "face", {-2, -2, 70, 44}, 32);
+    Object& figure = ui_box(s, card, name, {x, 65, 60, 44});
+    value_text(s, figure, "shadow", {0, 0, 60, 44}, 34).color = shade;
+    value_text(s, figure, "face", {-2, -2, 60, 44}, 34);
     return figure;
 }
 
@@ -548,20 +559,20 @@ void build_player_cards(Scene& s, Object& canvas, const LevelData& level, stats&
                               {0, 130, 255, 240, {0.125f + 0.25f * float(p), 0}},
                               glm::vec4(player_color[p] * 0.5f, 0.85f));
         player_name(s, card, "name", {0, -90, 240, 50}, p, level.id_pers, 36);
-        Object& bar = ui_box(s, card, "hp_bar", {0, -40, 230, 30}, {0.1f, 0.1f, 0.1f, 1});
+        Object& bar = ui_box(s, card, "hp_bar", {0, -40, 230, 36}, {0.1f, 0.1f, 0.1f, 1});
         st.UI_hp[size_t(p)] = &bar.add<Slider>();
-        st.player_HP_UI[size_t(p)] = &value_text(s, card, "hp", {0, -40, 230, 30}, 28);
+        st.player_HP_UI[size_t(p)] = &value_text(s, card, "hp", {0, -40, 230, 36}, 34);
         // Coins, attack and armour, each with a sign of what it counts.
         image(s, card, "coin_icon", {-55, 10, 40, 40}, "icon_coins");
         st.UI_money[size_t(p)] = &value_text(s, card, "coins", {25, 10, 120, 44}, 36);
-        label(s, card, "attack_caption", {-95, 65, 64, 44}, "ATK", "АТК", 24);
-        st.UI_damage[size_t(p)] = &card_figure(s, card, "attack", -40);
-        label(s, card, "armour_caption", {35, 65, 64, 44}, "DEF", "ЗАЩ", 24);
-        st.UI_armour[size_t(p)] = &card_figure(s, card, "armour", 90);
+        label(s, card, "attack_caption", {-92, 65, 66, 44}, "ATK", "АТК", 34);
+        st.UI_damage[size_t(p)] = &card_figure(s, card, "attack", -32);
+        label(s, card, "armour_caption", {31, 65, 66, 44}, "DEF", "ЗАЩ", 34);
+        st.UI_armour[size_t(p)] = &card_figure(s, card, "armour", 94);
     }
     for (int i = 0; i < 3; ++i)
         st.info[size_t(i)] = &value_text(s, hud, "info_" + std::to_string(i),
-                                         {330, 290 + 50.0f * float(i), 500, 44, top_left}, 32);
+                                         {330, 290 + 50.0f * float(i), 500, 44, top_left}, 34);
 }
 
 void build_boosts(Scene& s, Object& canvas, main& m, stats& st) {
@@ -570,6 +581,14 @@ void build_boosts(Scene& s, Object& canvas, main& m, stats& st) {
     st.UI_ice = &boost_widget(s, canvas, "ice", 0, m, "ice_but", "ICE", "ЛЁД", "boost_ice");
     st.UI_money_boost =
         &boost_widget(s, canvas, "coins", 200, m, "money_but", "COINS", "МОНЕТЫ", "boost_coins");
+    // A boost with no stock, or cooling down, fades; its handler still hears the press.
+    auto ready = [](Object& widget, const int& stock) {
+        const Object& cooldown = *widget.child(boost_part::cooldown);
+        look_of_press(widget, [&cooldown, &stock] { return !cooldown.active_self() && stock > 0; });
+    };
+    ready(*st.UI_tornado, st.tornado_count);
+    ready(*st.UI_ice, st.ice_count);
+    ready(*st.UI_money_boost, st.money_boost);
 }
 
 // What the match waits for while a boost holds the turn: the ice strike's prompt with its key
@@ -584,7 +603,7 @@ void build_boost_wait(Scene& s, Object& canvas, main& m, stats& st) {
     label(s, ice, "text", {0, -17, 980, 60}, "Tap a highlighted tile",
           "Нажми на подсвеченную клетку", 48);
     label(s, ice, "keys", {0, 32, 980, 40}, "Keys: Tab or arrows to aim, Enter to strike",
-          "Клавиши: Tab или стрелки — цель, Enter — удар", 32)
+          "Клавиши: Tab или стрелки — цель, Enter — удар", 34)
         .color = {0.75f, 0.85f, 1.0f, 1.0f};
     wait.ice_prompt = &ice;
     Object& hint = hidden(ui_box(s, canvas, "tornado_hint", {0, -590, 600, 90, bottom}, strip));
@@ -594,7 +613,7 @@ void build_boost_wait(Scene& s, Object& canvas, main& m, stats& st) {
     for (Object* b : {m.start_but, m.continue_but}) {
         Object& look = hidden(s.create("waiting", b));
         add_fill(look, {0.05f, 0.05f, 0.08f, 0.6f});
-        label(s, look, "text", {0, 45, 400, 44}, "WAIT...", "ЖДИТЕ...", 30).color = {1, 0.9f, 0.5f,
+        label(s, look, "text", {0, 45, 400, 44}, "WAIT...", "ЖДИТЕ...", 34).color = {1, 0.9f, 0.5f,
                                                                                      1};
         wait.waiting_looks.push_back(&look);
     }
@@ -608,8 +627,8 @@ void build_boost_wait(Scene& s, Object& canvas, main& m, stats& st) {
 void build_pause_button(Scene& s, Object& canvas, stats& st) {
     Object& pause = button(s, canvas, "pause", {-110, 330, button_w, button_h, top_right}, st,
                            "btn_pause", "II", "II", look({0.2f, 0.2f, 0.3f, 0.9f}));
-    pause.get<UiRect>()->offset_min = {-180, 290};
-    pause.get<UiRect>()->offset_max = {-40, 370};
+    pause.get<UiRect>()->offset_min = {-190, 270};
+    pause.get<UiRect>()->offset_max = {-40, 400};
 }
 
 // The tutorial's lesson window: five texts, two cursors and the next button. The window is a
@@ -623,25 +642,25 @@ void build_lessons(Scene& s, Object& canvas, main& m, stats& st) {
     const char* eng[5] = {
         "Welcome to Skyloop! Four players walk round a loop of tiles. Knock out all three rivals "
         "to win.",
-        "These are your hit points, coins, attack and armour. A player whose hit points reach 0 "
-        "is out.",
+        "These are your hit points, coins, attack (ATK) and defence (DEF). A player whose hit "
+        "points reach 0 is out.",
         "Press ROLL to throw the die and walk. Buy a free tile for 15 coins or upgrade your own, "
         "then press CONTINUE. Buy or upgrade twice to go on.",
         "Your tiles pay you coins each time you end your turn. A rival's tile costs hit points, "
         "your own heals you. Land where rivals stand to fight them.",
-        "Now use your boosts! TORNADO hits every rival on the board, ICE strikes the tile you "
-        "tap, COINS gives 200. Knock the rivals out!"};
+        "Use your boosts, in this order:\nCOINS: 200 coins at once.\nTORNADO: one lap, 50 damage "
+        "to every rival.\nICE: tap the last rival's tile, 30 damage to all on it."};
     const char* rus[5] = {
         "Добро пожаловать в Skyloop! Четыре игрока ходят по кругу из клеток. Выбей всех троих "
         "соперников, чтобы победить.",
-        "Это твоё здоровье, монеты, атака и броня. Игрок, у которого здоровье дошло до 0, "
-        "выбывает.",
+        "Это твоё здоровье, монеты, атака (АТК) и защита (ЗАЩ). Игрок, у которого здоровье "
+        "дошло до 0, выбывает.",
         "Нажми БРОСОК, чтобы бросить кубик и пойти. Купи свободную клетку за 15 монет или улучши "
         "свою, затем нажми КОНЕЦ ХОДА. Купи или улучши дважды, чтобы продолжить.",
         "Твои клетки приносят монеты каждый раз, когда ты заканчиваешь ход. Чужая клетка отнимает "
         "здоровье, своя лечит. Встань к соперникам, чтобы сразиться.",
-        "Теперь используй бусты! ТОРНАДО бьёт всех соперников на поле, ЛЁД бьёт клетку, на "
-        "которую нажмёшь, МОНЕТЫ дают 200. Выбей соперников!"};
+        "Используй бусты по порядку:\nМОНЕТЫ: сразу 200 монет.\nТОРНАДО: круг по полю, 50 урона "
+        "каждому сопернику.\nЛЁД: нажми на клетку последнего соперника, 30 урона всем на ней."};
     m.lessons_text.clear();
     for (int k = 0; k < 5; ++k) {
         // The last lesson has the window to itself: its stage shows no next button.
@@ -712,6 +731,20 @@ void build_pause_window(Scene& s, Object& canvas, const LevelData& level, stats&
     st.pause_windows = &pause;
 }
 
+// The sounds of the events the Parts leave to the scene: templates the match's code spawns, and
+// the end panels' jingles, which play as the panel shows.
+void build_event_sounds(Scene& s, stats& st) {
+    st.audio_dice = &sound_template(s, "audio_dice", "dice", 1);
+    st.audio_step = &sound_template(s, "audio_step", "step", 1);
+    st.audio_capture = &sound_template(s, "audio_capture", "capture", 1);
+    st.audio_upgrade = &sound_template(s, "audio_upgrade", "upgrade", 2);
+    st.audio_income = &sound_template(s, "audio_income", "coins", 1);
+    st.audio_knockout = &sound_template(s, "audio_knockout", "knockout", 2);
+    SKY_ASSERT(st.win_panel && st.lose_panel, "match scene: the end panels come first");
+    s.create("jingle", st.win_panel).add<AudioSource>().clip = "victory";
+    s.create("jingle", st.lose_panel).add<AudioSource>().clip = "defeat";
+}
+
 // The match controller's starting state: the level's values, the pawns and the templates.
 void wire_match(stats& st, const LevelData& level, const Board& board, const Templates& prefabs,
                 const Pawns& pawns) {
@@ -769,10 +802,13 @@ bool build_match_scene(Scene& s, const LevelData& level, std::string& why) {
     if (level.lossons) build_lessons(s, canvas, m, eye.st);
     build_lose_panel(s, canvas, eye.st);
     build_win_panel(s, canvas, eye.st);
+    build_event_sounds(s, eye.st);
     build_pause_window(s, canvas, level, eye.st);
     eye.st.clouds = &build_clouds(s, canvas);
+    arrange_wide_match(s, canvas, level.lossons);
 
     wire_match(eye.st, level, board, prefabs, pawns);
+    eye.object.add<match_save>();  // last, so it sees each frame as stats left it
     return true;
 }
 

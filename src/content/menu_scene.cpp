@@ -8,18 +8,26 @@
 #include "content/case_badge.h"
 #include "content/clouds.h"
 #include "content/menu_models.h"
+#include "content/wide_layout.h"
 #include "daily/daily_panel.h"
 #include "menu/button_buy.h"
+#include "menu/continue_match.h"
+#include "menu/inventory_filter.h"
 #include "menu/load_lvl_but.h"
 #include "menu/menu.h"
 #include "menu/open_case.h"
 #include "menu/rating_panel.h"
+#include "menu/records_panel.h"
+#include "menu/speed_setting.h"
 #include "menu/upgrade_pers.h"
 #include "menu/weapon_skin.h"
 #include "platform/core/registry.h"
 #include "scene_utils/button_close.h"
 #include "scene_utils/lung.h"
 #include "scene_utils/music_sound.h"
+#include "scene_utils/open_panel.h"
+#include "scene_utils/press_look.h"
+#include "scene_utils/remove_time.h"
 #include "scene_utils/scene_parts.h"
 
 namespace sky {
@@ -107,9 +115,14 @@ void build_main_menu(Scene& s, Object& ui, menu& m) {
     auto& cases = store.add<case_badge>();
     cases.badge = &badge;
     cases.count = &value_text(s, badge, "count", {0, 0, 80, 80}, 44);
-    button(s, p, "settings", {-150, 800, 290, 120}, m, "close_open_settings", "SETTINGS",
+    button(s, p, "settings", {-150, 800, 290, 130}, m, "close_open_settings", "SETTINGS",
            "НАСТРОЙКИ", plain);
-    button(s, p, "quest", {150, 800, 290, 120}, m, "button_quest", "QUESTS", "ЗАДАНИЯ", plain);
+    // Quests are still to come: the button only clicks, and says so.
+    Object& quest =
+        button(s, p, "quest", {150, 800, 290, 130}, m, "button_quest", "QUESTS", "ЗАДАНИЯ", plain);
+    quest.get<Button>()->dimmed = true;
+    Object& soon = ui_box(s, quest, "soon", {95, -60, 150, 56}, {0.95f, 0.75f, 0.2f, 1.0f});
+    label(s, soon, "label", {0, 0, 150, 56}, "SOON", "СКОРО", 34).color = {0.15f, 0.1f, 0.05f, 1};
 }
 
 void build_top_bar(Scene& s, Object& ui, menu& m) {
@@ -125,7 +138,7 @@ void build_top_bar(Scene& s, Object& ui, menu& m) {
 }
 
 // One half of the inventory: the browsed skin or weapon with its texts and controls.
-void build_browser(Scene& s, Object& p, menu& m, bool skins, float y) {
+void build_browser(Scene& s, Object& p, menu& m, inventory_filter& filter, bool skins, float y) {
     int i = skins ? 0 : 1;
     const char* side = skins ? "skin" : "weapon";
     Object& sec = ui_box(s, p, std::string(side) + "_browser", {0, y, 1040, 640});
@@ -143,48 +156,91 @@ void build_browser(Scene& s, Object& p, menu& m, bool skins, float y) {
         std::vector<Object*> list = models(s, holder, weapon_models, false);
         for (size_t k = 0; k < list.size(); ++k) m.weapon_moment[k] = list[k];
     }
-    button(s, sec, "back", {-440, -40, 120, 120}, m, skins ? "skin_back" : "skin_back_weapon", "<",
+    // The arrows step as the menu does, and past the items not owned while the switch says so.
+    button(s, sec, "back", {-440, -40, 130, 130}, filter, skins ? "skin_back" : "weapon_back", "<",
            "<", plain);
-    button(s, sec, "next", {440, -40, 120, 120}, m, skins ? "skin_next" : "skin_next_weapon", ">",
+    button(s, sec, "next", {440, -40, 130, 130}, filter, skins ? "skin_next" : "weapon_next", ">",
            ">", plain);
     m.page_UI[i] = &value_text(s, sec, "page", {0, -200, 200, 60}, 40);
-    label(s, sec, "level_caption", {-340, 140, 220, 60}, "LEVEL", "УРОВЕНЬ", 36);
-    m.lvl_UI[i] = &value_text(s, sec, "level", {-180, 140, 100, 60}, 36);
-    label(s, sec, "score_caption", {60, 140, 220, 60}, "SCORE", "ОЧКИ", 36);
-    m.score_UI[i] = &value_text(s, sec, "score", {240, 140, 160, 60}, 36);
+    label(s, sec, "level_caption", {-380, 140, 200, 60}, "LEVEL", "УРОВЕНЬ", 36);
+    m.lvl_UI[i] = &value_text(s, sec, "level", {-240, 140, 80, 60}, 36);
+    // The score counts towards the next level: 15/30 is 15 of the 30 it takes.
+    label(s, sec, "score_caption", {30, 140, 360, 60}, "SCORE TO LEVEL UP", "ОЧКИ ДО УРОВНЯ", 34);
+    m.score_UI[i] = &value_text(s, sec, "score", {300, 140, 160, 60}, 36);
     if (skins)
         for (int k = 0; k < 3; ++k)
             m.stats_UI_skin[k] = &value_text(s, sec, "stat_" + std::to_string(k),
-                                             {-300 + 300.0f * float(k), 200, 300, 50}, 32);
+                                             {-300 + 300.0f * float(k), 200, 300, 50}, 34);
     else
-        m.stats_UI_gun[0] = &value_text(s, sec, "stat_0", {0, 200, 300, 50}, 32);
+        m.stats_UI_gun[0] = &value_text(s, sec, "stat_0", {0, 200, 300, 50}, 34);
     auto& controls = skins ? m.UI_button_skin : m.UI_button_weapon;
-    controls[0] =
-        &label(s, sec, "not_owned", {0, 280, 420, 90}, "NOT OWNED", "НЕ ОТКРЫТО", 48).object();
+    // An item not owned says where it comes from.
+    Object& not_owned = ui_box(s, sec, "not_owned", {0, 270, 700, 100});
+    label(s, not_owned, "label", {0, -22, 700, 50}, "NOT OWNED", "НЕ ОТКРЫТО", 40);
+    label(s, not_owned, "where", {0, 30, 700, 44}, "WIN IT FROM CASES", "ВЫИГРАЙ В КЕЙСАХ", 34);
+    controls[0] = &not_owned;
     controls[1] =
-        &button(s, sec, "choose", {0, 280, 420, 90}, m,
+        &button(s, sec, "choose", {0, 280, 420, 130}, m,
                 skins ? "button_change_skin" : "button_change_weapon", "CHOOSE", "ВЫБРАТЬ", go);
-    controls[2] = &label(s, sec, "chosen", {0, 280, 420, 90}, "CHOSEN", "ВЫБРАНО", 48).object();
+    controls[2] = &label(s, sec, "chosen", {0, 280, 420, 130}, "CHOSEN", "ВЫБРАНО", 48).object();
 }
 
-void build_inventory(Scene& s, Object& ui, menu& m) {
+// Hands back the upgrade button's opener: the upgrade panel is built later, over everything.
+open_panel& build_inventory(Scene& s, Object& ui, menu& m, Object& cam) {
     Object& p = panel(s, ui, "inventory", panel_color);
     m.inventory = &p;
+    auto& filter = p.add<inventory_filter>();
+    filter.cam = &cam;
     label(s, p, "title", {0, -820, 800, 110}, "INVENTORY", "ИНВЕНТАРЬ", 80);
     label(s, p, "character", {0, -720, 600, 60}, "CHARACTER", "ПЕРСОНАЖ", 40);
     for (int k = 0; k < 3; ++k)
         m.stats_UI[k] = &value_text(s, p, "stat_" + std::to_string(k),
                                     {-330 + 330.0f * float(k), -650, 330, 60}, 36);
-    build_browser(s, p, m, true, -270);
-    build_browser(s, p, m, false, 390);
-    back(button(s, p, "close", {0, 860, 400, 110}, m, "close_open_inventory", "BACK", "НАЗАД",
+    build_browser(s, p, m, filter, true, -270);
+    build_browser(s, p, m, filter, false, 390);
+    // The foot: the owned-only switch, back, and the upgrade panel's opener.
+    Object& owned = ui_box(s, p, "owned_only", {-365, 860, 330, 130}, plain.color);
+    bind(owned, filter, "toggle_owned");
+    filter.shows_off =
+        &label(s, owned, "off", {0, 0, 320, 120}, "ALL ITEMS", "ВСЕ ПРЕДМЕТЫ", 36).object();
+    filter.shows_on =
+        &hidden(label(s, owned, "on", {0, 0, 320, 120}, "OWNED ONLY", "ТОЛЬКО СВОИ", 36).object());
+    back(button(s, p, "close", {0, 860, 380, 130}, m, "close_open_inventory", "BACK", "НАЗАД",
                 plain));
+    Object& upgrade = s.create("upgrade", &p);
+    auto& opener = upgrade.add<open_panel>();
+    opener.button_audio = m.button_audio;
+    add_fill(upgrade);
+    button(s, upgrade, "button", {365, 860, 330, 130}, opener, "button_open", "UPGRADE", "УЛУЧШИТЬ",
+           go);
+    return opener;
+}
+
+// A note the store shows for two seconds when a press finds too few diamonds.
+Object& refused_note(Scene& s, Object& p) {
+    Object& note = ui_box(s, p, "not_enough", {0, 700, 900, 100}, {0.62f, 0.22f, 0.20f, 0.95f});
+    label(s, note, "label", {0, 0, 880, 90}, "NOT ENOUGH DIAMONDS", "НЕ ХВАТАЕТ АЛМАЗОВ", 44);
+    auto& gone = note.add<remove_time>();
+    gone.remove_t = 2;
+    return hidden(note);
+}
+
+// A buy button that looks spent, with its price in red, while the diamonds fall short of it.
+void priced(Object& buy, const menu& m, int price, Object& note) {
+    auto& look = look_of_press(buy, [&m, price] { return m.almaz >= price; });
+    look.refused_note = &note;
+    look.price = buy.child(0)->get<Text>();
 }
 
 void build_store(Scene& s, Object& ui, menu& m) {
     Object& p = panel(s, ui, "store", panel_color);
     m.store = &p;
     label(s, p, "title", {0, -820, 800, 110}, "STORE", "МАГАЗИН", 80);
+    Object& note = refused_note(s, p);
+    static constexpr int menu::*cases_of_kind[] = {&menu::box_lvl1, &menu::box_lvl2,
+                                                   &menu::box_lvl3, &menu::box_lvl4};
+    static constexpr int case_cost[] = {10, 20, 30, 40};
+    static constexpr int boost_cost[] = {20, 15, 15};
     static constexpr const char* buy_cases[] = {"buy_case_1", "buy_case_2", "buy_case_3",
                                                 "buy_case_4"};
     static constexpr const char* case_looks[] = {"case_wood", "case_iron", "case_gold",
@@ -199,13 +255,16 @@ void build_store(Scene& s, Object& ui, menu& m) {
         image(s, row, "look", {-440, 0, 120, 120}, case_looks[k]);
         label(s, row, "name", {-200, -30, 340, 60}, case_names[k].eng, case_names[k].rus, 34);
         m.luckyBOX_UI[k] = &value_text(s, row, "count", {-200, 35, 200, 60}, 40);
-        button(s, row, "buy", {130, 0, 260, 110}, m, buy_cases[k], case_prices[k].eng,
-               case_prices[k].rus, go);
+        priced(button(s, row, "buy", {130, 0, 260, 130}, m, buy_cases[k], case_prices[k].eng,
+                      case_prices[k].rus, go),
+               m, case_cost[k], note);
         Object& open =
-            button(s, row, "open", {400, 0, 220, 110}, m, "button_case", "OPEN", "ОТКРЫТЬ", plain);
+            button(s, row, "open", {400, 0, 220, 130}, m, "button_case", "OPEN", "ОТКРЫТЬ", plain);
         auto& b = *open.get<Button>();
         b.has_argument = true;
         b.argument = k + 1;
+        // Only a look: a press without a case still clicks and saves.
+        look_of_press(open, [&m, k] { return m.*cases_of_kind[k] > 0; });
     }
     static constexpr const char* buy_boosts[] = {"buy_boost_1", "buy_boost_2", "buy_boost_3"};
     static constexpr labels boost_prices[] = {
@@ -217,10 +276,11 @@ void build_store(Scene& s, Object& ui, menu& m) {
         image(s, row, "look", {-440, 0, 120, 120}, boost_icons[k]);
         label(s, row, "name", {-200, -30, 340, 60}, boost_names[k].eng, boost_names[k].rus, 34);
         m.speedUP_UI[k] = &value_text(s, row, "count", {-200, 35, 200, 60}, 40);
-        button(s, row, "buy", {300, 0, 360, 110}, m, buy_boosts[k], boost_prices[k].eng,
-               boost_prices[k].rus, go);
+        priced(button(s, row, "buy", {300, 0, 360, 130}, m, buy_boosts[k], boost_prices[k].eng,
+                      boost_prices[k].rus, go),
+               m, boost_cost[k], note);
     }
-    back(button(s, p, "close", {0, 860, 400, 110}, m, "close_open_store", "BACK", "НАЗАД", plain));
+    back(button(s, p, "close", {0, 860, 400, 130}, m, "close_open_store", "BACK", "НАЗАД", plain));
 }
 
 void build_settings(Scene& s, Object& ui, menu& m) {
@@ -229,20 +289,27 @@ void build_settings(Scene& s, Object& ui, menu& m) {
     label(s, p, "title", {0, -820, 800, 110}, "SETTINGS", "НАСТРОЙКИ", 80);
     label(s, p, "language", {0, -560, 600, 70}, "LANGUAGE", "ЯЗЫК", 48);
     Object& eng =
-        button(s, p, "english", {-230, -440, 400, 110}, m, "but_eng2", "ENGLISH", "ENGLISH", plain);
+        button(s, p, "english", {-230, -440, 400, 130}, m, "but_eng2", "ENGLISH", "ENGLISH", plain);
     Object& rus =
-        button(s, p, "russian", {230, -440, 400, 110}, m, "but_rus2", "РУССКИЙ", "РУССКИЙ", plain);
+        button(s, p, "russian", {230, -440, 400, 130}, m, "but_rus2", "РУССКИЙ", "РУССКИЙ", plain);
     m.icon_language[0] = &image(s, eng, "chosen", {170, -40, 50, 50}, "icon_check");
     m.icon_language[1] = &image(s, rus, "chosen", {170, -40, 50, 50}, "icon_check");
     label(s, p, "music", {0, -260, 600, 70}, "MUSIC", "МУЗЫКА", 48);
-    m.but_music[0] = &button(s, p, "music_off", {0, -140, 400, 110}, m, "but_music1", "MUSIC: OFF",
+    m.but_music[0] = &button(s, p, "music_off", {0, -140, 400, 130}, m, "but_music1", "MUSIC: OFF",
                              "МУЗЫКА: ВЫКЛ", plain);
-    m.but_music[1] = &button(s, p, "music_on", {0, -140, 400, 110}, m, "but_music0", "MUSIC: ON",
+    m.but_music[1] = &button(s, p, "music_on", {0, -140, 400, 130}, m, "but_music0", "MUSIC: ON",
                              "МУЗЫКА: ВКЛ", plain);
     label(s, p, "follow", {0, 60, 700, 70}, "FOLLOW US", "МЫ В СЕТИ", 48);
-    button(s, p, "vk", {-230, 180, 400, 110}, m, "but_vk", "VK", "ВКОНТАКТЕ", plain);
-    button(s, p, "instagram", {230, 180, 400, 110}, m, "but_inst", "INSTAGRAM", "INSTAGRAM", plain);
-    back(button(s, p, "close", {0, 860, 400, 110}, m, "close_open_settings", "BACK", "НАЗАД",
+    button(s, p, "vk", {-230, 180, 400, 130}, m, "but_vk", "VK", "ВКОНТАКТЕ", plain);
+    button(s, p, "instagram", {230, 180, 400, 130}, m, "but_inst", "INSTAGRAM", "INSTAGRAM", plain);
+    // Our own setting: how fast the opponents' turns run.
+    label(s, p, "speed", {0, 360, 700, 70}, "GAME SPEED", "СКОРОСТЬ ИГРЫ", 48);
+    Object& speed = ui_box(s, p, "game_speed", {0, 480, 640, 130}, plain.color);
+    auto& setting = speed.add<speed_setting>();
+    setting.button_audio = m.button_audio;
+    bind(speed, setting, "next_speed");
+    setting.label = &value_text(s, speed, "label", {0, 0, 630, 120}, 44);
+    back(button(s, p, "close", {0, 860, 400, 130}, m, "close_open_settings", "BACK", "НАЗАД",
                 plain));
 }
 
@@ -280,15 +347,15 @@ void build_level_list(Scene& s, Object& ui, menu& m, Object& cam) {
         won.set_active(false);
     }
     back(
-        button(s, p, "close", {0, 860, 400, 110}, m, "close_open_lvllist", "BACK", "НАЗАД", plain));
+        button(s, p, "close", {0, 860, 400, 130}, m, "close_open_lvllist", "BACK", "НАЗАД", plain));
 }
 
-void build_case_panel(Scene& s, Object& ui, menu& m, Object& cam, Object& click) {
+void build_case_panel(Scene& s, Object& ui, menu& m, Object& cam) {
     Object& p = panel(s, ui, "panel_case", panel_color);
     m.panel_case = &p;
     auto& oc = p.add<open_case>();
     oc.cam = &cam;
-    oc.button_audio = &click;
+    oc.button_audio = &sound_template(s, "card_sound", "card", 1);  // each press deals a card
     label(s, p, "title", {0, -820, 800, 110}, "OPENING A CASE", "ОТКРЫТИЕ КЕЙСА", 72);
     static constexpr const char* looks[] = {"case_wood", "case_iron", "case_gold", "case_diamond"};
     for (int k = 0; k < 4; ++k) {
@@ -318,14 +385,20 @@ void build_case_panel(Scene& s, Object& ui, menu& m, Object& cam, Object& click)
     oc.weapons = models(
         s, model_holder(s, p, "weapons", {1.37f, world_y_of_row(840) - 0.55f * 0.6f, 0}, 0.55f),
         weapon_models, false);
-    button(s, p, "card_button", {0, 760, 700, 140}, oc, "button_cards", "TAP FOR A CARD",
-           "НАЖМИ ЗА КАРТОЙ", go);
     auto& counter = p.add<card_counter>();
     counter.dealer = &oc;
+    // What the models beside the card are.
+    counter.skin_label = &value_text(s, p, "skin_name", {-370, 300, 300, 60}, 36);
+    counter.weapon_label = &value_text(s, p, "weapon_name", {370, 300, 300, 60}, 36);
+    Object& deal = button(s, p, "card_button", {-170, 760, 660, 140}, oc, "button_cards",
+                          "TAP FOR A CARD", "НАЖМИ ЗА КАРТОЙ", go);
+    counter.button_label = deal.child(0)->get<lung>();
+    counter.open_all_button = &button(s, p, "open_all", {370, 760, 300, 140}, counter, "open_all",
+                                      "OPEN ALL", "ОТКРЫТЬ ВСЕ", plain);
     counter.text = &value_text(s, p, "cards_left", {0, 640, 900, 70}, 40);
 }
 
-void build_upgrade_panel(Scene& s, Object& ui, Object& cam) {
+Object& build_upgrade_panel(Scene& s, Object& ui, Object& cam) {
     Object& p = panel(s, ui, "upgrade", panel_color);
     auto& up = p.add<upgrade_pers>();
     up.main_cam = &cam;
@@ -338,10 +411,10 @@ void build_upgrade_panel(Scene& s, Object& ui, Object& cam) {
         models(s, model_holder(s, p, "weapons", {1.2f, world_y_of_row(900) - 0.7f * 0.6f, 0}, 0.7f),
                weapon_models, false);
     for (size_t k = 0; k < list.size(); ++k) up.weapons[k] = list[k];
-    button(s, p, "skin_left", {-480, -200, 100, 120}, up, "button_skin_left", "<", "<", plain);
-    button(s, p, "skin_right", {-60, -200, 100, 120}, up, "button_skin_right", ">", ">", plain);
-    button(s, p, "weapon_left", {60, -200, 100, 120}, up, "button_weapon_left", "<", "<", plain);
-    button(s, p, "weapon_right", {480, -200, 100, 120}, up, "button_weapon_right", ">", ">", plain);
+    button(s, p, "skin_left", {-465, -200, 130, 130}, up, "button_skin_left", "<", "<", plain);
+    button(s, p, "skin_right", {-75, -200, 130, 130}, up, "button_skin_right", ">", ">", plain);
+    button(s, p, "weapon_left", {75, -200, 130, 130}, up, "button_weapon_left", "<", "<", plain);
+    button(s, p, "weapon_right", {465, -200, 130, 130}, up, "button_weapon_right", ">", ">", plain);
     label(s, p, "skin_level", {-300, 200, 400, 60}, "SKIN LEVEL", "УРОВЕНЬ СКИНА", 36);
     up.lvl_skin = &value_text(s, p, "skin_level_value", {-300, 270, 200, 70}, 48);
     label(s, p, "weapon_level", {300, 200, 400, 60}, "WEAPON LEVEL", "УРОВЕНЬ ОРУЖИЯ", 36);
@@ -350,6 +423,7 @@ void build_upgrade_panel(Scene& s, Object& ui, Object& cam) {
         up.stats[size_t(k)] = &value_text(s, p, "stat_" + std::to_string(k),
                                           {-330 + 330.0f * float(k), 420, 330, 60}, 36);
     back(button(s, p, "close", {0, 760, 500, 130}, up, "button_close_", "TAKE", "ЗАБРАТЬ", go));
+    return p;
 }
 
 void build_rating_panel(Scene& s, Object& ui, menu& m) {
@@ -368,9 +442,51 @@ void build_rating_panel(Scene& s, Object& ui, menu& m) {
         lit.set_active(false);
         rp.stars[size_t(k)] = &lit;
     }
-    button(s, p, "confirm", {0, 160, 500, 130}, rp, "but_confirm", "RATE", "ОЦЕНИТЬ", go);
-    back(button(s, p, "later", {0, 320, 500, 110}, closer, "button_close_", "LATER", "ПОЗЖЕ",
+    Object& confirm =
+        button(s, p, "confirm", {0, 160, 500, 130}, rp, "but_confirm", "RATE", "ОЦЕНИТЬ", go);
+    look_of_press(confirm, [&rp] { return rp.kolvo > 0; });
+    back(button(s, p, "later", {0, 320, 500, 130}, closer, "button_close_", "LATER", "ПОЗЖЕ",
                 plain));
+}
+
+// Beside the main menu's advert button and under the language window's choices: shown only
+// while a saved match can be continued.
+void build_continue_buttons(Scene& s, Object& ui, menu& m) {
+    auto& offer = s.create("continue_offer", &ui).add<continue_match>();
+    // On the main menu it stands beside the advert button, under the hero's feet.
+    const std::pair<Object*, box> places[] = {{m.main_menu, {275, 145, 520, 130}},
+                                              {m.windows_language, {0, 320, 700, 130}}};
+    for (auto [parent, at] : places) {
+        Object& b = button(s, *parent, "continue", at, offer, "button_continue_match", "Continue",
+                           "Продолжить", go);
+        offer.buttons.push_back(&b);
+        offer.captions.push_back(b.child(0)->get<lung>());
+        b.set_active(false);
+    }
+    offer.clouds = m.clouds_animator;
+}
+
+// The records panel, opened from the main menu's top row.
+void build_records_panel(Scene& s, Object& ui, Object& menu_layer) {
+    Object& p = panel(s, ui, "records_panel", panel_color);
+    auto& rp = p.add<records_panel>();
+    label(s, p, "title", {0, -820, 800, 110}, "RECORDS", "РЕКОРДЫ", 80);
+    for (size_t i = 0; i < rp.totals.size(); ++i)
+        rp.totals[i] = &value_text(s, p, "total_" + std::to_string(i),
+                                   {0, -660 + 80.0f * float(i), 900, 70}, 48);
+    label(s, p, "best", {0, -150, 900, 70}, "Best wins by level", "Лучшие победы по уровням", 48);
+    for (int n = 1; n <= records_panel::level_count; ++n) {
+        int col = (n - 1) % 2, row = (n - 1) / 2;
+        rp.levels[size_t(n - 1)] =
+            &value_text(s, p, "level_" + std::to_string(n),
+                        {-250 + 500.0f * float(col), -70 + 56.0f * float(row), 480, 52}, 36);
+    }
+    rp.no_levels = &value_text(s, p, "no_levels", {0, -70, 900, 52}, 38);
+    back(button(s, p, "close", {0, 860, 400, 130}, rp, "close_open_records", "BACK", "НАЗАД",
+                plain));
+    // On the main menu's top row, between the stars and the diamonds; the panels cover it.
+    button(s, menu_layer, "records", {-15, -895, 250, 130}, rp, "close_open_records", "RECORDS",
+           "РЕКОРДЫ", {plain.color, 40});
 }
 
 void build_language_window(Scene& s, Object& ui, menu& m) {
@@ -407,18 +523,20 @@ bool build_menu(Scene& s, std::string&) {
 
     Object& ui = ui_layer(s, nullptr, "ui");
     build_main_menu(s, ui, m);
-    build_inventory(s, ui, m);
+    open_panel& upgrade_opener = build_inventory(s, ui, m, cam);
     build_store(s, ui, m);
     build_settings(s, ui, m);
     build_level_list(s, ui, m, cam);
     build_top_bar(s, ui, m);
     build_daily_panel(s, m.main_menu, &ui);  // its question over the top bar and the panels
-    build_case_panel(s, ui, m, cam, click);
-    build_upgrade_panel(s, ui, cam);
+    build_case_panel(s, ui, m, cam);
+    upgrade_opener.panel = &build_upgrade_panel(s, ui, cam);
     build_rating_panel(s, ui, m);
     build_language_window(s, ui, m);
-
+    build_records_panel(s, ui, *m.main_menu);
     m.clouds_animator = &build_clouds(s, ui);
+    build_continue_buttons(s, ui, m);
+    arrange_wide_menu(s, ui, cam);  // last: it places what the builders above made
     return true;
 }
 

@@ -102,6 +102,7 @@ void NotManager::button_daily_rew() {
     // The drawn kind's case; a damaged profile may hold any kind, so the sum is taken in 64 bits.
     const int64_t kind = int64_t(prefs.get_int(profile_key::daily_kind)) + 1;
     add_saturated(prefs, profile_key::box_lvl(kind), 1);
+    if (audio_claim) scene().instantiate(*audio_claim);
     // The window delivers every press of a frame, and the next frame step is still to come: the
     // claim measures the new period at once, so a second press in this frame finds it running.
     check_period(now, TimeSource::trusted);

@@ -26,8 +26,9 @@ public:
     std::vector<Object*> icon_deily = std::vector<Object*>(4);  // entry k shows case kind k + 1
     Text* hours_text = nullptr;                                 // countdown label
     Object* panel_notif = nullptr;                              // reminder permission panel
-    bool time_norm = false;      // the last report of the trusted time source was a success
-    Object* deily_UI = nullptr;  // the daily panel
+    Object* audio_claim = nullptr;  // template: a copy plays the claim's sound (ours; may be null)
+    bool time_norm = false;         // the last report of the trusted time source was a success
+    Object* deily_UI = nullptr;     // the daily panel
 
     void start() override;
     void update() override;
@@ -39,6 +40,8 @@ public:
     void CreateNotification(const std::string& title, const std::string& body, int64_t time);
 
     void button_daily_rew();
+    // Whether a claim pressed now would pay, as button_daily_rew tests it.
+    bool claim_ready() const { return hour >= _hour_time && time_norm; }
     void button_cancel();
     void button_confirm();
 
@@ -53,6 +56,7 @@ public:
         SKY_FIELD(NotManager, icon_deily),
         SKY_FIELD(NotManager, hours_text),
         SKY_FIELD(NotManager, panel_notif),
+        SKY_FIELD(NotManager, audio_claim),
         SKY_FIELD(NotManager, time_norm),
         SKY_FIELD(NotManager, deily_UI));
     static constexpr auto methods = reflect(

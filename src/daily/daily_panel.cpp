@@ -4,6 +4,7 @@
 #include <string>
 
 #include "scene_utils/lung.h"
+#include "scene_utils/press_look.h"
 #include "scene_utils/scene_parts.h"
 
 namespace sky {
@@ -30,17 +31,19 @@ void build_daily(Scene& s, Object& root, DailyPanel& out) {
     Object& holder = ui_layer(s, &root, "daily");
     NotManager& nm = holder.add<NotManager>();
     out.daily = &nm;
+    nm.audio_claim = &sound_template(s, "claim_sound", "daily_claim", 2);
 
     // A strip under the menu's title, clear of the hero below it: the case, the time left and
-    // the claim button side by side.
+    // the claim button side by side. Placed from the middle of the screen, as the title and the
+    // hero are, so a tall phone's extra height moves none of them onto another.
     Object& ui = s.create("deily_UI", &holder);
-    add_rect(ui, {0.5f, 0.0f}, {0.5f, 0.0f}, {-500, 330}, {500, 570}, panel_color);
+    add_rect(ui, {0.5f, 0.5f}, {0.5f, 0.5f}, {-500, -615}, {500, -375}, panel_color);
     ui.set_active(false);  // shown once trusted time has arrived
     nm.deily_UI = &ui;
 
     Object& title = s.create("title", &ui);
     add_rect(title, {0, 0}, {1, 0}, {20, 10}, {-20, 70});
-    add_label(title, "Daily reward", "Ежедневная награда", 44);
+    add_label(title, "DAILY REWARD", "ЕЖЕДНЕВНАЯ НАГРАДА", 44);
 
     for (int k = 0; k < 4; ++k)
         nm.icon_deily[size_t(k)] =
@@ -52,8 +55,10 @@ void build_daily(Scene& s, Object& root, DailyPanel& out) {
     t.text = "FREE";
     nm.hours_text = &t;
 
-    out.claim = &button(s, ui, "claim", nm, "button_daily_rew", {0.82f, 0.62f}, {300, 100},
-                        go_color, "Claim", "Забрать");
+    out.claim = &button(s, ui, "claim", nm, "button_daily_rew", {0.82f, 0.62f}, {300, 130},
+                        go_color, "CLAIM", "ЗАБРАТЬ");
+    // Only a look: a press while the case is spent still asks for the time again.
+    look_of_press(*out.claim, [&nm] { return nm.claim_ready(); });
 }
 
 void build_advert_button(Scene& s, Object& root, DailyPanel& out) {
@@ -62,11 +67,12 @@ void build_advert_button(Scene& s, Object& root, DailyPanel& out) {
     ADS_Manager& ads = holder.add<ADS_Manager>();
     out.ads = &ads;
     Object& b =
-        button(s, holder, "ads_button", ads, "button_play_ads", {0.5f, 0.0f}, {560, 110},
-               advert_color, "Watch an advert: +10 diamonds", "Смотреть рекламу: +10 алмазов");
-    // Over PLAY, under the hero's feet.
-    b.get<UiRect>()->offset_min += glm::vec2(0, 1100);
-    b.get<UiRect>()->offset_max += glm::vec2(0, 1100);
+        button(s, holder, "ads_button", ads, "button_play_ads", {0.5f, 0.5f}, {520, 130},
+               advert_color, "WATCH AN ADVERT: +10 DIAMONDS", "СМОТРЕТЬ РЕКЛАМУ: +10 АЛМАЗОВ");
+    // Over PLAY, under the hero's feet (row 1035 of the reference, 75 below its middle), on the
+    // left: a saved match's Continue may stand on the right.
+    b.get<UiRect>()->offset_min += glm::vec2(-275, 145);
+    b.get<UiRect>()->offset_max += glm::vec2(-275, 145);
     b.set_active(false);  // shown while an advert is ready
     ads.but = &b;
 }
@@ -83,10 +89,10 @@ void build_permission_panel(Scene& s, Object& parent, DailyPanel& out) {
     add_rect(question, {0, 0}, {1, 0.6f}, {40, 40}, {-40, 0});
     add_label(question, "Shall we remind you when the next free case is ready?",
               "Напомнить вам, когда следующий бесплатный кейс будет готов?", 44);
-    out.confirm = &button(s, box, "confirm", nm, "button_confirm", {0.28f, 0.8f}, {320, 100},
-                          go_color, "Yes", "Да");
-    out.cancel = &button(s, box, "cancel", nm, "button_cancel", {0.72f, 0.8f}, {320, 100},
-                         stop_color, "No", "Нет");
+    out.confirm = &button(s, box, "confirm", nm, "button_confirm", {0.28f, 0.8f}, {320, 130},
+                          go_color, "YES", "ДА");
+    out.cancel = &button(s, box, "cancel", nm, "button_cancel", {0.72f, 0.8f}, {320, 130},
+                         stop_color, "NO", "НЕТ");
     back(*out.cancel);  // Escape and the back gesture answer No
 }
 

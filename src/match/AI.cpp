@@ -46,6 +46,7 @@ void AI::GetNumber() {
     jj->hodit_mojet = false;
     jj->dice_change = true;
     jj->number = roll;
+    spawn_sound(scene(), jj->audio_dice);
     set_child_active(&object(), pawn_part::turn_marker, true);
 }
 
@@ -85,6 +86,7 @@ void AI::AI_buy() {
         if (size_t(P) < dd->txtures.size()) set_owner_texture(dd->obj, t, dd->txtures[size_t(P)]);
         owners[size_t(t)] = P + 1;
         money -= capture_price;
+        spawn_sound(scene(), jj->audio_capture);
     }
     if (owners[size_t(t)] != P + 1) return;
     int v = jj->zahvat_lvl[size_t(t)];
@@ -99,6 +101,7 @@ void AI::AI_buy() {
     jj->zahvat_lvl[size_t(t)] = v + 1;
     set_level_markers(dd->obj, t, v + 1);
     money -= price;
+    spawn_sound(scene(), jj->audio_upgrade);
 }
 
 }  // namespace sky

@@ -102,7 +102,9 @@ bool walking_step(Object& pawn, int number_moment, float speed, const std::vecto
     pawn.set_position(move_towards(pawn.position(), target, speed));
     if (Object* body = pawn.child(pawn_part::body)) body->look_at(target);
     if (auto* anim = pawn_animator(pawn)) anim->set_bool("run", true);
-    return distance(pawn.position(), target) < 0.1f;
+    if (distance(pawn.position(), target) >= 0.1f) return false;
+    spawn_sound(pawn.scene(), jj.audio_step);
+    return true;
 }
 
 void attach_to_tile(Object& pawn, const std::vector<Object*>& obj, int t) {

@@ -41,7 +41,6 @@ T* at(const std::vector<T*>& list, size_t i) {
 
 // Hand-overs a boost waits after its use before it can be used again, by boost.
 constexpr int cooldown_limit[3] = {5, 2, 4};
-constexpr int ice_hit_points = 30;
 
 }  // namespace
 
@@ -223,6 +222,7 @@ void main::button_start() {
     jj->dice_change = true;
     jj->number = roll;
     jj->steps_all += roll;
+    spawn_sound(scene(), jj->audio_dice);
     if (start_but) start_but->set_active(false);
 }
 
@@ -247,12 +247,15 @@ void main::button_continue() {
         if (widgets[i]->child(boost_part::cooldown)->active_self()) ++boost[i];
     }
     if (jj->give_money) {
+        bool paid = false;
         for (size_t i = 0; i < jj->zahvat_type.size(); ++i) {
             int o = jj->zahvat_type[i];
             if (o < 1 || o > int(jj->players_money.size())) continue;
             int& money = jj->players_money[size_t(o - 1)];
             money = add_saturated(money, tile_income(jj->zahvat_lvl[i]));
+            paid = true;
         }
+        if (paid) spawn_sound(scene(), jj->audio_income);
         jj->give_money = false;
     }
 }
@@ -262,6 +265,7 @@ void main::button_buy() {
     if (size_t(type) < txtures.size()) set_owner_texture(obj, number, txtures[size_t(type)]);
     jj->zahvat_type[size_t(number)] = type + 1;
     jj->players_money[size_t(type)] -= capture_price;
+    spawn_sound(scene(), jj->audio_capture);
     jj->text_pohval();
     ++item_count;
 }
@@ -274,6 +278,7 @@ void main::button_update() {
     jj->players_money[size_t(type)] -= price;
     jj->zahvat_lvl[size_t(number)] = v + 1;
     set_level_markers(obj, number, v + 1);
+    spawn_sound(scene(), jj->audio_upgrade);
     ++item_count;
     jj->text_pohval();
 }

@@ -13,6 +13,8 @@ namespace sky {
 
 class main final : public Behaviour<main> {
 public:
+    static constexpr int ice_hit_points = 30;  // taken from every pawn on the struck tile
+
     bool lossons = false;                        // this match is the tutorial
     std::vector<int> hod = std::vector<int>(1);  // the tutorial's scripted rolls
     int number_hodes = 0;                        // index of the next scripted roll

@@ -28,14 +28,18 @@ T* at(const std::vector<T*>& list, size_t i) {
 }
 
 void set_text(Text* t, const std::string& text) {
-    if (t) t->text = text;
+    if (t) write_text(t->text, text);
 }
 
 // The text of child `i` of `o`.
 void set_child_text(const Object* o, int i, const std::string& text) {
     SKY_ASSERT(o && o->child(i) && o->child(i)->get<Text>(), "stats: a HUD figure lacks a text");
-    o->child(i)->get<Text>()->text = text;
+    set_text(o->child(i)->get<Text>(), text);
 }
+
+// The two number formats of the HUD's texts.
+std::string plain(int n) { return std::to_string(n); }
+std::string general(float x) { return format_number(x); }
 
 void set_active(Object* o, bool active) {
     if (o) o->set_active(active);
@@ -119,18 +123,24 @@ void stats::exit_timer() {
 
 void stats::refresh_human_statistics() {
     if (!jj || jj->lossons) return;
-    ProfileStore& prefs = *services().prefs;
-    players_hp_max[size_t(id_pers)] = float(prefs.get_int(profile_key::health));
-    players_damage[size_t(id_pers)] = prefs.get_int(profile_key::damage);
-    players_armour[size_t(id_pers)] = float(prefs.get_int(profile_key::defense));
+    const ProfileStore& prefs = *services().prefs;
+    players_hp_max[size_t(id_pers)] = float(health_(prefs));
+    players_damage[size_t(id_pers)] = damage_(prefs);
+    players_armour[size_t(id_pers)] = float(defense_(prefs));
 }
 
 void stats::write_statistics_texts() {
+    const std::string& clock = hud_texts_.clock(
+        [](int m, int s) { return "GAME TIME: " + std::to_string(m) + ":" + std::to_string(s); },
+        time_min, time_sec);
+    const std::string& steps =
+        hud_texts_.steps([](int n) { return "STEPS: " + std::to_string(n); }, steps_all);
+    const std::string& damage = hud_texts_.damage_done(
+        [](float d) { return "DAMAGE DONE: " + format_number(d); }, damage_have);
     for (const std::vector<Text*>* texts : {&info, &info2}) {
-        set_text(at(*texts, 0),
-                 "GAME TIME: " + std::to_string(time_min) + ":" + std::to_string(time_sec));
-        set_text(at(*texts, 1), "STEPS: " + std::to_string(steps_all));
-        set_text(at(*texts, 2), "DAMAGE DONE: " + format_number(damage_have));
+        set_text(at(*texts, 0), clock);
+        set_text(at(*texts, 1), steps);
+        set_text(at(*texts, 2), damage);
     }
 }
 
@@ -178,7 +188,10 @@ void stats::death_pers() {
             set_child_active(pawn, pawn_part::elimination, true);
         }
         if (j == id_pers) set_active(lose_panel, true);
-        if (fresh[j]) take_off(j);
+        if (fresh[j]) {
+            spawn_sound(scene(), audio_knockout);
+            take_off(j);
+        }
         if (smertelno_skok > 2 && !players_death[size_t(id_pers)]) {
             if (jj && jj->lossons)
                 win_lessons();
@@ -255,7 +268,7 @@ void stats::win_lessons() {
 void stats::clamp_and_write_hit_points() {
     for (size_t i = 0; i < 4; ++i) {
         if (players_hp[i] < 0) players_hp[i] = 0;
-        set_text(at(player_HP_UI, i), format_number(players_hp[i]));
+        set_text(at(player_HP_UI, i), hud_texts_.hit_points[i](general, players_hp[i]));
     }
 }
 
@@ -311,23 +324,28 @@ void stats::UI_update() {
         // A maximum of 0 (an unset profile) shows an empty bar.
         if (Slider* bar = UI_hp[i])
             bar->value = players_hp_max[i] > 0 ? players_hp[i] / players_hp_max[i] : 0;
-        set_text(at(UI_money, i), std::to_string(players_money[i]));
-        set_text(at(UI_money2, i), std::to_string(players_money[i]));
+        const std::string& money = hud_texts_.money[i](plain, players_money[i]);
+        const std::string& attack = hud_texts_.attack[i](plain, players_damage[i]);
+        const std::string& armour = hud_texts_.armour[i](general, players_armour[i]);
+        set_text(at(UI_money, i), money);
+        set_text(at(UI_money2, i), money);
         for (int c : {figure_part::shadow, figure_part::face}) {
-            set_child_text(at(UI_damage, i), c, std::to_string(players_damage[i]));
-            set_child_text(at(UI_armour, i), c, format_number(players_armour[i]));
+            set_child_text(at(UI_damage, i), c, attack);
+            set_child_text(at(UI_armour, i), c, armour);
         }
     }
     const std::pair<Object*, int> boosts[3] = {
         {UI_tornado, tornado_count}, {UI_ice, ice_count}, {UI_money_boost, money_boost}};
-    for (const auto& [widget, count] : boosts) {
+    for (size_t b = 0; b < 3; ++b) {
+        const auto& [widget, count] = boosts[b];
         Object* holder = widget ? widget->child(boost_part::count) : nullptr;
         SKY_ASSERT(holder && holder->child(count_part::text) &&
                        holder->child(count_part::text)->get<Text>(),
                    "stats: a boost widget has no count text");
         Object* first = holder->child(count_part::text);
-        set_text(first->get<Text>(), std::to_string(count));
-        set_child_text(first, doubled_part::face, std::to_string(count));
+        const std::string& text = hud_texts_.boosts[b](plain, count);
+        set_text(first->get<Text>(), text);
+        set_child_text(first, doubled_part::face, text);
     }
     if (!jj) return;
     bool own_turn = (jj->continue_but && jj->continue_but->active_self()) ||

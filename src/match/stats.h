@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "match/hud_text.h"
 #include "platform/core/object.h"
+#include "platform/services/profile_keys.h"
+#include "platform/services/profile_value.h"
 #include "platform/ui/widgets.h"
 
 namespace sky {
@@ -47,7 +50,14 @@ public:
     Object* prefab_minus = nullptr;                              // floating number: losses
     Object* souls_prefab = nullptr;
     Object* script_g = nullptr;  // eliminated pawns are moved under it
-    bool give_money = false;     // a pawn has landed since the last payout
+    // Sound templates of our own, one per event only the match's code sees; any may be null.
+    Object* audio_dice = nullptr;      // a roll starts
+    Object* audio_step = nullptr;      // a walking pawn reaches a tile
+    Object* audio_capture = nullptr;   // a free tile is bought
+    Object* audio_upgrade = nullptr;   // a tile goes up a level
+    Object* audio_income = nullptr;    // owned tiles pay out
+    Object* audio_knockout = nullptr;  // a player is eliminated
+    bool give_money = false;           // a pawn has landed since the last payout
     int tornado_count = 0;
     int ice_count = 0;
     int money_boost = 0;
@@ -131,6 +141,12 @@ private:
     void win_level();
     void win_lessons();
 
+    hud_texts hud_texts_;  // the texts last written, with the figures they show
+    // The human's statistics, as the profile gives them.
+    profile_value<int32_t> health_{profile_key::health};
+    profile_value<int32_t> damage_{profile_key::damage};
+    profile_value<int32_t> defense_{profile_key::defense};
+
 public:
     // clang-format off
     static constexpr auto fields = reflect(
@@ -164,6 +180,12 @@ public:
         SKY_FIELD(stats, prefab_minus),
         SKY_FIELD(stats, souls_prefab),
         SKY_FIELD(stats, script_g),
+        SKY_FIELD(stats, audio_dice),
+        SKY_FIELD(stats, audio_step),
+        SKY_FIELD(stats, audio_capture),
+        SKY_FIELD(stats, audio_upgrade),
+        SKY_FIELD(stats, audio_income),
+        SKY_FIELD(stats, audio_knockout),
         SKY_FIELD(stats, give_money),
         SKY_FIELD(stats, tornado_count),
         SKY_FIELD(stats, ice_count),

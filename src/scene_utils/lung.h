@@ -1,28 +1,30 @@
 #pragma once
 #include <string>
 
-#include "platform/services/profile_keys.h"
-#include "platform/services/services.h"
 #include "platform/ui/widgets.h"
+#include "scene_utils/language.h"
 
 namespace sky {
 
-// A label that follows the chosen language, re-read every frame.
+// A label that follows the chosen language, applied every frame.
 class lung final : public Behaviour<lung> {
 public:
     std::string rus;  // the Russian text
     std::string eng;  // the English text
 
     void update() override {
-        std::string language = services().prefs->get_string(profile_key::language);
-        const std::string* chosen = language == language_code::russian   ? &rus
-                                    : language == language_code::english ? &eng
-                                                                         : nullptr;
+        const language chosen_language = language_(*services().prefs);
+        const std::string* chosen = chosen_language == language::russian   ? &rus
+                                    : chosen_language == language::english ? &eng
+                                                                           : nullptr;
         if (!chosen) return;  // unknown or no language: the scene's own text stays
+        // Written only where it differs: comparing costs less than copying.
+        std::string* text = nullptr;
         if (auto* t = object().get<Text>())
-            t->text = *chosen;
+            text = &t->text;
         else if (auto* t3 = object().get<Text3D>())
-            t3->text = *chosen;
+            text = &t3->text;
+        if (text && *text != *chosen) *text = *chosen;
     }
 
     // clang-format off
@@ -30,6 +32,9 @@ public:
         SKY_FIELD(lung, rus),
         SKY_FIELD(lung, eng));
     // clang-format on
+
+private:
+    language_reader language_;
 };
 
 // A UI text that follows the chosen language; English until the language is known.

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/services/profile_keys.h"
-#include "platform/services/services.h"
+#include "platform/services/profile_value.h"
 #include "platform/ui/widgets.h"
 
 namespace sky {
@@ -12,13 +12,16 @@ class music_sound final : public Behaviour<music_sound> {
 public:
     void start() override { jj = object().get<AudioSource>(); }
     void update() override {
-        if (jj) jj->volume = services().prefs->get_int(profile_key::music) == 1 ? 0.0f : 1.0f;
+        if (jj) jj->volume = music_(*services().prefs) == 1 ? 0.0f : 1.0f;
     }
 
     // clang-format off
     static constexpr auto fields = reflect(
         SKY_FIELD(music_sound, jj));
     // clang-format on
+
+private:
+    profile_value<int32_t> music_{profile_key::music};
 };
 
 }  // namespace sky

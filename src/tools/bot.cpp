@@ -1,6 +1,9 @@
+// The match bot: a player's presses in a headless match, and its account of the board.
 #include "tools/bot.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "match/AI.h"
 #include "match/board.h"
@@ -37,8 +40,13 @@ MatchBot::MatchBot(Runtime& rt, Style style, Sink say, bool boosts)
 }
 
 bool MatchBot::style_named(const std::string& name, Style& out) {
-    if (name == "greedy") return out = Style::greedy, true;
-    if (name == "thrifty") return out = Style::thrifty, true;
+    const std::pair<const char*, Style> names[] = {{"casual", Style::casual},
+                                                   {"thrifty", Style::thrifty},
+                                                   {"skilled", Style::skilled},
+                                                   {"grinder", Style::grinder},
+                                                   {"greedy", Style::greedy}};
+    for (auto& [n, s] : names)
+        if (name == n) return out = s, true;
     return false;
 }
 
@@ -134,7 +142,8 @@ bool MatchBot::press(Object* button) {
     return true;
 }
 
-// Taps the tile where most opponents still in the match stand, as a player aims.
+// Taps a tile with opponents still in the match: skilled aims where most of them stand, the
+// others at the first opponent they see.
 void MatchBot::aim_ice() {
     main& m = *human_;
     int64_t step = rt_->time().fixed_step_count();
@@ -148,7 +157,7 @@ void MatchBot::aim_ice() {
             if (AI* ai = node->child(i)->get<AI>();
                 ai && !st_->players_death[size_t(ai->id_player)])
                 ++here;
-        if (here > most) best = m.obj[t], most = here;
+        if (here > most && (most == 0 || style_ == Style::skilled)) best = m.obj[t], most = here;
     }
     // With nobody left to hit, any tile uses the strike up.
     if (!best) best = m.obj[0];
@@ -158,8 +167,23 @@ void MatchBot::aim_ice() {
     line(cat(who(m.type), " strikes ", best->name, " with ice"));
 }
 
-// The boosts while their buttons show: the tornado and the ice for as long as a rival stands,
-// the coins whenever they are ready.
+// Losing: below half of its hit points, or a quarter of the way behind the healthiest opponent.
+bool MatchBot::losing() const {
+    auto share = [&](int p) {
+        float max = st_->players_hp_max[size_t(p)];
+        return max > 0 ? st_->players_hp[size_t(p)] / max : 0.0f;
+    };
+    float own = share(human_->type), best = 0;
+    for (int p = 0; p < 4; ++p)
+        if (p != human_->type && !st_->players_death[size_t(p)]) best = std::max(best, share(p));
+    return own < 0.5f || own < best - 0.25f;
+}
+
+// The boosts while their buttons show, as the style wants them: casual and grinder use the
+// tornado and the ice for as long as a rival stands and the coins whenever they are ready;
+// thrifty only while losing; skilled the ice on two opponents or more on one tile (or on the
+// last one), the tornado once no two stand together, the coins whenever they are ready. In the
+// tutorial every style follows the lessons.
 bool MatchBot::use_boosts() {
     main& m = *human_;
     if (m.vibor_ice) {
@@ -167,22 +191,39 @@ bool MatchBot::use_boosts() {
         return true;
     }
     if (st_->tornado_have) return true;
-    bool rivals = false;
-    for (int p = 0; p < 4; ++p) rivals |= p != m.type && !st_->players_death[size_t(p)];
+    int rivals = 0, together = 0;
+    std::vector<int> on_tile(st_->zahvat_type.size() + 1);
+    for (int p = 0; p < 4; ++p) {
+        if (p == m.type || st_->players_death[size_t(p)] || !ai_[p]) continue;
+        ++rivals;
+        size_t t = size_t(ai_[p]->number_moment);
+        if (t < on_tile.size()) together = std::max(together, ++on_tile[t]);
+    }
+    bool tornado = rivals > 0, ice = rivals > 0, coins = true;
+    // The lessons ask for every boost in turn, whatever the style.
+    const Style style = m.lossons ? Style::casual : style_;
+    if (style == Style::thrifty) {
+        bool behind = losing();
+        tornado = tornado && behind, ice = ice && behind, coins = behind;
+    } else if (style == Style::skilled) {
+        ice = ice && (together >= 2 || rivals == 1);
+        tornado = tornado && together <= 1;
+    }
     struct Boost {
         Object* widget;
         int stock;
         bool wanted;
         const char* what;
-    } boosts[3] = {{st_->UI_tornado, st_->tornado_count, rivals, "a tornado"},
-                   {st_->UI_ice, st_->ice_count, rivals, "an ice strike"},
-                   {st_->UI_money_boost, st_->money_boost, true, "the coin bonus"}};
+    } boosts[3] = {{st_->UI_tornado, st_->tornado_count, tornado, "a tornado"},
+                   {st_->UI_ice, st_->ice_count, ice, "an ice strike"},
+                   {st_->UI_money_boost, st_->money_boost, coins, "the coin bonus"}};
     for (const Boost& b : boosts) {
         Object* marker = b.widget ? b.widget->child(1) : nullptr;
         if (!b.wanted || b.stock <= 0 || !b.widget || !b.widget->active_in_hierarchy() ||
             (marker && marker->active_self()))
             continue;
         if (press(b.widget)) {
+            ++boosts_used_;
             line(cat(who(m.type), " uses ", b.what));
             return true;
         }
@@ -203,7 +244,7 @@ void MatchBot::act() {
     // In the tutorial the first three lessons are read before the first roll.
     if (m.lossons && m.hod_lessons < 3) return;
     if (m.start_but && m.start_but->active_in_hierarchy()) {
-        press(m.start_but);
+        turns_ += press(m.start_but);
         return;
     }
     if (!m.continue_but || !m.continue_but->active_in_hierarchy()) {
@@ -213,18 +254,17 @@ void MatchBot::act() {
     // The buy and upgrade buttons follow the landing by one fixed step: look before leaving.
     if (continue_seen_ < 0) continue_seen_ = step;
     if (step == continue_seen_) return;
-    if (m.butt_buy && m.butt_buy->active_in_hierarchy() && coins >= capture_price) {
+    // The lessons ask for two purchases before the turn may end.
+    int keep = style_ == Style::thrifty && !(m.lossons && m.item_count < 2) ? thrifty_reserve : 0;
+    if (m.butt_buy && m.butt_buy->active_in_hierarchy() && coins - capture_price >= keep) {
         press(m.butt_buy);
         return;
     }
-    // The lessons ask for two purchases before the turn may end.
-    if (style_ == Style::greedy || (m.lossons && m.item_count < 2)) {
-        for (size_t k = 0; k < m.butt_upgrade.size(); ++k) {
-            Object* b = m.butt_upgrade[k];
-            if (b && b->active_in_hierarchy() && coins >= upgrade_price(int(k))) {
-                press(b);
-                return;
-            }
+    for (size_t k = 0; k < m.butt_upgrade.size(); ++k) {
+        Object* b = m.butt_upgrade[k];
+        if (b && b->active_in_hierarchy() && coins - upgrade_price(int(k)) >= keep) {
+            press(b);
+            return;
         }
     }
     std::vector<int> before = st_->players_money;
@@ -263,6 +303,8 @@ void MatchBot::frame(double dt) {
 MatchBot::Outcome MatchBot::outcome() const {
     Outcome o;
     o.seconds = time_;
+    o.turns = turns_;
+    o.boosts = boosts_used_;
     if (!st_) return o;
     o.steps = st_->steps_all;
     o.lost = st_->lose_panel && st_->lose_panel->active_self();

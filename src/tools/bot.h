@@ -1,7 +1,8 @@
 #pragma once
 // Plays the human's side of a loaded match headless, as a player would, and tells in words what
 // happens on the board: rolls, walks, landings, purchases, fights, income, hit points, boosts,
-// eliminations and the end. In the tutorial it follows the lessons.
+// eliminations and the end. In the tutorial it follows the lessons. Its styles are the match
+// play of the player models of docs/balance.md.
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,9 +18,13 @@ class AI;
 class MatchBot {
 public:
     enum class Style {
-        greedy,   // captures and upgrades whenever it can pay
-        thrifty,  // captures, never upgrades
+        casual,   // buys every tile it can pay for, uses each boost as soon as it has one
+        thrifty,  // buys only while a reserve of coins stays, keeps the boosts until losing
+        skilled,  // buys like casual; ice on the most opponents, tornado once they stand apart
+        grinder,  // plays like casual (its difference is outside the match)
+        greedy = casual,  // the first bot's name, kept for the tools that use it
     };
+    static constexpr int thrifty_reserve = 20;  // coins thrifty keeps after a purchase
     using Sink = std::function<void(const std::string&)>;
 
     // `rt` holds a match scene; `say` receives each line (none: play silently). Without
@@ -31,6 +36,8 @@ public:
         bool won = false, lost = false;
         int stars = 0;
         int steps = 0;       // the human's dice total
+        int turns = 0;       // the human's rolls
+        int boosts = 0;      // boosts the human used
         double seconds = 0;  // game time played
         bool over() const { return won || lost; }
     };
@@ -64,6 +71,7 @@ private:
     void tell(const Snapshot& before, const Snapshot& after);
     void act();
     bool use_boosts();
+    bool losing() const;
     void aim_ice();
     bool press(Object* button);
     void line(const std::string& text);
@@ -79,6 +87,8 @@ private:
     Snapshot last_;
     double time_ = 0;
     int presses_ = 0;
+    int turns_ = 0;
+    int boosts_used_ = 0;
     int64_t continue_seen_ = -1;  // fixed step in which the continue button was first seen
     int64_t ice_aimed_ = -1;      // fixed step of the last tap on an ice target
     int64_t lesson_read_ = -1;    // fixed step of the last press of the lesson button

@@ -27,8 +27,8 @@ struct ScreenRect {
 };
 
 // Where an element lies, by the layout rule of the UI (platform/gl/ui_layout.h): anchors are
-// fractions of the parent's rectangle, offsets pixels of the 1080x1920 reference scaled by the
-// smaller side. Local scales stay 1 in these scenes' panels.
+// fractions of the parent's rectangle, offsets pixels of the reference of the screen's shape
+// scaled by ui_scale. Local scales stay 1 in these scenes' panels.
 ScreenRect screen_rect(const Object& o, glm::vec2 screen) {
     ScreenRect parent{{0, 0}, screen};
     for (const Object* up = o.parent(); up; up = up->parent())
@@ -38,13 +38,16 @@ ScreenRect screen_rect(const Object& o, glm::vec2 screen) {
         }
     const UiRect* r = o.get<UiRect>();
     if (!r) return parent;
-    const float s = std::min(screen.x / 1080.0f, screen.y / 1920.0f);
+    const float s = ui_scale(screen);
     const glm::vec2 size = parent.max - parent.min;
     return {parent.min + r->anchor_min * size + r->offset_min * s,
             parent.min + r->anchor_max * size + r->offset_max * s};
 }
 
-const glm::vec2 screens[] = {{540, 960}, {1280, 720}, {1080, 2340}};
+// Phones upright: 393x851 CSS px at pixel ratios 2.75 and 2 (the web page's cap), a tall one;
+// a phone on its side at the same ratios; desktop windows.
+const glm::vec2 screens[] = {{540, 960},   {1081, 2340}, {786, 1702}, {1080, 2340},
+                             {2340, 1081}, {1702, 786},  {1280, 720}, {1920, 1080}};
 
 std::string size_name(glm::vec2 s) {
     return std::to_string(int(s.x)) + "x" + std::to_string(int(s.y));

@@ -93,6 +93,7 @@ TEST_F(Daily, FirstClaimGivesTheFourthCaseAndAsksAboutReminders) {
     EXPECT_TRUE(nm().deily_UI->active_self());
     EXPECT_EQ(shown_icon(), 3);
     EXPECT_EQ(label(), "FREE");
+    EXPECT_FALSE(panel.claim->get<Button>()->dimmed);
     ASSERT_EQ(hs.notifications.channels.size(), 1u);
     EXPECT_EQ(hs.notifications.channels[0].id, "deily_not");
     EXPECT_EQ(hs.notifications.channels[0].name, "Deily Notifications");
@@ -110,6 +111,7 @@ TEST_F(Daily, FirstClaimGivesTheFourthCaseAndAsksAboutReminders) {
     frames();
     EXPECT_EQ(label(), "24 hours");
     EXPECT_EQ(shown_icon(), -1);
+    EXPECT_TRUE(panel.claim->get<Button>()->dimmed) << "a spent claim looks spent";
     EXPECT_FALSE(claim()) << "a second claim in the same period";
     EXPECT_EQ(cases(), 1);
 }
@@ -393,14 +395,14 @@ TEST_F(Daily, PanelTextsFollowTheLanguageButTheCountdownStaysEnglish) {
     open();
     ASSERT_TRUE(claim());
     frames();
-    EXPECT_EQ(panel.claim->get<Text>()->text, "Забрать");
-    EXPECT_EQ(panel.confirm->get<Text>()->text, "Да");
-    EXPECT_EQ(panel.cancel->get<Text>()->text, "Нет");
+    EXPECT_EQ(panel.claim->get<Text>()->text, "ЗАБРАТЬ");
+    EXPECT_EQ(panel.confirm->get<Text>()->text, "ДА");
+    EXPECT_EQ(panel.cancel->get<Text>()->text, "НЕТ");
     EXPECT_EQ(label(), "24 hours");
     hs.prefs.set_string("lunguage", "usa");
     frames();
-    EXPECT_EQ(panel.claim->get<Text>()->text, "Claim");
-    EXPECT_EQ(panel.confirm->get<Text>()->text, "Yes");
+    EXPECT_EQ(panel.claim->get<Text>()->text, "CLAIM");
+    EXPECT_EQ(panel.confirm->get<Text>()->text, "YES");
 }
 
 // A case counter at a 32-bit limit takes the daily case without wrapping round, and a damaged

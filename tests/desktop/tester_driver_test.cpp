@@ -244,7 +244,7 @@ TEST(TesterDriver, WhileTheAdvertsCardIsUpItIsTheOnlyButtonAndTakesEveryPress) {
         // A countdown far longer than the run, however loaded the machine.
         GameRun r = run_game(dir, "--advert-seconds 600",
                              "wait button_play_ads 60\n"
-                             "click 270,550\n"
+                             "click 132,550\n"
                              "run\n"
                              "buttons\n"
                              "key Space\n"
@@ -255,7 +255,7 @@ TEST(TesterDriver, WhileTheAdvertsCardIsUpItIsTheOnlyButtonAndTakesEveryPress) {
                      {
                          "ok frame 1",
                          "ok button_play_ads can be pressed at frame #*",
-                         "ok click 270,550 reached button button_play_ads (ads_button)",
+                         "ok click 132,550 reached button button_play_ads (ads_button)",
                          "ok frame #",
                          "buttons at frame #: the advert's card covers the screen",
                          "  (advert card) *#,# *\"" + std::string(c.countdown) + "\", not yet",

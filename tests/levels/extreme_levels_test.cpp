@@ -144,7 +144,11 @@ const std::vector<Extreme> extremes = {
      [](json& j) {
          j["boosts"] = {99, 99, 99};
      }},
-    {"strongest tutorial opponents", true, [](json& j) { each_opponent(j, "hp", 50); }},
+    {"strongest tutorial opponents", true,
+     [](json& j) {
+         each_opponent(j, "hp", 50);
+         j["hp"][3] = 80;  // the one the tornado leaves for the ice strike
+     }},
     {"tutorial human weakest", true,
      [](json& j) {
          j["hp"][0] = 1;
@@ -271,8 +275,20 @@ TEST(ExtremeLevels, EveryValuePastAnEdgeIsRefusedNamingItsField) {
              j["boosts"] = {0, 2, 2};
          },
          "boosts[0]: 0, the sixth lesson holds the turn until a tornado ends the opponents"},
-        {"tutorial opponent too strong", true, [](json& j) { j["hp"][2] = 51; },
-         "hp[2]: 51, one tornado (50) must end a tutorial opponent"},
+        {"tutorial opponent too strong", true, [](json& j) { j["hp"][2] = 81; },
+         "hp[2]: 81, a tornado and an ice strike (80) must end a tutorial opponent"},
+        {"two tutorial opponents left for the ice", true,
+         [](json& j) {
+             j["hp"][1] = 51;
+             j["hp"][3] = 80;
+         },
+         "hp[3]: 80, one ice strike can end only one opponent the tornado leaves"},
+        {"tutorial opponent left for no ice", true,
+         [](json& j) {
+             j["boosts"] = {1, 0, 1};
+             j["hp"][2] = 51;
+         },
+         "hp[2]: 51 with no ice strike, one tornado (50) must end a tutorial opponent"},
         // Its third lesson holds the turn until the human has bought twice on his first tile.
         {"tutorial human too poor", true, [](json& j) { j["money"][0] = 44; },
          "money[0]: 44, the third lesson needs 45 coins: a capture and an upgrade"},

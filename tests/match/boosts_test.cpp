@@ -68,7 +68,7 @@ TEST_F(Boosts, StockAndTheProfileCount) {
     EXPECT_EQ(st->money_boost, stock - 1);
     EXPECT_EQ(hs.prefs.get_int("coins"), -1);
     EXPECT_EQ(st->players_money[0], 300);
-    EXPECT_EQ(sounds("coins"), 1);
+    EXPECT_EQ(sounds("coin_bonus"), 1);
     EXPECT_TRUE(marker(st->UI_money_boost).active_self());
     // A stock below 0, as such a profile gives a level, is none.
     st->money_boost = -1;
@@ -173,6 +173,27 @@ TEST_F(Boosts, UsingOneAtTheLowerCounterLimitKeepsTheLimit) {
     ASSERT_TRUE(st->UI_money_boost->get<Button>()->click());
     EXPECT_EQ(hs.prefs.get_int("coins"), INT32_MIN);
     EXPECT_EQ(st->players_money[0], 300);
+}
+
+// A boost that a press could not use fades before it is pressed: no stock, or cooling down.
+TEST_F(Boosts, ABoostThatCannotActLooksSpent) {
+    hs.prefs.set_int("tornado", 1);
+    hs.prefs.set_int("ice", 0);
+    hs.prefs.set_int("coins", 2);
+    load();
+    ASSERT_TRUE(until([&] { return st->UI_money_boost->active_self(); }));
+    step();
+    auto spent = [](Object* w) { return w->get<Button>()->dimmed; };
+    EXPECT_FALSE(spent(st->UI_tornado));
+    EXPECT_TRUE(spent(st->UI_ice));
+    EXPECT_FALSE(spent(st->UI_money_boost));
+    // The look takes no press away: the spent ice strike's press still reaches its handler.
+    EXPECT_TRUE(press(*st->UI_ice));
+    EXPECT_FALSE(m->vibor_ice);
+    ASSERT_TRUE(press(*st->UI_money_boost));
+    step();
+    EXPECT_TRUE(spent(st->UI_money_boost)) << "cooling down, one coin bonus still in stock";
+    EXPECT_EQ(st->money_boost, 1);
 }
 
 }  // namespace

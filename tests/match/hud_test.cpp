@@ -1,6 +1,10 @@
 // The HUD, the clock, chests, the pause and the exits.
 #include "match_fixture.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace sky {
 namespace {
 
@@ -38,6 +42,84 @@ TEST_F(Hud, TextsBarsAndNumbersInTheGeneralFormat) {
     }
     EXPECT_EQ(st->UI_money[3]->text, "42");
     EXPECT_EQ(st->UI_money2[3]->text, "42");
+}
+
+// Each text is made again only when its figure changes: in the frame of the change it shows the
+// new figure, and a text written over by anything else is put right in the next frame.
+TEST_F(Hud, EveryTextShowsItsFigureInTheFrameItChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(MatchTest&, int)> set;
+        std::function<std::vector<Text*>(stats&)> texts;
+        std::function<std::string(int)> shows;
+    };
+    auto children = [](Object* o) {
+        return std::vector<Text*>{o->child(figure_part::shadow)->get<Text>(),
+                                  o->child(figure_part::face)->get<Text>()};
+    };
+    auto count_texts = [](Object* widget) {
+        Object* first = widget->child(boost_part::count)->child(count_part::text);
+        return std::vector<Text*>{first->get<Text>(),
+                                  first->child(doubled_part::face)->get<Text>()};
+    };
+    auto number = [](int v) { return std::to_string(v); };
+    auto half = [](int v) { return std::to_string(v) + ".5"; };
+    const Case cases[] = {
+        {"clock minutes", [](MatchTest& t, int v) { t.st->time_min = v; },
+         [](stats& s) {
+             return std::vector<Text*>{s.info[0], s.info2[0]};
+         },
+         [](int v) { return "GAME TIME: " + std::to_string(v) + ":0"; }},
+        {"clock seconds", [](MatchTest& t, int v) { t.st->time_sec = v; },
+         [](stats& s) {
+             return std::vector<Text*>{s.info[0], s.info2[0]};
+         },
+         [](int v) { return "GAME TIME: 0:" + std::to_string(v); }},
+        {"steps", [](MatchTest& t, int v) { t.st->steps_all = v; },
+         [](stats& s) {
+             return std::vector<Text*>{s.info[1], s.info2[1]};
+         },
+         [](int v) { return "STEPS: " + std::to_string(v); }},
+        {"damage done", [](MatchTest& t, int v) { t.st->damage_have = float(v) + 0.5f; },
+         [](stats& s) {
+             return std::vector<Text*>{s.info[2], s.info2[2]};
+         },
+         [](int v) { return "DAMAGE DONE: " + std::to_string(v) + ".5"; }},
+        {"hit points", [](MatchTest& t, int v) { t.st->players_hp[2] = float(v) + 0.5f; },
+         [](stats& s) { return std::vector<Text*>{s.player_HP_UI[2]}; }, half},
+        {"coins", [](MatchTest& t, int v) { t.st->players_money[3] = v; },
+         [](stats& s) {
+             return std::vector<Text*>{s.UI_money[3], s.UI_money2[3]};
+         },
+         number},
+        {"attack", [](MatchTest& t, int v) { t.st->players_damage[1] = v; },
+         [&](stats& s) { return children(s.UI_damage[1]); }, number},
+        {"armour", [](MatchTest& t, int v) { t.st->players_armour[3] = float(v) + 0.5f; },
+         [&](stats& s) { return children(s.UI_armour[3]); }, half},
+        {"the human's attack, from the profile",
+         [](MatchTest& t, int v) { t.hs.prefs.set_int("damage", v); },
+         [&](stats& s) { return children(s.UI_damage[size_t(s.id_pers)]); }, number},
+        {"tornadoes", [](MatchTest& t, int v) { t.st->tornado_count = v; },
+         [&](stats& s) { return count_texts(s.UI_tornado); }, number},
+        {"ice strikes", [](MatchTest& t, int v) { t.st->ice_count = v; },
+         [&](stats& s) { return count_texts(s.UI_ice); }, number},
+        {"coin bonuses", [](MatchTest& t, int v) { t.st->money_boost = v; },
+         [&](stats& s) { return count_texts(s.UI_money_boost); }, number},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load();
+        step();
+        st->time_min = st->time_sec = 0;
+        for (int v : {5, 5, 12, 0, 0}) {
+            c.set(*this, v);
+            rt->frame(0);  // no time passes: the clock stays
+            for (Text* t : c.texts(*st)) {
+                EXPECT_EQ(t->text, c.shows(v)) << "after setting " << v;
+                t->text = "written over";
+            }
+        }
+    }
 }
 
 TEST_F(Hud, TheClockShowsSixtyBeforeItRollsOver) {

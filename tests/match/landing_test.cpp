@@ -142,5 +142,38 @@ TEST_F(Landing, AnAttackerNeverHitsItself) {
     EXPECT_EQ(st->damage_have, 0);
 }
 
+// Numbers that appear close together stand one above the other, never side by side on one row:
+// two over one pawn, and one over a pawn sharing his tile.
+TEST_F(Landing, FloatingNumbersSpawnedTogetherStackApart) {
+    load();
+    put(1, 3);
+    put(2, 3);
+    step();
+    floating_number(*rt->scene(), st->prefab_minus, pawn(1), "-17");
+    floating_number(*rt->scene(), st->prefab_minus, pawn(1), "-10");
+    floating_number(*rt->scene(), st->prefab_minus, pawn(2), "-30");
+    step();
+    std::vector<glm::vec3> at;
+    for (int p : {1, 2}) {
+        Object& anchor = *pawn(p).child(pawn_part::numbers);
+        for (int k = 0; k < anchor.child_count(); ++k) at.push_back(anchor.child(k)->position());
+    }
+    ASSERT_EQ(at.size(), 3u);
+    for (size_t i = 0; i < at.size(); ++i)
+        for (size_t j = i + 1; j < at.size(); ++j) {
+            const glm::vec3 d = at[i] - at[j];
+            const bool apart = std::abs(d.y) >= 0.5f || std::hypot(d.x, d.z) >= 1.2f;
+            EXPECT_TRUE(apart) << i << " and " << j << " share a row";
+        }
+    // Once they are gone, a new number takes the lowest row again.
+    step(60);
+    floating_number(*rt->scene(), st->prefab_minus, pawn(1), "-5");
+    step();
+    Object& anchor = *pawn(1).child(pawn_part::numbers);
+    ASSERT_EQ(anchor.child_count(), 1);
+    // Lowest row: no higher than one frame's rise, far below the next row.
+    EXPECT_NEAR(anchor.child(0)->local_position.y, st->prefab_minus->local_position.y, 0.05f);
+}
+
 }  // namespace
 }  // namespace sky

@@ -152,5 +152,63 @@ TEST_F(Lessons, RestartReplaysTheTutorialAndNextLeadsToTheMenu) {
     }
 }
 
+// A player who does what the lessons say, press by press: he buys twice on his first tile,
+// plays three turns, and at the sixth lesson uses the coins, the tornado and then the ice strike
+// on the one rival the tornado leaves. Every boost is used before the last rival falls, and no
+// rival loses a hit point before the boosts.
+TEST_F(Lessons, TheScriptedCourseTeachesAllThreeBoosts) {
+    load("lessons");
+    step(3);
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(press(*m->button_lessons));
+        step();
+    }
+    ASSERT_TRUE(until([&] { return m->start_but->active_self(); }));
+    ASSERT_TRUE(press(*m->start_but));
+    land_human();
+    step();
+    ASSERT_TRUE(press(*m->butt_buy));
+    step();
+    ASSERT_TRUE(press(*m->butt_upgrade[0]));
+    ASSERT_TRUE(press(*m->continue_but));
+    step();
+    ASSERT_TRUE(press(*m->button_lessons));  // the fourth lesson read
+    for (int turn = 2; turn <= 3; ++turn) {
+        ASSERT_TRUE(until([&] { return st->who_go == 0 && m->start_but->active_self(); }));
+        ASSERT_TRUE(press(*m->start_but));
+        land_human();
+        ASSERT_TRUE(press(*m->continue_but)) << turn;
+    }
+    // The sixth lesson holds his fourth turn; the rivals are untouched and stand apart.
+    ASSERT_TRUE(until([&] { return st->who_go == 0 && st->UI_tornado->active_self(); }));
+    EXPECT_EQ(m->hod_lessons, 6);
+    EXPECT_EQ(std::vector<float>(st->players_hp.begin() + 1, st->players_hp.end()),
+              (std::vector<float>{40, 40, 70}));
+    const int tough = 3;
+    const int tough_tile = st->all_players[tough]->get<AI>()->number;
+
+    const int coins = st->players_money[0];
+    ASSERT_TRUE(press(*st->UI_money_boost));
+    EXPECT_EQ(st->players_money[0], coins + 200);
+    ASSERT_TRUE(press(*st->UI_tornado));
+    ASSERT_TRUE(until([&] { return !st->tornado_have; }));
+    step();
+    EXPECT_TRUE(st->players_death[1] && st->players_death[2]);
+    EXPECT_FALSE(st->players_death[tough]);
+    EXPECT_EQ(st->players_hp[tough], 20);
+    EXPECT_FALSE(st->win_panel->active_self());
+
+    ASSERT_TRUE(press(*st->UI_ice));
+    step();
+    glm::vec3 p = m->camer->world_to_screen(tile(tough_tile).position());
+    rt->pointer_press({p.x, p.y});
+    step();
+    EXPECT_TRUE(st->players_death[tough]);
+    EXPECT_TRUE(st->win_panel->active_self());
+    EXPECT_EQ(m->hod_lessons, 7);
+    EXPECT_EQ(st->tornado_count + st->ice_count + st->money_boost, 0) << "all three used";
+    EXPECT_EQ(hs.prefs.get_int("lessons"), 1);
+}
+
 }  // namespace
 }  // namespace sky

@@ -98,7 +98,13 @@ TEST_F(MenuTest, TheUpgradePanelPreviewsFromTheStoreAndSavesOnClose) {
     menu& m = open();
     Object& panel = at("/ui/upgrade");
     auto& up = *panel.get<upgrade_pers>();
-    panel.set_active(true);
+    // The inventory's upgrade button opens it, with the button sound.
+    ASSERT_TRUE(press(at("/ui/main_menu/inventory")));
+    rt.frame(1.0 / 60);
+    const int clicks = sounds("button_sound");
+    ASSERT_TRUE(press(at("/ui/inventory/upgrade/button")));
+    EXPECT_TRUE(panel.active_self());
+    EXPECT_EQ(sounds("button_sound"), clicks + 1);
     up.button_skin_right();  // 59
     up.button_skin_left();   // 0
     up.button_skin_left();   // 1, at stored level 0
@@ -123,6 +129,43 @@ TEST_F(MenuTest, TheUpgradePanelPreviewsFromTheStoreAndSavesOnClose) {
     up.button_weapon_right();
     up.button_weapon_right();
     EXPECT_EQ(up.weapon_id, 15);  // weapons 16 to 19 are never offered
+}
+
+// "Owned only" steps past the items not owned, one sound a press, the same way round; off, the
+// arrows are the menu's own steps. An item not owned says where it comes from.
+TEST_F(MenuTest, OwnedOnlyBrowsesTheOwnedItems) {
+    profile({{"skin_lvl_7", 2}, {"skin_lvl_58", 1}, {"weapon_lvl_3", 1}});
+    menu& m = open();
+    ASSERT_TRUE(press(at("/ui/main_menu/inventory")));
+    press(at("/ui/inventory/skin_browser/next"));
+    rt.frame(1.0 / 60);
+    EXPECT_EQ(m.skin_this_monet, 1);
+    Object& not_owned = at("/ui/inventory/skin_browser/not_owned");
+    EXPECT_TRUE(not_owned.active_self());
+    EXPECT_EQ(not_owned.child(1)->get<Text>()->text, "WIN IT FROM CASES");
+    press(at("/ui/inventory/skin_browser/back"));
+
+    Object& toggle = at("/ui/inventory/owned_only");
+    ASSERT_TRUE(press(toggle));
+    rt.frame(1.0 / 60);
+    EXPECT_TRUE(toggle.child(1)->active_self());  // the switch reads "owned only"
+    struct step {
+        const char* arrow;
+        int skin, weapon;
+    };
+    const int before = sounds("button_sound");
+    for (const step& st : {step{"skin_browser/next", 7, 0}, step{"skin_browser/next", 58, 0},
+                           step{"skin_browser/next", 0, 0}, step{"skin_browser/back", 58, 0},
+                           step{"weapon_browser/next", 58, 3}, step{"weapon_browser/next", 58, 0},
+                           step{"weapon_browser/back", 58, 3}}) {
+        ASSERT_TRUE(press(at(std::string("/ui/inventory/") + st.arrow)));
+        EXPECT_EQ(m.skin_this_monet, st.skin) << st.arrow;
+        EXPECT_EQ(m.weapon_this_monet, st.weapon) << st.arrow;
+    }
+    EXPECT_EQ(sounds("button_sound"), before + 7);
+    ASSERT_TRUE(press(toggle));
+    press(at("/ui/inventory/weapon_browser/next"));
+    EXPECT_EQ(m.weapon_this_monet, 4);
 }
 
 }  // namespace

@@ -120,6 +120,8 @@ TEST_F(MenuTest, TheRatingPanelIsForcedUntilConfirmed) {
         if (r.stars > 0) press(at("/ui/rating_panel/star_" + std::to_string(r.stars)));
         rt.frame(1.0 / 60);
         for (int k = 0; k < 5; ++k) EXPECT_EQ(rp.stars[size_t(k)]->active_self(), k < r.stars);
+        // RATE looks spent until a star is chosen.
+        EXPECT_EQ(at("/ui/rating_panel/confirm").get<Button>()->dimmed, r.stars == 0);
         press(at("/ui/rating_panel/confirm"));
         rt.frame(1.0 / 60);
         EXPECT_EQ(store.has("rating"), r.confirmed) << r.stars;
@@ -206,6 +208,27 @@ TEST_F(MenuTest, SkinAndWeaponModelsAreDistinct) {
     for (int i = 0; i < 16; ++i) weapons.insert(look(*m.weapon_main[size_t(i)]));
     EXPECT_EQ(skins.size(), 60u);
     EXPECT_EQ(weapons.size(), 16u);
+}
+
+// Game speed is our own setting: x1, x2, x3 in turn, stored at once under its own key, which the
+// menu's save routine never writes.
+TEST_F(MenuTest, GameSpeedCyclesAndStaysOutOfTheSaveRoutine) {
+    menu& m = open();
+    ASSERT_TRUE(press(at("/ui/main_menu/settings")));
+    rt.frame(1.0 / 60);
+    Object& speed = at("/ui/settings/game_speed");
+    auto label = [&] { return speed.child(0)->get<Text>()->text; };
+    EXPECT_EQ(label(), "RIVALS' TURNS: ×1");
+    for (int want : {2, 3, 1, 2}) {
+        ASSERT_TRUE(press(speed));
+        rt.frame(1.0 / 60);
+        EXPECT_EQ(store.get_int("game_speed"), want);
+        EXPECT_EQ(label(), "RIVALS' TURNS: ×" + std::to_string(want));
+    }
+    store.written.clear();
+    m.save_system();
+    EXPECT_EQ(std::count(store.written.begin(), store.written.end(), "game_speed"), 0);
+    EXPECT_EQ(store.get_int("game_speed"), 2);
 }
 
 }  // namespace

@@ -120,12 +120,14 @@ TEST_F(CaseTest, ACaseOfKindOneDealsTwoCardsAndTheThirdPressCloses) {
     EXPECT_EQ(oc->give_cards, 0);
     EXPECT_FALSE(oc->cases_UI[0]->active_self());
     EXPECT_FALSE(store.written.empty());
-    EXPECT_EQ(sounds("button_sound"), 3);  // the opening and two cards; closing is silent
+    // The opening plays the button sound, each card its own; closing is silent.
+    EXPECT_EQ(sounds("button_sound"), 1);
+    EXPECT_EQ(sounds("card_sound"), 2);
 
     m->button_case(1);  // none left: only the sound and a save
     EXPECT_FALSE(m->case_open);
     EXPECT_EQ(events("open_box_1"), 1);
-    EXPECT_EQ(sounds("button_sound"), 4);
+    EXPECT_EQ(sounds("button_sound"), 2);
 }
 
 TEST_F(CaseTest, AKindFourCaseDealsTwelveCards) {
@@ -223,6 +225,94 @@ TEST_F(CaseTest, ACardAtTheCounterLimitKeepsTheLimit) {
         while (m->case_open) deal();
         if (c.working) *c.working = 0;  // no level-ups left over for the next row
     }
+}
+
+// Every store button shows before it is pressed whether a press would act; the look never takes
+// a press away from its handler.
+TEST_F(MenuTest, StoreButtonsLookSpentWhileAPressWouldDoNothing) {
+    profile({{"almaz", 14}});
+    open();
+    press(at("/ui/main_menu/store"));
+    rt.frame(1.0 / 60);
+    struct row {
+        const char* path;
+        bool affordable;  // with 14 diamonds
+    };
+    for (const row& r : {row{"/ui/store/case_1/buy", true}, row{"/ui/store/case_2/buy", false},
+                         row{"/ui/store/case_4/buy", false}, row{"/ui/store/boost_1/buy", false},
+                         row{"/ui/store/boost_2/buy", false}}) {
+        Object& b = at(r.path);
+        EXPECT_EQ(b.get<Button>()->dimmed, !r.affordable) << r.path;
+        EXPECT_EQ(b.child(0)->get<Text>()->color.g < 0.5f, !r.affordable) << r.path;
+    }
+    Object& note = at("/ui/store/not_enough");
+    EXPECT_FALSE(note.active_self());
+
+    // A press too dear: nothing is bought, and the note says why, for two seconds.
+    EXPECT_TRUE(press(at("/ui/store/case_2/buy")));
+    rt.frame(1.0 / 60);
+    EXPECT_EQ(store.get_int("almaz"), 14);
+    EXPECT_EQ(store.get_int("box_lvl2"), 0);
+    EXPECT_TRUE(note.active_self());
+    EXPECT_EQ(note.child(0)->get<Text>()->text, "NOT ENOUGH DIAMONDS");
+    for (int i = 0; i < 125 && note.active_self(); ++i) rt.frame(1.0 / 60);
+    EXPECT_FALSE(note.active_self());
+
+    // A press that buys shows no note; the next price out of reach turns red at once.
+    EXPECT_TRUE(press(at("/ui/store/case_1/buy")));
+    rt.frame(1.0 / 60);
+    EXPECT_EQ(store.get_int("box_lvl1"), 1);
+    EXPECT_FALSE(note.active_self());
+    EXPECT_TRUE(at("/ui/store/case_1/buy").get<Button>()->dimmed);
+
+    // OPEN looks spent exactly while no case of its kind waits; a press still clicks and saves.
+    EXPECT_FALSE(at("/ui/store/case_1/open").get<Button>()->dimmed);
+    EXPECT_TRUE(at("/ui/store/case_3/open").get<Button>()->dimmed);
+    store.written.clear();
+    EXPECT_TRUE(press(at("/ui/store/case_3/open")));
+    EXPECT_EQ(sounds("button_sound"), 1);
+    EXPECT_FALSE(store.written.empty());
+    EXPECT_FALSE(the_menu().case_open);
+}
+
+TEST_F(MenuTest, TheNoteSpeaksTheProfilesLanguage) {
+    profile({{"almaz", 0}});
+    store.set_string("lunguage", "rus");
+    open();
+    press(at("/ui/main_menu/store"));
+    rt.frame(1.0 / 60);
+    press(at("/ui/store/boost_3/buy"));
+    rt.frame(1.0 / 60);
+    rt.frame(1.0 / 60);  // a label takes its language in its first frame shown
+    EXPECT_EQ(at("/ui/store/not_enough").child(0)->get<Text>()->text, "НЕ ХВАТАЕТ АЛМАЗОВ");
+}
+
+// "Open all" deals the rest through the card button's operation, one card a frame, each saved
+// as it is dealt; the press that closes then reads "Close".
+TEST_F(CaseTest, OpenAllDealsTheRestOneAFrameAndTheLastPressReadsClose) {
+    m->button_case(4);
+    rt.frame(1.0 / 60);
+    auto label = [&] { return at("/ui/panel_case/card_button").child(0)->get<Text>()->text; };
+    EXPECT_EQ(label(), "TAP FOR A CARD");
+    ASSERT_TRUE(deal());
+    rt.frame(1.0 / 60);
+    ASSERT_TRUE(press(at("/ui/panel_case/open_all")));
+    for (int dealt = 2; dealt <= 12; ++dealt) {
+        store.written.clear();
+        rt.frame(1.0 / 60);
+        EXPECT_EQ(oc->give_cards, dealt);
+        EXPECT_FALSE(store.written.empty()) << "card " << dealt << " is saved as it is dealt";
+    }
+    rt.frame(1.0 / 60);
+    EXPECT_EQ(oc->give_cards, 12);
+    EXPECT_TRUE(m->case_open) << "the closing press is the player's";
+    EXPECT_EQ(label(), "CLOSE");
+    EXPECT_FALSE(at("/ui/panel_case/open_all").active_self());
+    const std::string skin = at("/ui/panel_case/skin_name").get<Text>()->text;
+    auto it = std::find(oc->skins.begin(), oc->skins.end(), oc->skins_now);
+    EXPECT_EQ(skin, "SKIN " + std::to_string(it - oc->skins.begin() + 1));
+    ASSERT_TRUE(deal());
+    EXPECT_FALSE(m->case_open);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Objects: activation through the hierarchy, parents and children, transforms, components.
+// Objects: activation through the hierarchy, parents and children, transforms, components and
+// finding them by class.
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine_fixture.h"
+#include "platform/ui/widgets.h"
 
 namespace sky {
 namespace {
@@ -133,6 +135,56 @@ TEST_F(ObjectTest, LookAtAndRotateAboutOwnAxes) {
     o->rotate({0, 0, 90});  // rolls about its own forward (world +X), so forward stays
     EXPECT_TRUE(near(o->forward(), glm::vec3(1, 0, 0)));
     EXPECT_TRUE(near(o->rotation() * glm::vec3(0, 1, 0), glm::vec3(0, 0, 1)));
+}
+
+class gauge final : public Behaviour<gauge> {
+public:
+    int reading = 0;
+    static constexpr auto fields = reflect(SKY_FIELD(gauge, reading));
+};
+
+// A component class others build on: looked up, it finds them too.
+class part : public Behaviour<part> {
+public:
+    int size = 0;
+};
+class wheel final : public part {};
+class spoke final : public part {};
+
+TEST_F(ObjectTest, GetFindsTheFirstOfItsClassOnTheObjectAndOnCopies) {
+    Scene& s = load([](Scene&) {});
+    Object& o = s.create("o");
+    EXPECT_EQ(o.get<gauge>(), nullptr);
+    auto& text = o.add<Text>();
+    auto& first = o.add<gauge>();
+    auto& second = o.add<gauge>();
+    EXPECT_EQ(o.get<Text>(), &text);
+    EXPECT_EQ(o.get<gauge>(), &first);
+    EXPECT_NE(o.get<gauge>(), &second);
+    EXPECT_EQ(o.get<Text3D>(), nullptr);
+    EXPECT_EQ(o.get<Component>(), &text);
+
+    // A copy's components are found on the copy, not on the original.
+    Object& copy = s.instantiate(o);
+    ASSERT_NE(copy.get<gauge>(), nullptr);
+    EXPECT_NE(copy.get<gauge>(), &first);
+    EXPECT_EQ(copy.get<gauge>(), copy.components()[1].get());
+    EXPECT_EQ(copy.get<Text>(), copy.components()[0].get());
+}
+
+TEST_F(ObjectTest, ABaseClassFindsTheClassesDerivedFromIt) {
+    Scene& s = load([](Scene&) {});
+    Object& o = s.create("o");
+    o.add<gauge>();
+    auto& w = o.add<wheel>();
+    auto& p = o.add<spoke>();
+    EXPECT_EQ(o.get<part>(), &w);
+    EXPECT_EQ(o.get<wheel>(), &w);
+    EXPECT_EQ(o.get<spoke>(), &p);
+    Object& bare = s.create("bare");
+    auto& plain = bare.add<part>();
+    EXPECT_EQ(bare.get<part>(), &plain);
+    EXPECT_EQ(bare.get<wheel>(), nullptr);
 }
 
 }  // namespace

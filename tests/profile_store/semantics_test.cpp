@@ -90,6 +90,30 @@ TEST(ProfileStoreSemantics, reads_match_the_double_now_and_after_reopen) {
     }
 }
 
+// What a reader keeps while the revision stays the same must still be what the store holds:
+// every write that changes a value, and a clear, raise the revision, in the double as on disk.
+TEST(ProfileStoreSemantics, every_change_raises_the_revision) {
+    test::TempDir dir;
+    MemoryProfileStore memory;
+    FileProfileStore file(dir.path, test::unread_log());
+    for (ProfileStore* s : {static_cast<ProfileStore*>(&memory), static_cast<ProfileStore*>(&file)})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const uint64_t before = s->revision();
+            c.write(*s);
+            if (c.has) {
+                EXPECT_GT(s->revision(), before);
+            } else {
+                EXPECT_EQ(s->revision(), before);
+            }
+            const uint64_t written = s->revision();
+            s->clear();
+            if (c.has) {
+                EXPECT_GT(s->revision(), written);
+            }
+        }
+}
+
 TEST(ProfileStoreSemantics, keys_are_sorted_and_survive_reopen_in_order) {
     test::TempDir dir;
     {

@@ -34,7 +34,7 @@ public:
 
 struct UiScene : ::testing::Test, BuiltScene {};
 
-TEST_F(UiScene, LayoutScalesOffsetsByTheSmallerSideAndNestsInParents) {
+TEST_F(UiScene, LayoutScalesOffsetsByTheReferenceOfTheShapeAndNestsInParents) {
     Object *panel = nullptr, *inner = nullptr;
     Scene& s = load([&](Scene& s) {
         panel = &s.create("panel");
@@ -52,10 +52,14 @@ TEST_F(UiScene, LayoutScalesOffsetsByTheSmallerSideAndNestsInParents) {
         {{1080, 1920}, {{100, 200}, {980, 1720}}, {{340, 1420}, {740, 1720}}},
         // Half the reference: everything halves.
         {{540, 960}, {{50, 100}, {490, 860}}, {{170, 710}, {370, 860}}},
-        // Landscape 1920x1080: the height rules (scale 0.5625), anchors still span the screen.
-        {{1920, 1080},
-         {{56.25f, 112.5f}, {1863.75f, 967.5f}},
-         {{847.5f, 798.75f}, {1072.5f, 967.5f}}},
+        // A wide screen takes the wide reference, 1920x1080: offsets are pixels again.
+        {{1920, 1080}, {{100, 200}, {1820, 880}}, {{760, 580}, {1160, 880}}},
+        // Two thirds of it.
+        {{1280, 720},
+         {{66.6667f, 133.3333f}, {1213.3333f, 586.6667f}},
+         {{506.6667f, 386.6667f}, {773.3333f, 586.6667f}}},
+        // A square takes the upright one, and both rules give the same scale there.
+        {{960, 960}, {{50, 100}, {910, 860}}, {{380, 710}, {580, 860}}},
     };
     for (const Case& c : cases) {
         auto ui = layout_ui(s, c.screen);

@@ -11,6 +11,7 @@
 #include "platform/gl/ui_layout.h"
 #include "platform/headless/doubles.h"
 #include "platform/ui/widgets.h"
+#include "scene_utils/screen_shape.h"
 #include "support/built_scene.h"
 
 // Mesa's own allocations live as long as the process; they are not ours to free.
@@ -141,12 +142,20 @@ void menu_panel(Scene& s, Object** button, Object** disabled) {
                     {0.2f, 0.6f, 0.95f, 1});
     (*disabled)->add<Button>().interactable = false;
     text(ui(s, "label", *disabled, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "Locked", 70);
+    // On a wide screen: the buttons side by side at the foot, the picture beside the texts.
+    auto& shape = panel.add<screen_shape>();
+    shape.wide(panel, {0, 0}, {1, 1}, {60, 60}, {-60, -60});
+    shape.wide(icon, {0.5f, 0}, {0.5f, 0}, {700, 440}, {860, 600});
+    shape.wide(**button, {0.5f, 1}, {0.5f, 1}, {-620, -200}, {-20, -40});
+    shape.wide(**disabled, {0.5f, 1}, {0.5f, 1}, {20, -200}, {620, -40});
 }
 
 TEST_F(Rendering, MenuPanelWithCyrillicColourTagsSliderAndButtons) {
     Object *button = nullptr, *disabled = nullptr;
     load([&](Scene& s) { menu_panel(s, &button, &disabled); });
     expect_like_golden(render(270, 480), "menu_portrait");
+    runtime->screen_size = {480, 270};
+    runtime->frame(0.02);  // the panel takes its wide arrangement
     expect_like_golden(render(480, 270), "menu_landscape");
 }
 

@@ -4,8 +4,9 @@
 // so its rewards last; it then prints one line for the profile it loaded and two for every save
 // ("profile: saving D", then "profile: saved D" once it is durable), D being a digest of the
 // whole profile. Without it the profile lives in memory.
-// skyloop-cli soak [--matches N] [--seed S] [--time SECONDS]: N seeded bot matches over all the
-// levels, each of which must end (win or loss) within the game-time limit.
+// skyloop-cli soak [--matches N] [--seed S] [--time SECONDS] [--progress]: N seeded bot matches
+// over all the levels, each of which must end (win or loss) within the game-time limit; on a
+// terminal (or with --progress) a progress line counts them.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +14,9 @@
 #include <memory>
 #include <string>
 
+#include "app/cli/args.h"
 #include "app/cli/commands.h"
+#include "app/cli/progress.h"
 #include "content/level_file.h"
 #include "content/scenes.h"
 #include "platform/headless/doubles.h"
@@ -28,24 +31,14 @@ namespace sky::cli {
 namespace {
 
 constexpr const char* play_usage =
-    "play --level N|lessons|qa [--seed S] [--bot greedy|thrifty] [--time SECONDS]  play a match "
+    "play --level N|lessons|qa [--seed S] [--bot casual|thrifty|skilled|grinder] [--time SECONDS]  "
+    "play a match "
     "headless";
 constexpr const char* soak_usage =
-    "soak [--matches N] [--seed S] [--time SECONDS]  N seeded bot matches over all levels must end";
+    "soak [--matches N] [--seed S] [--time SECONDS] [--progress]  N seeded bot matches over all "
+    "levels must end";
 
 constexpr double frame_dt = 1.0 / 60;
-
-bool parse_number(const std::string& text, double lo, double hi, double& out) {
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !(v >= lo && v <= hi)) return false;
-    out = v;
-    return true;
-}
-
-bool parse_whole(const std::string& text, double lo, double hi, double& out) {
-    return parse_number(text, lo, hi, out) && out == double(int64_t(out));
-}
 
 // What a new player's match reads, as the menu's first run and its first save leave it: the
 // statistics of skin 0 and weapon 0 and one boost of each kind. A stored profile keeps its own.
@@ -104,7 +97,7 @@ std::string describe(const Rewards& before, const Rewards& after) {
 }
 
 int run_play(const Invocation& inv) {
-    std::string level, bot = "greedy";
+    std::string level, bot = "casual";
     double seed = 1, limit = 3600;
     for (size_t i = 0; i < inv.args.size(); ++i) {
         const std::string& a = inv.args[i];
@@ -176,8 +169,13 @@ int run_play(const Invocation& inv) {
 
 int run_soak(const Invocation& inv) {
     double matches = 1000, seed = 1, limit = 3600;
+    bool progress = false;
     for (size_t i = 0; i < inv.args.size(); ++i) {
         const std::string& a = inv.args[i];
+        if (a == "--progress") {
+            progress = true;
+            continue;
+        }
         std::string v = i + 1 < inv.args.size() ? inv.args[i + 1] : "";
         bool ok = (a == "--matches" && parse_whole(v, 1, 1e7, matches)) ||
                   (a == "--seed" && parse_whole(v, 0, 9007199254740992.0, seed)) ||
@@ -191,7 +189,9 @@ int run_soak(const Invocation& inv) {
     auto start = std::chrono::steady_clock::now();
     int won = 0, lost = 0, stuck = 0;
     double longest = 0, total = 0;
+    ProgressLine line("matches", progress);
     for (int64_t i = 0; i < int64_t(matches); ++i) {
+        line.show(i, int64_t(matches), i);
         int level = int(i % level_count) + 1;
         uint64_t s = uint64_t(seed) + uint64_t(i);
         HeadlessServices hs;
@@ -204,9 +204,9 @@ int run_soak(const Invocation& inv) {
             continue;
         }
         rt.random().reseed(s);
-        // Greedy and thrifty play, with and without the boosts, all meet every level (30 and
+        // Casual and thrifty play, with and without the boosts, all meet every level (30 and
         // 4 share no factor but 2, so the level and the seed's low bits vary together).
-        MatchBot bot(rt, s % 2 ? MatchBot::Style::thrifty : MatchBot::Style::greedy, {},
+        MatchBot bot(rt, s % 2 ? MatchBot::Style::thrifty : MatchBot::Style::casual, {},
                      (s / 2) % 2 == 0);
         MatchBot::Outcome end = bot.play(limit, frame_dt);
         won += end.won;
@@ -214,11 +214,13 @@ int run_soak(const Invocation& inv) {
         total += end.seconds;
         if (end.seconds > longest) longest = end.seconds;
         if (!end.over()) {
+            line.finish();
             ++stuck;
             std::printf("STUCK level %d seed %llu: no end after %s s of game time\n", level,
                         (unsigned long long)s, format_number(limit).c_str());
         }
     }
+    line.finish();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf(
         "%.0f matches: %d won, %d lost, %d stuck; game time mean %.0f s, longest %.0f s; "

@@ -31,6 +31,7 @@ DesktopServices::DesktopServices(const std::string& data_dir, bool trust_local_c
                                  HouseAdvertSettings advert_settings)
     : data(usable_folder(data_dir, log)),
       prefs(data.empty() ? nullptr : std::make_unique<FileProfileStore>(data, log)),
+      match_save(data.empty() ? nullptr : std::make_unique<FileSaveSlot>(data, log)),
       analytics(data.empty() ? nullptr : std::make_unique<EventLogAnalytics>(data, &clock, log)),
       reminders_held(data.empty() ? nullptr : std::make_unique<ReminderHold>(data)),
       notifications(data.empty() ? nullptr
@@ -58,6 +59,7 @@ Services DesktopServices::view() {
     Services s;
     s.prefs = &profile();
     s.analytics = analytics ? static_cast<Analytics*>(analytics.get()) : &doubles.analytics;
+    s.save = match_save ? static_cast<SaveSlot*>(match_save.get()) : &doubles.save;
     s.adverts = &adverts;
     s.notifications =
         notifications ? static_cast<Notifications*>(notifications.get()) : &doubles.notifications;

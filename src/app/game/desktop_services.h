@@ -21,6 +21,7 @@
 #include "platform/posix/house_adverts.h"
 #include "platform/posix/profile_file.h"
 #include "platform/posix/reminder_queue.h"
+#include "platform/posix/save_file.h"
 #include "platform/posix/system_clock.h"
 
 namespace sky {
@@ -35,9 +36,10 @@ struct DesktopServices {
 
     ConsoleLog log;
     SystemClock clock;
-    HeadlessServices doubles;  // stand in for the three below when there is no data folder
+    HeadlessServices doubles;  // stand in for the four below when there is no data folder
     std::string data;          // the data folder; "" when this run keeps nothing
     std::unique_ptr<FileProfileStore> prefs;
+    std::unique_ptr<FileSaveSlot> match_save;
     std::unique_ptr<EventLogAnalytics> analytics;
     std::unique_ptr<ReminderHold> reminders_held;  // this window shows the folder's reminders
     std::unique_ptr<ReminderQueue> notifications;

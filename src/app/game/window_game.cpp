@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "content/game_speed.h"
 #include "content/scenes.h"
 #include "platform/gl/advert_layer.h"
 #include "platform/gl/notice_layer.h"
@@ -57,8 +58,10 @@ void WindowGame::take_input(const ScheduledInput& tester) {
 }
 
 void WindowGame::frame(std::optional<double> fixed_s) {
+    if (bool focused = window.focused(); focused != had_focus && !(had_focus = focused))
+        rt.save_match();
     auto now = steady::now();
-    rt.frame(fixed_s ? *fixed_s : std::chrono::duration<double>(now - last).count());
+    run_shown_frame(rt, fixed_s ? *fixed_s : std::chrono::duration<double>(now - last).count());
     last = now;
     if (rt.scene_loads() != pressed_scene) pressed = nullptr;
     if (held_frames > 0 && --held_frames == 0) pressed = nullptr;

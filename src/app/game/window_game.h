@@ -40,6 +40,7 @@ struct WindowGame {
     int64_t pressed_scene = 0;  // the scene load `pressed` belongs to
     int held_frames = 0;        // a click of ours lets go after this many frames, as a finger would
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    bool had_focus = true;  // a match in progress is saved whenever the window loses the player
 
     // 1. Input, in the units the renderer draws in: the window's, then the tester's. While
     // the advert's card is up it takes every press and the keys wait.
@@ -49,6 +50,9 @@ struct WindowGame {
     void frame(std::optional<double> fixed_s);
     // 3. What may wait for the picture: the sound device and the network.
     void first_frame_shown();
+
+    // The window closes: the match in progress is kept for the next start.
+    ~WindowGame() { rt.save_match(); }
 
     // A press at a framebuffer point, as the mouse gives it; what it reached, in words.
     std::string press_at(glm::vec2 at);

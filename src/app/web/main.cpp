@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "content/game_speed.h"
 #include "content/scenes.h"
 #include "platform/audio/mixer.h"
 #include "platform/core/reflect.h"
@@ -34,6 +35,7 @@
 #include "platform/posix/console_log.h"
 #include "platform/posix/house_adverts.h"
 #include "platform/posix/profile_file.h"
+#include "platform/posix/save_file.h"
 #include "platform/posix/system_clock.h"
 #include "platform/services/profile_keys.h"
 #include "platform/web/advert_card.h"
@@ -97,6 +99,7 @@ struct Game {
     SystemClock clock;
     HeadlessServices doubles;
     FileProfileStore prefs{data_folder, log};
+    FileSaveSlot match_save{data_folder, log};
     EventLogAnalytics analytics{data_folder, &clock, log};
     DateHeaderTime network_time{clock, log};
     ReminderQueue notifications{data_folder, &clock, log, make_browser_notification_service()};
@@ -135,7 +138,9 @@ bool Game::start(bool kept) {
                        .c_str());
         return false;
     }
-    if (kept) prefs.after_durable_write = [] { PersistentFolder::save(); };
+    if (kept)
+        prefs.after_durable_write =
+            match_save.after_durable_write = [] { PersistentFolder::save(); };
 
     Services services = doubles.view();
     services.prefs = &prefs;
@@ -146,6 +151,7 @@ bool Game::start(bool kept) {
     services.browser = &browser;
     services.clock = &clock;
     services.log = &log;
+    services.save = &match_save;
 
     rt = std::make_unique<Runtime>(services, game_scenes());
     // A new match each visit: the generator's fixed default would deal every player the same dice.
@@ -182,7 +188,7 @@ void Game::frame() {
         if (!adverts.card() && press_shortcut(*rt, "Escape")) canvas->arm_back_guard();
     // 2. The frame, its sound, its picture and the advert's layer.
     double now = emscripten_get_now();
-    rt->frame((now - last_ms) / 1000.0);
+    run_shown_frame(*rt, (now - last_ms) / 1000.0);
     float world_scale = render_scale.add_frame(now - last_ms);
     last_ms = now;
     if (rt->scene_loads() != pressed_scene) pressed = nullptr;
@@ -252,6 +258,11 @@ std::string probe(const std::string& q) {
 
 }  // namespace
 
+// The page is hidden or leaving: the match in progress is saved before the browser may end it.
+extern "C" EMSCRIPTEN_KEEPALIVE void sky_save_match() {
+    if (game && game->rt) game->rt->save_match();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sky_probe(const char* q) {
     static std::string answer;
     answer = probe(q);
@@ -260,6 +271,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sky_probe(const char* q) {
 
 int main() {
     sky_js_install_probe();
+    EM_ASM({
+        document.addEventListener(
+            "visibilitychange", function() {
+                if (document.visibilityState == "hidden") _sky_save_match();
+            });
+        window.addEventListener(
+            "pagehide", function() { _sky_save_match(); });
+    });
     PersistentFolder::mount(data_folder, [](bool kept) {
         game = std::make_unique<Game>();
         if (game->start(kept)) emscripten_set_main_loop([] { game->frame(); }, 0, false);

@@ -99,10 +99,11 @@ unsigned AudioMixer::buffer_for(const std::string& clip) {
     }
     auto it = buffers_.find(std::string(name));
     if (it != buffers_.end()) return it->second;
-    std::vector<int16_t> pcm = synth_clip(name, rate);
+    const int made_at = clip_rate(name, rate);
+    std::vector<int16_t> pcm = synth_clip(name, made_at);
     ALuint b = 0;
     alGenBuffers(1, &b);
-    alBufferData(b, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * sizeof(int16_t)), rate);
+    alBufferData(b, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * sizeof(int16_t)), made_at);
     return buffers_[std::string(name)] = b;
 }
 

@@ -12,9 +12,15 @@ class Scene;
 struct Services;
 class Random;
 
+namespace detail {
+// One address per component class: what `Object::get` compares instead of casting. Not const,
+// so that no linker or optimiser folds two of them into one.
+template <class T>
+inline char type_tag = 0;
+}  // namespace detail
+
 class Component {
 public:
-    Component() = default;
     Component(const Component&) = default;  // copies the fields; the owner is set by the engine
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
@@ -33,11 +39,15 @@ public:
     virtual bool has_update() const { return true; }
     virtual bool has_fixed_update() const { return true; }
 
+    // The tag (detail::type_tag) of the class T of the component's Behaviour<T>.
+    const void* type_id() const { return type_id_; }
     Object& object() const { return *object_; }
     Scene& scene() const;
     bool started() const { return started_; }
 
 protected:
+    explicit Component(const void* type_id) : type_id_(type_id) {}
+
     // Engine services for the component's own use.
     float frame_time() const;  // scaled seconds of this frame (the fixed step inside one)
     float fixed_step() const;  // seconds of one fixed step
@@ -50,6 +60,8 @@ protected:
 private:
     friend class Object;
     friend class Scene;
+    friend class SnapshotAccess;
+    const void* type_id_ = nullptr;
     Object* object_ = nullptr;
     bool awoken_ = false;
     bool started_ = false;
@@ -61,6 +73,7 @@ private:
 template <class T>
 class Behaviour : public Component {
 public:
+    Behaviour() : Component(&detail::type_tag<T>) {}
     const ClassInfo& info() const override { return class_info<T>(); }
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<T>(static_cast<const T&>(*this));

@@ -9,7 +9,8 @@
 
 namespace sky {
 
-Object::Object(Scene& scene, std::string n) : name(std::move(n)), scene_(&scene) {}
+Object::Object(Scene& scene, std::string n)
+    : name(std::move(n)), scene_(&scene), serial_(scene.next_serial_++) {}
 Object::~Object() = default;
 
 bool Object::active_in_hierarchy() const {
@@ -37,11 +38,6 @@ void Object::refresh_live() {
             c->on_disable();
     }
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->refresh_live();
-}
-
-Object* Object::child(int i) const {
-    if (i < 0 || i >= int(children_.size())) return nullptr;
-    return children_[size_t(i)].get();
 }
 
 int Object::sibling_index() const {
@@ -90,10 +86,13 @@ void Object::set_parent(Object* parent, bool keep_world) {
     refresh_live();
 }
 
+// Translation times rotation times scale, built directly: the same numbers as multiplying the
+// three matrices out, since every product there with a 0 or a 1 is exact, at a fraction of the
+// work (transforms are read many times a frame).
 glm::mat4 Object::local_matrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position);
-    m *= glm::toMat4(local_rotation);
-    return glm::scale(m, local_scale);
+    const glm::mat3 r = glm::mat3_cast(local_rotation);
+    return {glm::vec4(r[0] * local_scale.x, 0.0f), glm::vec4(r[1] * local_scale.y, 0.0f),
+            glm::vec4(r[2] * local_scale.z, 0.0f), glm::vec4(local_position, 1.0f)};
 }
 
 glm::mat4 Object::world_matrix() const {

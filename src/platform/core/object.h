@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -33,7 +34,9 @@ public:
     // Hierarchy.
     Object* parent() const { return parent_; }
     int child_count() const { return int(children_.size()); }
-    Object* child(int i) const;  // nullptr outside 0..child_count()-1
+    Object* child(int i) const {  // nullptr outside 0..child_count()-1
+        return i >= 0 && i < int(children_.size()) ? children_[size_t(i)].get() : nullptr;
+    }
     int sibling_index() const;
     // Moves under `parent` (nullptr: the top level) as its last child. With keep_world the world
     // position and rotation stay as they were.
@@ -56,11 +59,17 @@ public:
     void look_at(glm::vec3 point);     // forward towards the point, up as near world up as can be
     void rotate(glm::vec3 euler_deg);  // about the object's own axes
 
-    // Components.
+    // Components. The first one that is a T; a final Behaviour is known by its tag alone, any
+    // other class (a base looked up for its derived ones) by a cast.
     template <class T>
     T* get() const {
-        for (auto& c : components_)
-            if (auto t = dynamic_cast<T*>(c.get())) return t;
+        if constexpr (std::is_final_v<T> && std::is_base_of_v<Behaviour<T>, T>) {
+            for (auto& c : components_)
+                if (c->type_id() == &detail::type_tag<T>) return static_cast<T*>(c.get());
+        } else {
+            for (auto& c : components_)
+                if (auto t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     template <class T, class... Args>
@@ -76,14 +85,23 @@ public:
 
     bool destroy_pending() const { return destroy_pending_; }
 
+    // Its number among the objects its scene ever made, in order of making: a scene built twice
+    // numbers its objects alike, so a saved match can name them. A spawned copy also keeps the
+    // number of the built object it was copied from (-1 for a built object).
+    int64_t serial() const { return serial_; }
+    int64_t origin() const { return origin_; }
+
 private:
     friend class Scene;
+    friend class SnapshotAccess;
     void refresh_live();  // runs on_enable / on_disable where the hierarchy's activity changed
 
     Scene* scene_;
     Object* parent_ = nullptr;
     bool active_ = true;
     bool destroy_pending_ = false;
+    int64_t serial_;
+    int64_t origin_ = -1;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

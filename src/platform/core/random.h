@@ -22,6 +22,7 @@ public:
     size_t queued() const { return queued_.size(); }
 
 private:
+    friend class SnapshotAccess;
     uint64_t state_ = 0;
     uint64_t inc_ = 0;
     std::deque<int> queued_;

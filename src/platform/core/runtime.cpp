@@ -1,5 +1,10 @@
-// The runtime: the frame loop, deferred scene loads and the services every scene reaches.
+// The runtime: the frame loop, deferred scene loads, the match save and the services every
+// scene reaches.
 #include "platform/core/runtime.h"
+
+#include <utility>
+
+#include "platform/core/snapshot.h"
 
 namespace sky {
 
@@ -46,6 +51,24 @@ bool Runtime::load(std::string_view name) {
     return build(*e);
 }
 
+void Runtime::adopt(std::unique_ptr<Scene> next) {
+    if (scene_) scene_->unload();
+    scene_ = std::move(next);
+    ++scene_loads_;
+}
+
+bool Runtime::save_match() {
+    if (!scene_ || !scene_->keeps_save || !services_.save) return false;
+    return services_.save->write(take_snapshot(*this));
+}
+
+bool Runtime::resume(std::string_view bytes) {
+    std::string why;
+    if (restore_snapshot(*this, bytes, why)) return true;
+    services_.log->warning("match save refused: " + why);
+    return false;
+}
+
 void Runtime::poll_services() {
     services_.network_time->poll();
     services_.analytics->poll();
@@ -74,12 +97,16 @@ void Runtime::frame_us(int64_t dt_us) {
         for (int i = 0; i < steps; ++i) input_.end_fixed_step();
     }
     input_.end_frame();
-    // 5. a pending scene load.
+    // 5. the match save asked for in this frame, unless the scene is leaving.
+    if (std::exchange(save_requested_, false) && pending_load_.index() == 0 && !pending_resume_)
+        save_match();
+    // 6. a pending scene load or resume.
     auto pending = std::move(pending_load_);
     pending_load_ = std::monostate{};
     if (auto i = std::get_if<int>(&pending)) load(*i);
     if (auto n = std::get_if<std::string>(&pending)) load(*n);
-    // 6. durable save of whatever changed in the profile.
+    if (auto bytes = std::exchange(pending_resume_, std::nullopt)) resume(*bytes);
+    // 7. durable save of whatever changed in the profile.
     services_.prefs->flush();
 }
 

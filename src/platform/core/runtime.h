@@ -54,7 +54,19 @@ public:
     // A pointer press at a screen point, seen by the next fixed step.
     void pointer_press(glm::vec2 point) { input_.press(point); }
 
+    // The match save (services().save): a scene that keeps a save of itself (Scene::keeps_save)
+    // asks for one at the end of the frame; the window and the page save at once when they lose
+    // the player. save_match writes nothing and returns false when there is nothing to keep.
+    void request_save() { save_requested_ = true; }
+    bool save_match();
+    // Restores a saved match at the end of this frame (or now): on a refused save one line is
+    // logged and the current scene plays on.
+    void request_resume(std::string bytes) { pending_resume_ = std::move(bytes); }
+    bool resume(std::string_view bytes);
+
 private:
+    friend class SnapshotAccess;
+    void adopt(std::unique_ptr<Scene> next);
     bool build(const SceneRegistry::Entry& entry);
     void poll_services();
 
@@ -67,6 +79,8 @@ private:
     std::unique_ptr<Scene> scene_;
     int64_t scene_loads_ = 0;
     std::variant<std::monostate, int, std::string> pending_load_;
+    std::optional<std::string> pending_resume_;
+    bool save_requested_ = false;
 };
 
 }  // namespace sky

@@ -177,6 +177,7 @@ struct NullMapper final : RefMapper {
 std::unique_ptr<Object> Scene::copy_tree(const Object& src, detail::CopyMapper& map) {
     auto o = std::make_unique<Object>(*this, src.name);
     o->tag = src.tag;
+    o->origin_ = src.origin_ >= 0 ? src.origin_ : src.serial_;
     o->active_ = src.active_;
     o->local_position = src.local_position;
     o->local_rotation = src.local_rotation;

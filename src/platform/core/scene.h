@@ -80,8 +80,12 @@ public:
     void flush_destroys();
     void unload();
 
+    // Set by a match scene that keeps a save of itself (see Runtime::save_match).
+    bool keeps_save = false;
+
 private:
     friend class Object;
+    friend class SnapshotAccess;
     void register_components(Object& o);
     void bring_to_life(const std::vector<Object*>& tops);
     void null_references_to(const std::vector<Object*>& dying);
@@ -104,6 +108,7 @@ private:
     std::vector<Component*> fixed_updaters_;  // those with a fixed step
     std::vector<Component*> snapshot_;
     std::vector<Object*> pending_destroy_;
+    int64_t next_serial_ = 0;
 };
 
 }  // namespace sky

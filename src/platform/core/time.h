@@ -27,6 +27,7 @@ public:
     }
 
 private:
+    friend class SnapshotAccess;
     float time_scale_ = 1;
     float frame_time_ = 0;
     float unscaled_frame_time_ = 0;

@@ -61,6 +61,8 @@ Window::~Window() {
 }
 
 bool Window::should_close() const { return glfwWindowShouldClose(window_); }
+
+bool Window::focused() const { return glfwGetWindowAttrib(window_, GLFW_FOCUSED) != 0; }
 void Window::poll() { glfwPollEvents(); }
 void Window::swap() { glfwSwapBuffers(window_); }
 

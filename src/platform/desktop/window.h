@@ -26,8 +26,9 @@ public:
     Window& operator=(const Window&) = delete;
 
     bool should_close() const;
-    void poll();  // gathers input
-    void swap();  // shows the frame drawn; waits for vsync
+    bool focused() const;  // the window has the keyboard: the player is here
+    void poll();           // gathers input
+    void swap();           // shows the frame drawn; waits for vsync
     glm::ivec2 framebuffer_size() const;
     std::vector<PointerEvent> take_pointer_events();
     // Keys pressed since the last call: "Space", "Enter", "Escape", "B", "1", "2", "3".

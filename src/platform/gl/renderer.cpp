@@ -725,7 +725,7 @@ void Renderer::Impl::add_ui(const Scene& scene, const Frame& frame) {
         // Buttons darken while held and fade when they take no presses.
         float shade = 1, fade = 1;
         if (const Button* b = e.object->get<Button>()) {
-            if (!b->interactable)
+            if (!b->interactable || b->dimmed)
                 shade = 0.6f, fade = 0.6f;
             else if (e.object == frame.pressed)
                 shade = 0.72f;

@@ -8,7 +8,7 @@
 // 2. 3D texts as camera-facing glyph quads at their objects, a line height of font_size world
 //    units times the object's scale, behind whatever is nearer.
 // 3. The UI over everything, laid out as ui_layout.h says: fills, images, sliders, buttons
-//    (darker while held, faded when not interactable) and texts with colour markup.
+//    (darker while held, faded when not interactable or dimmed) and texts with colour markup.
 // 4. A modal card over all of it, when the frame has one (the house advert).
 // 5. A notice over everything, when the frame has one (the profile is not being saved).
 //

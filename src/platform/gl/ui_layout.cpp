@@ -1,3 +1,4 @@
+// UI layout on a real screen, pointer routing, and the modal card's rectangles.
 #include "platform/gl/ui_layout.h"
 
 #include <algorithm>
@@ -52,8 +53,9 @@ PointerTarget route_press(Runtime& runtime, glm::vec2 point) {
 
 ModalCard lay_out_card(glm::vec2 screen, std::string title, std::string body, std::string button,
                        bool enabled) {
+    // Shorter on a wide screen, whose reference is 1080 rows high; the body gives the rows up.
     const float s = ui_scale(screen);
-    const glm::vec2 centre = screen * 0.5f, half = glm::vec2(460, 560) * s;
+    const glm::vec2 centre = screen * 0.5f, half = glm::vec2(460, is_wide(screen) ? 500 : 560) * s;
     ModalCard c;
     c.shade = {{0, 0}, screen};
     c.panel = {centre - half, centre + half};

@@ -3,10 +3,11 @@
 // the window, the web page and headless tests share it.
 //
 // Layout: a UiRect's anchors are fractions of its parent's rectangle (the nearest ancestor with
-// a UiRect, else the whole screen); its offsets are pixels of the 1080x1920 portrait reference,
-// scaled by min(width / 1080, height / 1920). The whole screen is the root rectangle, so
-// stretched elements fill any screen and fixed-size ones keep their proportions and fit: on a
-// landscape desktop they come out smaller, centred where their anchors put them. An object's
+// a UiRect, else the whole screen); its offsets are pixels of the reference of the screen's
+// shape (1080x1920 upright, 1920x1080 wide), scaled by ui_scale so the reference fits. The whole
+// screen is the root rectangle, so stretched elements fill any screen and fixed-size ones keep
+// their proportions; a scene arranges itself for a wide screen (scene_utils/screen_shape.h),
+// as an upright arrangement would not fit 1080 rows. An object's
 // local_scale shrinks or grows its rectangle about the centre, and with it everything inside
 // (the die's flicker).
 //
@@ -63,7 +64,7 @@ struct ModalCard {
     float title_px = 0, body_px = 0;  // text heights in pixels
 };
 
-// The card's rectangles on a screen: a portrait phone card, centred, scaled like the UI.
+// The card's rectangles on a screen: a phone card, centred, scaled like the UI.
 ModalCard lay_out_card(glm::vec2 screen, std::string title, std::string body, std::string button,
                        bool enabled);
 

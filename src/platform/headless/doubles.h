@@ -2,6 +2,7 @@
 // Headless doubles of every service: in memory, scripted and recording, for tests and tools.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -19,8 +20,12 @@ public:
     void set_int(std::string_view key, int32_t value) override;
     void set_string(std::string_view key, std::string_view value) override;
     std::vector<std::string> keys() const override;
-    void clear() override { values_.clear(); }
+    void clear() override {
+        values_.clear();
+        ++revision_;
+    }
     bool flush() override { return true; }
+    uint64_t revision() const override { return revision_; }
 
     // The stored value with its kind, or nullptr for a missing key (tools that must tell an
     // int 0 from a string "").
@@ -30,6 +35,9 @@ public:
 
 protected:
     std::map<std::string, Stored, std::less<>> values_;
+
+private:
+    uint64_t revision_ = 0;
 };
 
 class RecordingAnalytics final : public Analytics {
@@ -153,6 +161,30 @@ public:
     bool echo = false;  // also print to stderr
 };
 
+// A save slot in memory.
+class MemorySaveSlot final : public SaveSlot {
+public:
+    bool write(std::string_view bytes) override {
+        ++writes;
+        if (fail) return false;
+        bytes_ = std::string(bytes);
+        return true;
+    }
+    bool read(std::string& out) const override {
+        if (!bytes_) return false;
+        out = *bytes_;
+        return true;
+    }
+    void remove() override { bytes_.reset(); }
+    bool has() const { return bytes_.has_value(); }
+
+    int writes = 0;
+    bool fail = false;  // writes fail and keep the last save
+
+private:
+    std::optional<std::string> bytes_;
+};
+
 // One of each, wired together.
 struct HeadlessServices {
     MemoryProfileStore prefs;
@@ -163,10 +195,11 @@ struct HeadlessServices {
     ScriptedNetworkTime network_time{clock};
     RecordingBrowser browser;
     MemoryLog log;
+    MemorySaveSlot save;
 
     Services view() {
-        return {&prefs,        &analytics, &adverts, &notifications,
-                &network_time, &browser,   &clock,   &log};
+        return {&prefs,   &analytics, &adverts, &notifications, &network_time,
+                &browser, &clock,     &log,     &save};
     }
 };
 

@@ -136,10 +136,6 @@ std::string join(const std::string& folder, const char* name) {
     return folder.empty() ? name : folder + "/" + name;
 }
 
-std::string failed(const std::string& what, const std::string& path, int error) {
-    return what + " " + path + ": " + std::strerror(error);
-}
-
 int64_t steady_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -230,6 +226,7 @@ void FileProfileStore::clear() {
 void FileProfileStore::changed() {
     dirty_ = true;
     changed_since_failure_ = true;
+    ++revision_;
 }
 
 bool FileProfileStore::flush() {
@@ -266,61 +263,25 @@ bool FileProfileStore::flush() {
 // The temporary file is fsynced before it is renamed, so a rename that reaches the disk never
 // names a file whose bytes did not; the folder is fsynced last, and only then is the save done.
 bool FileProfileStore::save(std::string& why) {
-    if (!write_file(tmp_, profile_format::encode(values_), why)) {
+    if (!write_synced(ops_, tmp_, profile_format::encode(values_), why)) {
         ops_.unlink(tmp_);  // a full disk wants its space back
         return false;
     }
     if (main_is_save_) {
         if (ops_.rename(main_, prev_) != 0 && errno != ENOENT) {
-            why = failed("rename", main_, errno);
+            why = failed_call("rename", main_, errno);
             ops_.unlink(tmp_);
             return false;
         }
         main_is_save_ = false;
     }
     if (ops_.rename(tmp_, main_) != 0) {
-        why = failed("rename", tmp_, errno);
+        why = failed_call("rename", tmp_, errno);
         ops_.unlink(tmp_);
         return false;
     }
     main_is_save_ = true;
-    return sync_folder(why);
-}
-
-bool FileProfileStore::write_file(const std::string& path, std::string_view bytes,
-                                  std::string& why) {
-    why.clear();
-    int fd = ops_.open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        why = failed("open", path, errno);
-        return false;
-    }
-    while (!bytes.empty() && why.empty()) {
-        ssize_t n = ops_.write(fd, bytes.data(), bytes.size());
-        if (n > 0)
-            bytes.remove_prefix(size_t(n));
-        else if (n == 0)
-            why = failed("write", path, ENOSPC);
-        else if (errno != EINTR)
-            why = failed("write", path, errno);
-    }
-    if (why.empty() && ops_.fsync(fd) != 0) why = failed("fsync", path, errno);
-    // close can report a write the device refused late.
-    if (ops_.close(fd) != 0 && why.empty()) why = failed("close", path, errno);
-    return why.empty();
-}
-
-bool FileProfileStore::sync_folder(std::string& why) {
-    const std::string& folder = folder_.empty() ? "." : folder_;
-    int fd = ops_.open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (fd < 0) {
-        why = failed("open", folder, errno);
-        return false;
-    }
-    bool ok = ops_.fsync(fd) == 0;
-    if (!ok) why = failed("fsync", folder, errno);
-    ops_.close(fd);
-    return ok;
+    return sync_folder(ops_, folder_, why);
 }
 
 void FileProfileStore::load() {
@@ -365,7 +326,7 @@ bool FileProfileStore::read_file(const std::string& path, profile_format::Values
     int fd = ops_.open(path, O_RDONLY | O_CLOEXEC, 0);
     if (fd < 0) {
         kind = errno == ENOENT ? Unusable::missing : Unusable::unreadable;
-        why = kind == Unusable::missing ? "missing" : failed("open", path, errno);
+        why = kind == Unusable::missing ? "missing" : failed_call("open", path, errno);
         return false;
     }
     std::string bytes;
@@ -379,7 +340,7 @@ bool FileProfileStore::read_file(const std::string& path, profile_format::Values
         if (n < 0) {
             // A folder in the file's place is there to be read, and is no profile.
             if (errno != EISDIR) kind = Unusable::unreadable;
-            why = failed("read", path, errno);
+            why = failed_call("read", path, errno);
         } else if (bytes.size() + size_t(n) > profile_format::max_file_bytes) {
             why = "file too large";
         } else {

@@ -4,9 +4,11 @@
 #include <fstream>
 #include <functional>
 #include <istream>
+#include <iterator>
 #include <map>
 #include <ostream>
 
+#include "platform/core/snapshot.h"
 #include "platform/scenario/iso_time.h"
 #include "platform/scenario/parse.h"
 #include "platform/scenario/scenario.h"
@@ -126,6 +128,31 @@ Action on_load(std::string_view rest) {
     return [name](Run& r) {
         if (!r.session.runtime.registry().find(name)) invalid("no scene named \"" + name + "\"");
         r.session.runtime.load(name);
+    };
+}
+
+// A saved match, as the game keeps it, so a fault report can start from one.
+Action on_snapshot(std::string_view rest) {
+    if (rest.empty()) invalid("expected snapshot FILE");
+    std::string file(rest);
+    return [file](Run& r) {
+        if (!r.session.runtime.scene()) invalid("snapshot: no scene is loaded");
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << take_snapshot(r.session.runtime);
+        if (!out.flush()) invalid("snapshot: cannot write " + file);
+    };
+}
+
+Action on_restore(std::string_view rest) {
+    if (rest.empty()) invalid("expected restore FILE");
+    std::string file(rest);
+    return [file](Run& r) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) invalid("restore: cannot read " + file);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string why;
+        if (!restore_snapshot(r.session.runtime, bytes, why))
+            invalid("restore: " + file + " refused: " + why);
     };
 }
 
@@ -354,12 +381,13 @@ Action on_events(std::string_view rest) {
 
 Action parse_line(std::string_view line) {
     static const std::map<std::string_view, Action (*)(std::string_view)> commands = {
-        {"load", on_load},     {"seed", on_seed},       {"random", on_random},
-        {"frames", on_frames}, {"seconds", on_seconds}, {"until", on_until},
-        {"set", on_set},       {"call", on_call},       {"press", on_press},
-        {"tap", on_tap},       {"expect", on_expect},   {"dump", on_dump},
-        {"prefs", on_prefs},   {"clock", on_clock},     {"nettime", on_nettime},
-        {"ads", on_ads},       {"events", on_events}};
+        {"load", on_load},      {"seed", on_seed},       {"random", on_random},
+        {"frames", on_frames},  {"seconds", on_seconds}, {"until", on_until},
+        {"set", on_set},        {"call", on_call},       {"press", on_press},
+        {"tap", on_tap},        {"expect", on_expect},   {"dump", on_dump},
+        {"prefs", on_prefs},    {"clock", on_clock},     {"nettime", on_nettime},
+        {"ads", on_ads},        {"events", on_events},   {"snapshot", on_snapshot},
+        {"restore", on_restore}};
     auto [word, rest] = split_first(line);
     auto it = commands.find(word);
     if (it == commands.end()) invalid("unknown command \"" + std::string(word) + "\"");

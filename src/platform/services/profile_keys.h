@@ -28,6 +28,8 @@ inline constexpr std::string_view daily_kind = "id_deily";         // the next d
 inline constexpr std::string_view daily_drawn = "deily_dal";       // 1: daily_kind is drawn
 inline constexpr std::string_view last_time = "last_time";         // a string: the last claim
 inline constexpr std::string_view notification = "notification";   // 1: reminders accepted
+// Our own settings, which the menu's save routine leaves alone.
+inline constexpr std::string_view game_speed = "game_speed";  // opponents' turns x1, x2 or x3
 
 // The families: the prefix, then the number.
 inline std::string numbered(std::string_view family, int64_t n) {
@@ -48,3 +50,16 @@ namespace sky::language_code {
 inline constexpr std::string_view english = "usa";
 inline constexpr std::string_view russian = "rus";
 }  // namespace sky::language_code
+
+// The player's records: keys of our own, outside the menu's working copy, written where a match
+// ends; a profile without them reads zeros.
+namespace sky::record_key {
+inline constexpr std::string_view played = "rec_played";
+inline constexpr std::string_view won = "rec_won";
+inline constexpr std::string_view lost = "rec_lost";
+inline constexpr std::string_view damage = "rec_damage";  // hit points the human took off opponents
+inline constexpr std::string_view tiles = "rec_tiles";    // tiles the human captured
+// Per level n (1 to 30): the fewest steps and seconds of game time of a win; 0 = never won.
+inline std::string best_steps(int level) { return profile_key::numbered("rec_best_steps_", level); }
+inline std::string best_time(int level) { return profile_key::numbered("rec_best_time_", level); }
+}  // namespace sky::record_key

@@ -33,6 +33,8 @@ public:
     virtual bool flush() = 0;  // true when everything written so far is durable
     // Stores that keep nothing on a device never fail to save.
     virtual ProfileSaving saving() const { return ProfileSaving::working; }
+    // Goes up with every change: a reader may keep what it read while this stays the same.
+    virtual uint64_t revision() const = 0;
 };
 
 // Read-modify-write of a profile counter: adds `delta` to the stored integer, stopping at the
@@ -120,6 +122,16 @@ public:
     void error(std::string_view line) { write(Level::error, line); }
 };
 
+// One durable slot for a match in progress: the file beside the profile, or its IndexedDB
+// folder in the page. A write is whole or not at all; a failed write leaves the last save.
+class SaveSlot {
+public:
+    virtual ~SaveSlot() = default;
+    virtual bool write(std::string_view bytes) = 0;  // true once the bytes are durable
+    virtual bool read(std::string& out) const = 0;   // false: no save (or none readable)
+    virtual void remove() = 0;
+};
+
 // Non-owning view of one set of services. Whoever builds a Runtime owns the services it gives;
 // one left null is filled by the Runtime from a headless double of its own, so the view a Runtime
 // hands out has every service present.
@@ -132,6 +144,7 @@ struct Services {
     Browser* browser = nullptr;
     Clock* clock = nullptr;
     Log* log = nullptr;
+    SaveSlot* save = nullptr;
 };
 
 }  // namespace sky

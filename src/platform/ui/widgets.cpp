@@ -1,3 +1,4 @@
+// The engine's widgets: button presses, rectangles and their scale, the camera's projection.
 #include "platform/ui/widgets.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ bool Button::click() {
     if (!target) return false;
     const Method* m = target->info().method(method);
     if (!m) return false;
+    ++presses;
     m->call(*target, argument);
     return true;
 }
@@ -44,7 +46,8 @@ UiRect& add_fill(Object& o, glm::vec4 color) {
 }
 
 float ui_scale(glm::vec2 screen) {
-    return std::min(screen.x / ui_reference.x, screen.y / ui_reference.y);
+    const glm::vec2 ref = is_wide(screen) ? ui_reference_wide : ui_reference;
+    return std::min(screen.x / ref.x, screen.y / ref.y);
 }
 
 glm::vec2 Camera::screen_size() const { return scene().runtime().screen_size; }

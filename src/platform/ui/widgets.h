@@ -5,6 +5,7 @@
 #include <glm/vec4.hpp>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/core/collider.h"
 #include "platform/core/component.h"
@@ -13,9 +14,10 @@
 namespace sky {
 
 // Where a UI element sits on screen: anchors are fractions of the parent's rectangle (0,0 top left,
-// 1,1 bottom right), offsets are pixels of a 1080x1920 portrait reference added to the anchored
-// corners. Objects without a UiRect are world objects. A rectangle that blocks the pointer takes
-// presses meant for anything drawn behind it (modal panels).
+// 1,1 bottom right), offsets are pixels of the reference (1080x1920 on a screen taller than wide,
+// 1920x1080 on a wider one) added to the anchored corners. Objects without a UiRect are world
+// objects. A rectangle that blocks the pointer takes presses meant for anything drawn behind it
+// (modal panels).
 class UiRect final : public Behaviour<UiRect> {
 public:
     glm::vec2 anchor_min{0.5f};
@@ -34,9 +36,16 @@ UiRect& add_centred(Object& o, glm::vec2 anchor, glm::vec2 centre, glm::vec2 siz
                     glm::vec4 color = glm::vec4(0.0f));
 UiRect& add_fill(Object& o, glm::vec4 color = glm::vec4(0.0f));
 
+// The reference screens: a phone held upright, and held on its side or a desktop window. Each
+// has the other's pixel size, so a phone shows the same sizes whichever way it is held, and the
+// two rules meet on a square screen.
 inline constexpr glm::vec2 ui_reference{1080.0f, 1920.0f};
+inline constexpr glm::vec2 ui_reference_wide{1920.0f, 1080.0f};
 
-// Screen pixels per reference pixel: the reference fits the screen.
+// Whether a screen takes the wide reference and the scenes' wide arrangements.
+inline bool is_wide(glm::vec2 screen) { return screen.x > screen.y; }
+
+// Screen pixels per reference pixel: the reference of the screen's shape fits the screen.
 float ui_scale(glm::vec2 screen);
 
 // A UI text. Keeps <color=#rrggbbaa> markup exactly as given.
@@ -95,6 +104,10 @@ public:
     bool has_argument = false;
     int argument = 0;
     bool interactable = true;
+    // Drawn as not interactable, yet still takes presses: for a press whose handler answers it
+    // itself, or does work of its own even when its conditions fail.
+    bool dimmed = false;
+    int presses = 0;  // presses that ran the bound method so far
 
     // Calls the bound method; false when the binding does not resolve.
     bool click();
@@ -105,7 +118,9 @@ public:
         SKY_FIELD(Button, method),
         SKY_FIELD(Button, has_argument),
         SKY_FIELD(Button, argument),
-        SKY_FIELD(Button, interactable));
+        SKY_FIELD(Button, interactable),
+        SKY_FIELD(Button, dimmed),
+        SKY_FIELD(Button, presses));
     // clang-format on
 };
 
@@ -113,24 +128,53 @@ public:
 // object is active in hierarchy and the button interactable. Returns whether the method ran.
 bool press(Object& button);
 
-// Animation parameters by name: booleans and triggers (counted each time they fire).
+// Animation parameters by name: booleans and triggers (counted each time they fire). The
+// parameters are kept as reflected lists, in the order first set, so a saved match keeps them.
 class Animator final : public Behaviour<Animator> {
 public:
-    void set_bool(const std::string& name, bool v) { bools_[name] = v; }
+    void set_bool(const std::string& name, bool v) { bool_values_[slot(bool_names_, name)] = v; }
     bool get_bool(const std::string& name) const {
-        auto it = bools_.find(name);
-        return it != bools_.end() && it->second;
+        int i = find(bool_names_, name);
+        return i >= 0 && bool_values_[size_t(i)];
     }
-    void set_trigger(const std::string& name) { ++triggers_[name]; }
+    void set_trigger(const std::string& name) { ++trigger_counts_[slot(trigger_names_, name)]; }
     int trigger_count(const std::string& name) const {
-        auto it = triggers_.find(name);
-        return it == triggers_.end() ? 0 : it->second;
+        int i = find(trigger_names_, name);
+        return i < 0 ? 0 : trigger_counts_[size_t(i)];
     }
-    bool has_bool(const std::string& name) const { return bools_.count(name) != 0; }
+    bool has_bool(const std::string& name) const { return find(bool_names_, name) >= 0; }
 
 private:
-    std::map<std::string, bool> bools_;
-    std::map<std::string, int> triggers_;
+    static int find(const std::vector<std::string>& names, const std::string& name) {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return int(i);
+        return -1;
+    }
+    // The index of `name`, appended (with a false or 0 value) when new.
+    size_t slot(std::vector<std::string>& names, const std::string& name) {
+        if (int i = find(names, name); i >= 0) return size_t(i);
+        names.push_back(name);
+        if (&names == &bool_names_)
+            bool_values_.push_back(false);
+        else
+            trigger_counts_.push_back(0);
+        return names.size() - 1;
+    }
+
+    std::vector<std::string> bool_names_;
+    std::vector<bool> bool_values_;
+    std::vector<std::string> trigger_names_;
+    std::vector<int> trigger_counts_;
+
+public:
+    // The parameters' private lists, by names of their own: a snapshot keeps them.
+    // clang-format off
+    static constexpr auto fields = reflect(
+        &Animator::bool_names_, "bool_names",
+        &Animator::bool_values_, "bool_values",
+        &Animator::trigger_names_, "trigger_names",
+        &Animator::trigger_counts_, "trigger_counts");
+    // clang-format on
 };
 
 class AudioSource final : public Behaviour<AudioSource> {

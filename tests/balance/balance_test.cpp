@@ -1,0 +1,116 @@
+// The progression simulator on small runs: careers end where they say, the table adds up, and a
+// seed gives the same report and charts whatever the number of workers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/balance.h"
+
+namespace sky {
+namespace {
+
+// Careers over the first levels only, so a run takes a moment.
+BalanceConfig small_run(const char* model, int players, int levels, int jobs) {
+    BalanceConfig c;
+    if (model) c.models = {player_model(model)};
+    c.players = players;
+    c.seed = 7;
+    c.jobs = jobs;
+    c.limits.levels = levels;
+    return c;
+}
+
+TEST(Balance, EveryCareerClearsTheRunOrStallsAtANamedLevel) {
+    // Twenty casual careers over eight levels, then twenty cut short by a match budget.
+    for (int max_matches : {1500, 6}) {
+        BalanceConfig config = small_run("casual", 20, 8, 3);
+        config.limits.max_matches = max_matches;
+        std::vector<ModelRun> runs = run_balance(config);
+        ASSERT_EQ(runs.size(), 1u);
+        ASSERT_EQ(runs[0].careers.size(), 20u);
+        std::string report = balance_report(config, runs);
+        int stalled = 0;
+        for (const CareerResult& c : runs[0].careers) {
+            SCOPED_TRACE(report);
+            EXPECT_FALSE(c.stuck) << c.why;
+            ASSERT_FALSE(c.matches.empty());
+            EXPECT_EQ(c.matches.front().level, 0) << "the tutorial comes first";
+            EXPECT_GE(c.days, 1);
+            if (c.cleared == config.limits.levels) {
+                EXPECT_EQ(c.stalled, 0);
+            } else {
+                EXPECT_EQ(c.stalled, c.cleared + 1);
+                EXPECT_NE(report.find("level " + std::to_string(c.stalled) + ": "),
+                          std::string::npos);
+                ++stalled;
+            }
+            // Levels come in order, each replayed until won.
+            int level = 0;
+            for (const MatchRecord& m : c.matches) {
+                EXPECT_EQ(m.level, level);
+                if (m.won) ++level;
+            }
+            EXPECT_EQ(level, c.cleared + 1);  // the tutorial's win counts too
+        }
+        if (max_matches < 9) {
+            EXPECT_EQ(stalled, 20) << "six matches cannot clear eight levels";
+        }
+    }
+}
+
+TEST(Balance, TheTableAddsUp) {
+    BalanceConfig config = small_run(nullptr, 3, 6, 3);
+    std::vector<ModelRun> runs = run_balance(config);
+    ASSERT_EQ(runs.size(), player_models().size());
+    for (const ModelRun& run : runs) {
+        SCOPED_TRACE(run.model->name);
+        for (const CareerResult& c : run.careers) EXPECT_FALSE(c.stuck) << c.why;
+        std::vector<LevelRow> rows = level_rows(run, config.limits.levels);
+        ASSERT_EQ(rows.size(), 7u);
+        EXPECT_EQ(rows[0].careers, 3) << "every career plays the tutorial";
+        for (const LevelRow& r : rows) {
+            SCOPED_TRACE(r.level);
+            EXPECT_LE(r.wins, r.tries);
+            EXPECT_LE(r.cleared, r.careers);
+            EXPECT_LE(r.cleared, r.wins);
+            EXPECT_LE(r.first_try_wins, r.cleared);
+            EXPECT_LE(r.careers, r.tries);
+            if (r.level > 0) {
+                EXPECT_LE(r.careers, rows[size_t(r.level) - 1].cleared);
+            }
+            if (r.cleared > 0) {
+                EXPECT_GE(r.to_win_median, 1);
+                EXPECT_GE(r.stars, 1.0);
+                EXPECT_LE(r.stars, 3.0);
+                // A first win pays 25 diamonds and a case.
+                EXPECT_GE(r.diamonds * r.careers, 25.0 * r.cleared - 1e-9);
+            }
+            if (r.level > 0 && r.first_try_wins == r.careers && r.careers > 0) {
+                EXPECT_EQ(r.to_win_median, 1);
+            }
+        }
+        for (const Milestone& m : milestones(run, {1, 3, 6})) {
+            EXPECT_LE(m.careers, 3);
+            EXPECT_EQ(m.careers, rows[size_t(m.level)].cleared);
+            if (m.careers > 0) {
+                EXPECT_GE(m.matches_median, m.level + 1);
+            }
+        }
+    }
+}
+
+TEST(Balance, ASeedGivesTheSameReportWhateverTheJobs) {
+    BalanceConfig one = small_run(nullptr, 2, 4, 1), three = small_run(nullptr, 2, 4, 3);
+    std::vector<ModelRun> a = run_balance(one), b = run_balance(three);
+    EXPECT_EQ(balance_report(one, a), balance_report(three, b));
+    EXPECT_EQ(win_rate_chart(a, 4), win_rate_chart(b, 4));
+    EXPECT_EQ(matches_to_clear_chart(a, 4), matches_to_clear_chart(b, 4));
+    // And another seed other careers (the first line names the seed).
+    BalanceConfig other = one;
+    other.seed = 8;
+    auto body = [](const std::string& r) { return r.substr(r.find('\n')); };
+    EXPECT_NE(body(balance_report(one, a)), body(balance_report(other, run_balance(other))));
+}
+
+}  // namespace
+}  // namespace sky

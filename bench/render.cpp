@@ -192,7 +192,7 @@ void BM_RenderMatch(benchmark::State& state, Moment moment, int width, int heigh
     }
     rt.screen_size = {float(width), float(height)};
     Renderer renderer(services.log);
-    OffscreenTarget target(width, height, 4);
+    OffscreenTarget target(width, height);
     target.bind();
     std::vector<double> ms;
     for (auto _ : state) {

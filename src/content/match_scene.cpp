@@ -47,19 +47,23 @@ const char* const owner_texture[5] = {"owner_red_stripes", "owner_blue_dots", "o
 // The colours of a level's theme: its ground and its sky from the top down to the horizon.
 struct Theme {
     glm::vec3 ground, sky_top, horizon;
+    const char* ground_mesh = "ground_meadow";
 };
 
 Theme theme_of(const std::string& theme) {
     if (theme == "desert")
-        return {{0.85f, 0.72f, 0.46f}, {0.42f, 0.62f, 0.88f}, {0.98f, 0.88f, 0.70f}};
+        return {
+            {0.85f, 0.72f, 0.46f}, {0.42f, 0.62f, 0.88f}, {0.98f, 0.88f, 0.70f}, "ground_desert"};
     if (theme == "ocean")
-        return {{0.16f, 0.45f, 0.70f}, {0.12f, 0.42f, 0.82f}, {0.70f, 0.88f, 0.95f}};
+        return {
+            {0.16f, 0.45f, 0.70f}, {0.12f, 0.42f, 0.82f}, {0.70f, 0.88f, 0.95f}, "ground_ocean"};
     if (theme == "snow")
-        return {{0.90f, 0.94f, 0.98f}, {0.50f, 0.64f, 0.84f}, {0.90f, 0.93f, 0.97f}};
+        return {{0.90f, 0.94f, 0.98f}, {0.50f, 0.64f, 0.84f}, {0.90f, 0.93f, 0.97f}, "ground_snow"};
     if (theme == "night")
-        return {{0.12f, 0.14f, 0.26f}, {0.02f, 0.03f, 0.10f}, {0.22f, 0.24f, 0.44f}};
+        return {
+            {0.12f, 0.14f, 0.26f}, {0.02f, 0.03f, 0.10f}, {0.22f, 0.24f, 0.44f}, "ground_night"};
     if (theme == "lava")
-        return {{0.40f, 0.12f, 0.07f}, {0.16f, 0.05f, 0.05f}, {0.88f, 0.38f, 0.14f}};
+        return {{0.40f, 0.12f, 0.07f}, {0.16f, 0.05f, 0.05f}, {0.88f, 0.38f, 0.14f}, "ground_lava"};
     return {{0.40f, 0.70f, 0.32f}, {0.30f, 0.56f, 0.92f}, {0.80f, 0.90f, 0.97f}};  // meadow
 }
 
@@ -374,9 +378,9 @@ Eye build_camera(Scene& s, const LevelData& level) {
 // Ground to the horizon, so no edge of it shows on a wide screen, just under the tiles' slabs.
 void build_ground(Scene& s, const LevelData& level) {
     const Extent e = extent(level);
-    Object& ground = model(s, "ground", nullptr, "ground", theme_of(level.theme).ground,
-                           {e.centre().x, e.lo.y - 0.24f, e.centre().z});
-    ground.get<MeshRenderer>()->texture = {"ground_" + level.theme};
+    Object& ground =
+        model(s, "ground", nullptr, theme_of(level.theme).ground_mesh, theme_of(level.theme).ground,
+              {e.centre().x, e.lo.y - 0.24f, e.centre().z});
     ground.local_scale = glm::vec3(400.0f);
 }
 

@@ -24,20 +24,17 @@ std::unique_ptr<Window> Window::open(int width, int height, const std::string& t
         return nullptr;
     }
     GLFWwindow* w = nullptr;
-    // Four samples a pixel smooth the board's edges; a display without them gets none.
-    for (int samples : {4, 0})
-        for (int api : {GLFW_NATIVE_CONTEXT_API, GLFW_EGL_CONTEXT_API}) {
-            if (w) break;
-            glfwDefaultWindowHints();
-            glfwWindowHint(GLFW_SAMPLES, samples);
-            glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-            glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-            glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-            glfwWindowHint(GLFW_CONTEXT_CREATION_API, api);
-            glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
-            glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
-            w = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
-        }
+    for (int api : {GLFW_NATIVE_CONTEXT_API, GLFW_EGL_CONTEXT_API}) {
+        glfwDefaultWindowHints();
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+        glfwWindowHint(GLFW_CONTEXT_CREATION_API, api);
+        glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+        glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+        w = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
+        if (w) break;
+    }
     if (!w) {
         why = "cannot create an OpenGL ES 3.0 window (" + last_glfw_error + ")";
         glfwTerminate();

@@ -1,10 +1,14 @@
 #include "platform/gl/mesh_data.h"
 
+#include <algorithm>
 #include <cmath>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <utility>
+
+#include "platform/gl/texture_gen.h"
 
 namespace sky {
 namespace {
@@ -143,10 +147,31 @@ MeshData rounded(float r, float stretch) {
     return b.m;
 }
 
-MeshData ground() {
-    MeshData m = plane();
-    for (MeshVertex& v : m.vertices) v.uv[0] *= 100, v.uv[1] *= 100;
-    return m;
+// A grid 1 unit fine over the middle 30 units of a ground 400 across (its scale in the
+// scene), coarse beyond, each vertex shaded by the theme's mottle; it fades to plain towards
+// the far edge, where no one can tell.
+MeshData ground(std::string_view theme) {
+    constexpr float size = 400, inner = 15.0f / size;
+    constexpr int cells = 30;
+    std::vector<float> at = {-0.5f, -0.2f, -0.1f, -0.07f};
+    for (int i = 0; i <= cells; ++i) at.push_back(-inner + 2 * inner * float(i) / cells);
+    for (float a : {0.07f, 0.1f, 0.2f, 0.5f}) at.push_back(a);
+    const int n = int(at.size());
+    Builder b;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const float x = at[size_t(i)], z = -at[size_t(j)];
+            const float out = std::max(std::abs(x), std::abs(z));
+            const float keep = out <= inner ? 1 : std::max(0.0f, 1 - (out - inner) / 0.05f);
+            const uint16_t k = b.vertex({x, 0, z}, {0, 1, 0}, {x + 0.5f, 0.5f - z});
+            b.m.vertices[k].shade = glm::mix(0.92f, ground_shade(theme, x * size, z * size), keep);
+        }
+    for (int j = 0; j + 1 < n; ++j)
+        for (int i = 0; i + 1 < n; ++i) {
+            auto v = [&](int a, int c) { return uint16_t(c * n + a); };
+            b.quad(v(i, j), v(i + 1, j), v(i + 1, j + 1), v(i, j + 1));
+        }
+    return b.m;
 }
 
 MeshData die() {
@@ -187,7 +212,9 @@ MeshData slab() {
 
 const std::vector<std::string_view>& mesh_names() {
     static const std::vector<std::string_view> names = {
-        "box", "cylinder", "sphere", "capsule", "cone", "plane", "ground", "die", "slab"};
+        "box",          "cylinder",      "sphere",        "capsule",      "cone",
+        "plane",        "ground_meadow", "ground_desert", "ground_ocean", "ground_snow",
+        "ground_night", "ground_lava",   "die",           "slab"};
     return names;
 }
 
@@ -198,7 +225,7 @@ std::optional<MeshData> make_mesh(std::string_view name) {
     if (name == "cone") return cone();
     if (name == "sphere") return rounded(0.5f, 0);
     if (name == "capsule") return rounded(0.25f, 0.5f);
-    if (name == "ground") return ground();
+    if (name.starts_with("ground_")) return ground(name.substr(7));
     if (name == "die") return die();
     if (name == "slab") return slab();
     return std::nullopt;

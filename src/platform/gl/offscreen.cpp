@@ -9,18 +9,16 @@
 
 namespace sky {
 
-OffscreenTarget::OffscreenTarget(int width, int height, int samples)
-    : width_(width), height_(height) {
-    const GLsizei n = samples > 1 ? samples : 0;
+OffscreenTarget::OffscreenTarget(int width, int height) : width_(width), height_(height) {
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glGenRenderbuffers(1, &colour_);
     glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
     glGenRenderbuffers(1, &depth_);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH_COMPONENT24, width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
 }
 
@@ -32,36 +30,7 @@ OffscreenTarget::~OffscreenTarget() {
 
 void OffscreenTarget::bind() const { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
 
-// A multisampled framebuffer is read through a single-sampled copy: GLES reads no samples.
-struct Resolved {
-    GLint read = 0;
-    GLuint fbo = 0, colour = 0;
-    Resolved(int width, int height) {
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-        GLint samples = 0;
-        glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
-        if (samples == 0) return;
-        glGenFramebuffers(1, &fbo);
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  colour);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-    }
-    ~Resolved() {
-        if (!fbo) return;
-        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(read));
-        glDeleteFramebuffers(1, &fbo);
-        glDeleteRenderbuffers(1, &colour);
-    }
-};
-
 Pixels read_pixels(int width, int height) {
-    Resolved resolved(width, height);
     Pixels px;
     px.width = width;
     px.height = height;
@@ -97,7 +66,7 @@ Pixels read_png(const std::string& path) {
 
 Pixels render_scene(Renderer& renderer, Runtime& runtime, int width, int height,
                     const Object* pressed) {
-    OffscreenTarget target(width, height, 4);
+    OffscreenTarget target(width, height);
     target.bind();
     runtime.screen_size = {float(width), float(height)};
     renderer.render(runtime.scene(), {width, height, pressed});

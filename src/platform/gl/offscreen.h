@@ -10,11 +10,10 @@
 
 namespace sky {
 
-// A colour and depth target of a fixed size; bind() makes it the draw target. With samples
-// above 1 it is multisampled, as the game's window is; read_pixels resolves it.
+// A colour and depth target of a fixed size; bind() makes it the draw target.
 class OffscreenTarget {
 public:
-    OffscreenTarget(int width, int height, int samples = 1);
+    OffscreenTarget(int width, int height);
     ~OffscreenTarget();
     OffscreenTarget(const OffscreenTarget&) = delete;
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
@@ -28,14 +27,14 @@ private:
     unsigned fbo_ = 0, colour_ = 0, depth_ = 0;
 };
 
-// The bound framebuffer's pixels, rows from the top; a multisampled one is resolved first.
+// The bound framebuffer's pixels, rows from the top.
 Pixels read_pixels(int width, int height);
 bool write_png(const std::string& path, const Pixels& px);
 // Pixels of a PNG file; empty when it cannot be read.
 Pixels read_png(const std::string& path);
 
-// The runtime's scene drawn at a size, four samples a pixel like the window: the runtime's
-// screen_size becomes that size, so cameras and UI presses agree with the picture.
+// The runtime's scene drawn at a size: the runtime's screen_size becomes that size, so
+// cameras and UI presses agree with the picture.
 Pixels render_scene(Renderer& renderer, Runtime& runtime, int width, int height,
                     const Object* pressed = nullptr);
 

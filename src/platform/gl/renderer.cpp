@@ -33,6 +33,7 @@ const char* mesh_vs = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+layout(location = 3) in float a_shade;
 uniform mat4 u_view_proj;
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
@@ -46,7 +47,7 @@ void main() {
     vec3 n = normalize(u_normal_matrix * a_normal);
     vec3 ambient = mix(vec3(0.30, 0.28, 0.26), vec3(0.52, 0.56, 0.62), n.y * 0.5 + 0.5);
     float diffuse = max(dot(n, u_light), 0.0);
-    v_lit = u_colour * (ambient + vec3(0.62) * diffuse) * (1.0 - u_flash.a);
+    v_lit = u_colour * a_shade * (ambient + vec3(0.62) * diffuse) * (1.0 - u_flash.a);
     v_flash = u_flash.rgb * u_flash.a;
     v_uv = a_uv;
     gl_Position = u_view_proj * u_model * vec4(a_position, 1.0);
@@ -474,6 +475,8 @@ Renderer::Renderer(Log& log, const std::string& font_path) : impl_(std::make_uni
                               (void*)offsetof(MeshVertex, normal));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, uv));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, shade));
         mesh.count = GLsizei(data.indices.size());
         m.meshes[std::string(name)] = mesh;
     }
@@ -800,16 +803,13 @@ void Renderer::render(const Scene* scene, const Frame& frame) {
             glDepthMask(GL_TRUE);
         }
         if (reduced) {
-            // Drawn as a picture rather than blitted: a blit cannot scale into a multisampled
-            // target such as an antialiased canvas.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.world_fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
+            glBlitFramebuffer(0, 0, world.x, world.y, 0, 0, full.x, full.y, GL_COLOR_BUFFER_BIT,
+                              GL_LINEAR);
             glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
             glViewport(0, 0, full.x, full.y);
             glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            m.batch.add_rect(m.world_colour, {0, 0}, glm::vec2(full), {0, 1}, {1, 0},
-                             glm::vec4(1.0f));
-            m.draw_quads(m.pixels);
         }
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);

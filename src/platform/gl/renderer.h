@@ -48,9 +48,7 @@ public:
         int64_t scene_loads = 0;          // Runtime::scene_loads: poses start afresh on a change
         const ModalCard* card = nullptr;  // drawn over everything
         const Notice* notice = nullptr;   // drawn over everything, the card too
-        float world_scale = 1;            // the world's share of the resolution; the UI is whole,
-                                          // and the world is drawn over it as a picture, so a
-                                          // multisampled target takes it too
+        float world_scale = 1;            // the world's share of the resolution; the UI is whole
     };
     void render(const Scene* scene, const Frame& frame);
 

@@ -146,30 +146,6 @@ float noise(uint32_t seed, float x, float y, int cells) {
                     glm::mix(at(i, j + 1), at(i + 1, j + 1), su), sv);
 }
 
-Pixels ground(const std::string& lower) {
-    Pixels px = blank(texture_size, texture_size);
-    const float n = texture_size;
-    for (int y = 0; y < texture_size; ++y)
-        for (int x = 0; x < texture_size; ++x) {
-            const float u = float(x) / n, v = float(y) / n;
-            float t = 0.86f + 0.09f * noise(1, u, v, 4) + 0.05f * noise(2, u, v, 16);
-            if (has_word(lower, "desert"))
-                t -= 0.06f * std::pow(std::abs(std::sin((u * 3 + v + 0.1f * noise(3, u, v, 4)) * 2 *
-                                                        3.14159265f)),
-                                      8.0f);
-            else if (has_word(lower, "ocean"))
-                t += 0.1f * std::pow(std::abs(std::sin((v * 4 + 0.15f * std::sin(u * 6.2832f * 2)) *
-                                                       3.14159265f)),
-                                     16.0f);
-            else if (has_word(lower, "lava"))
-                t = std::abs(noise(4, u, v, 6) - 0.5f) < 0.03f ? 1.0f : t * 0.8f;
-            else if (noise(5, u, v, 32) > 0.8f)
-                t -= 0.12f;  // tufts
-            put(px, x, y, glm::vec3(t));
-        }
-    return px;
-}
-
 }  // namespace
 
 Pixels make_texture(std::string_view name) {
@@ -178,7 +154,6 @@ Pixels make_texture(std::string_view name) {
                    [](unsigned char c) { return char(std::tolower(c)); });
     if (lower == "blob") return blob();
     if (lower == "die_faces") return die_faces();
-    if (lower.starts_with("ground_")) return ground(lower);
     glm::vec3 base = hashed_colour(fnv1a(lower));
     for (const auto& c : colours)
         if (has_word(lower, c.word)) {
@@ -206,6 +181,26 @@ Pixels make_texture(std::string_view name) {
             p[3] = 255;
         }
     return px;
+}
+
+float ground_shade(std::string_view theme, float x, float z) {
+    const std::string lower(theme);
+    // The noise repeats every 16 units, far wider than the board looks at.
+    const float u = x / 16, v = z / 16;
+    float t = 0.86f + 0.09f * noise(1, u, v, 16) + 0.05f * noise(2, u, v, 32);
+    if (has_word(lower, "desert"))
+        t -= 0.07f *
+             std::pow(std::abs(std::sin((x * 0.5f + z * 0.15f + noise(3, u, v, 8)) * 3.14159265f)),
+                      2.0f);
+    else if (has_word(lower, "ocean"))
+        t += 0.1f *
+             std::pow(std::abs(std::sin((z * 0.4f + 0.4f * std::sin(x * 0.8f)) * 3.14159265f)),
+                      4.0f);
+    else if (has_word(lower, "lava"))
+        t = std::abs(noise(4, u, v, 12) - 0.5f) < 0.05f ? 1.0f : t * 0.8f;
+    else if (noise(5, u, v, 32) > 0.78f)
+        t -= 0.1f;  // tufts
+    return t;
 }
 
 }  // namespace sky

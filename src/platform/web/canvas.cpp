@@ -112,7 +112,7 @@ std::unique_ptr<WebCanvas> WebCanvas::open(const std::string& selector, std::str
     attrs.majorVersion = 2;
     attrs.minorVersion = 0;
     attrs.alpha = EM_FALSE;
-    attrs.antialias = EM_TRUE;  // as on the desktop; the reduced world is drawn in, not blitted
+    attrs.antialias = EM_FALSE;  // as on the desktop; software WebGL keeps its frame rate
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(selector.c_str(), &attrs);
     if (context <= 0) {

@@ -9,6 +9,7 @@
 
 #include "content/scenes.h"
 #include "match/AI.h"
+#include "match/main.h"
 #include "match/stats.h"
 #include "platform/core/runtime.h"
 #include "platform/headless/doubles.h"

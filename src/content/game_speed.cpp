@@ -1,6 +1,7 @@
 // Game speed: the extra frames of an opponent's turn, shared by the window and the web page.
 #include "content/game_speed.h"
 
+#include "match/main.h"
 #include "match/stats.h"
 #include "platform/services/profile_keys.h"
 

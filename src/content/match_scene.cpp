@@ -2,21 +2,20 @@
 // match shares (tiles, pawns, floating numbers, sounds, buttons, the die and the HUD).
 #include "content/match_scene.h"
 
-#include "content/board_view.h"
-#include "content/boost_wait.h"
-#include "content/clouds.h"
-#include "content/die_view.h"
-#include "content/menu_models.h"
-#include "content/wide_layout.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "content/board_view.h"
+#include "content/boost_wait.h"
+#include "content/clouds.h"
+#include "content/die_view.h"
+#include "content/match_save.h"
+#include "content/menu_models.h"
+#include "content/wide_layout.h"
 #include "match/AI.h"
 #include "match/board.h"
 #include "match/main.h"
-#include "match/match_save.h"
 #include "match/stats.h"
 #include "match/tornado.h"
 #include "platform/core/assert.h"

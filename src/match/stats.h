@@ -1,17 +1,32 @@
 #pragma once
 // The match controller: turn order, the per-player and per-tile arrays, the HUD references and
 // the exits. One per match scene, on the object tagged "MainCamera".
+#include <array>
 #include <string>
 #include <vector>
 
-#include "match/hud_text.h"
 #include "platform/core/object.h"
 #include "platform/services/profile_keys.h"
 #include "platform/services/profile_value.h"
+#include "platform/ui/cached_text.h"
 #include "platform/ui/widgets.h"
 
 namespace sky {
 
+// Every text the match controller writes each frame, by what it shows.
+struct hud_texts {
+    figure_text<int, int> clock;  // minutes, seconds
+    figure_text<int> steps;
+    figure_text<float> damage_done;
+    std::array<figure_text<float>, 4> hit_points;
+    std::array<figure_text<int>, 4> money;
+    std::array<figure_text<int>, 4> attack;
+    std::array<figure_text<float>, 4> armour;
+    std::array<figure_text<int>, 3> boosts;  // tornado, ice, coin bonus
+};
+
+// `main` is declared here only: code that copies a `stats` or reads its fields by name needs
+// match/main.h as well (its reflection reaches `jj`).
 class main;
 
 class stats final : public Behaviour<stats> {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "content/scenes.h"
+#include "match/main.h"
 #include "match/stats.h"
 #include "menu/menu.h"
 #include "platform/core/runtime.h"

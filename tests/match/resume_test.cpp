@@ -2,7 +2,7 @@
 // a save that does not fit is refused whole, and the save follows the match's life.
 #include <functional>
 
-#include "match/records.h"
+#include "content/records.h"
 #include "match_fixture.h"
 #include "platform/core/snapshot.h"
 #include "tools/bot.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/scenes.h"
+#include "match/main.h"
 #include "match/stats.h"
 #include "menu/menu.h"
 #include "platform/gl/shortcuts.h"

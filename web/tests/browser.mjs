@@ -381,6 +381,27 @@ const checks = [
        fs.rmSync(next, { recursive: true, force: true });
      }
    }],
+  ['a match in progress outlives a reload: the menu offers Continue and resumes it', async (browser) => {
+     const context = await browser.newContext(mouse);
+     const page = await open(context);
+     await press(page, 'english', 'mouse');
+     await until(page, 'scene', (v) => v === 'lessons');
+     await sleep(500);
+     // The phone hides the page: the game saves the match, then the browser may end it.
+     const before = await page.evaluate(() => Module.skySaves || 0);
+     await page.evaluate(() => {
+       Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+       document.dispatchEvent(new Event('visibilitychange'));
+     });
+     await page.waitForFunction((n) => Module.skySaves > n && !Module.skySave.busy, before,
+                                { timeout: 30000 });
+     await page.reload();
+     await firstFrame(page);
+     expect('scene after the reload', await probe(page, 'scene'), 'menu');
+     await press(page, 'continue', 'mouse');
+     await until(page, 'scene', (v) => v === 'lessons');
+     await context.close();
+   }],
   ['without IndexedDB the page says so and the game still runs', async (browser) => {
      const context = await browser.newContext(mouse);
      await context.addInitScript(() => Object.defineProperty(window, 'indexedDB',

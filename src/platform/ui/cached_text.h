@@ -1,10 +1,10 @@
 #pragma once
-// The HUD's texts, each kept beside the figures it was made from and made again only when one
-// of them changed: the HUD writes every text every frame, and formatting the same numbers again
-// was most of that work.
+// Texts kept beside the figures they were made from and made again only when one of them
+// changed: a HUD writes every text every frame, and formatting the same numbers again was most
+// of that work.
 #include <array>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace sky {
@@ -18,7 +18,7 @@ public:
     template <class Make>
     const std::string& operator()(Make&& make, Figure... figures) {
         static_assert(((sizeof(Figure) == sizeof(uint32_t)) && ...));
-        const Key key{std::bit_cast<uint32_t>(figures)...};
+        const Key key{bits(figures)...};
         if (!made_ || key != key_) {
             text_ = make(figures...);
             key_ = key;
@@ -29,12 +29,19 @@ public:
 
 private:
     using Key = std::array<uint32_t, sizeof...(Figure)>;
+    // The figure's bits (the web build's library has no std::bit_cast).
+    template <class F>
+    static uint32_t bits(F f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    }
     Key key_{};
     bool made_ = false;
     std::string text_;
 };
 
-// Writes `text` into `to` where they differ. The HUD's texts are short and mostly unchanged: a
+// Writes `text` into `to` where they differ. HUD texts are short and mostly unchanged: a
 // compare in line costs less than a copy or a call to the library's compare.
 inline void write_text(std::string& to, const std::string& text) {
     if (to.size() == text.size()) {
@@ -44,17 +51,5 @@ inline void write_text(std::string& to, const std::string& text) {
     }
     to = text;
 }
-
-// Every text the match controller writes each frame, by what it shows.
-struct hud_texts {
-    figure_text<int, int> clock;  // minutes, seconds
-    figure_text<int> steps;
-    figure_text<float> damage_done;
-    std::array<figure_text<float>, 4> hit_points;
-    std::array<figure_text<int>, 4> money;
-    std::array<figure_text<int>, 4> attack;
-    std::array<figure_text<float>, 4> armour;
-    std::array<figure_text<int>, 3> boosts;  // tornado, ice, coin bonus
-};
 
 }  // namespace sky

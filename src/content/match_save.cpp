@@ -1,8 +1,8 @@
 // The match's autosave and records.
-#include "match/match_save.h"
+#include "content/match_save.h"
 
+#include "content/records.h"
 #include "match/main.h"
-#include "match/records.h"
 #include "platform/core/assert.h"
 #include "platform/core/runtime.h"
 

@@ -222,7 +222,7 @@ Object& make_tornado(Scene& s) {
     for (int k = 0; k < 30; ++k) {
         const bool debris = k % 3 == 0;
         Object& bit =
-            model(s, "bit_" + std::to_string(k), &whirl, debris ? "box" : "sphere",
+            model(s, "bit_" + std::to_string(k), &whirl, debris ? "box" : "puff",
                   debris ? glm::vec3(0.55f, 0.45f, 0.35f) : glm::vec3(0.85f, 0.88f, 0.92f));
         bit.local_scale =
             debris ? glm::vec3(0.07f, 0.05f, 0.09f) : glm::vec3(0.13f + 0.01f * float(k % 4));

@@ -129,9 +129,9 @@ MeshData cone() {
 
 // A sphere of radius r whose upper and lower halves sit `stretch` apart: a sphere at 0, a
 // capsule otherwise.
-MeshData rounded(float r, float stretch) {
+// Rings per half: 8 for a smooth ball, fewer for a small one.
+MeshData rounded(float r, float stretch, int rings = 8) {
     std::vector<glm::vec2> profile, normals;
-    const int rings = 8;  // per half
     for (int i = 0; i <= rings; ++i) {
         float a = -pi / 2 + pi / 2 * float(i) / rings;
         normals.push_back({std::cos(a), std::sin(a)});
@@ -212,9 +212,9 @@ MeshData slab() {
 
 const std::vector<std::string_view>& mesh_names() {
     static const std::vector<std::string_view> names = {
-        "box",          "cylinder",      "sphere",        "capsule",      "cone",
-        "plane",        "ground_meadow", "ground_desert", "ground_ocean", "ground_snow",
-        "ground_night", "ground_lava",   "die",           "slab"};
+        "box",         "cylinder",     "sphere",        "puff",          "capsule",
+        "cone",        "plane",        "ground_meadow", "ground_desert", "ground_ocean",
+        "ground_snow", "ground_night", "ground_lava",   "die",           "slab"};
     return names;
 }
 
@@ -224,6 +224,7 @@ std::optional<MeshData> make_mesh(std::string_view name) {
     if (name == "cylinder") return cylinder();
     if (name == "cone") return cone();
     if (name == "sphere") return rounded(0.5f, 0);
+    if (name == "puff") return rounded(0.5f, 0, 2);
     if (name == "capsule") return rounded(0.25f, 0.5f);
     if (name.starts_with("ground_")) return ground(name.substr(7));
     if (name == "die") return die();

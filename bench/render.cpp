@@ -2,20 +2,31 @@
 // LP_NUM_THREADS=2 for the two-core figure): a board-sized scene of 40 tiles of boxes, four
 // pawns and about 200 glyphs of UI and floating text; and the game's own menu and level 1,
 // each iteration a frame of the game and its picture. Each iteration waits for the frame to
-// finish.
+// finish. The match cases play level 1 at a phone's 1080x1920 and a desktop's 1920x1080 through
+// a fight, the tornado and a walk, beside an empty frame of the same size; they count
+// p95_ms and p99_ms of their frames besides the mean.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "content/scenes.h"
+#include "match/board.h"
+#include "match/main.h"
+#include "match/stats.h"
 #include "platform/desktop/headless_gl.h"
 #include "platform/gl/offscreen.h"
 #include "platform/headless/doubles.h"
 #include "platform/ui/widgets.h"
+#include "tools/bot.h"
 
 namespace sky {
 namespace {
@@ -130,6 +141,89 @@ BENCHMARK_CAPTURE(BM_RenderGameScene, menu, "menu")->Unit(benchmark::kMillisecon
 BENCHMARK_CAPTURE(BM_RenderGameScene, level_01, "level_01")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// What a match case plays before and while its frames are measured.
+enum class Moment { empty, fight, tornado, walk };
+
+stats& match_of(Runtime& rt) { return *rt.scene()->find_with_tag("MainCamera")->get<stats>(); }
+
+// Level 1 played by a bot up to the moment: a pawn striking another, the tornado just called,
+// or the human's die just rolled.
+bool reach(Runtime& rt, MatchBot& bot, Moment moment) {
+    auto attacks = [&] {
+        int n = 0;
+        for (Object* pawn : match_of(rt).all_players)
+            n += pawn_animator(*pawn)->trigger_count("attack");
+        return n;
+    };
+    main& human = *match_of(rt).pers->get<main>();
+    for (int i = 0; i < 60 * 600; ++i) {
+        if (moment == Moment::fight && attacks() > 0) return true;
+        if (moment != Moment::fight && human.start_but->active_self()) {
+            Object* b = rt.scene()->find_path(moment == Moment::tornado ? "/Canvas/tornado"
+                                                                        : "/Canvas/start");
+            return b && press(*b);
+        }
+        moment == Moment::fight ? bot.frame(0.02) : rt.frame(0.02);
+    }
+    return false;
+}
+
+void BM_RenderMatch(benchmark::State& state, Moment moment, int width, int height) {
+    auto gl = open_gl(state);
+    if (!gl) return;
+    HeadlessServices services;
+    services.prefs.set_string("lunguage", "usa");
+    for (auto [key, value] :
+         {std::pair{"health", 65}, {"damage", 17}, {"defense", 5}, {"lessons", 1}, {"tornado", 1}})
+        services.prefs.set_int(key, value);
+    SceneRegistry scenes = game_scenes();
+    scenes.add(900, "empty", [](Scene&, std::string&) { return true; });
+    Runtime rt(services.view(), scenes);
+    rt.screen_size = {float(width), float(height)};
+    std::optional<MatchBot> bot;
+    if (moment == Moment::empty) {
+        rt.load("empty");
+    } else {
+        rt.load("level_01");
+        rt.random().reseed(11);
+        bot.emplace(rt, MatchBot::Style::greedy, MatchBot::Sink{}, false);
+        if (!reach(rt, *bot, moment)) return state.SkipWithError("the moment never came");
+    }
+    rt.screen_size = {float(width), float(height)};
+    Renderer renderer(services.log);
+    OffscreenTarget target(width, height);
+    target.bind();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        bot ? bot->frame(1.0 / 60) : rt.frame(1.0 / 60);
+        renderer.render(rt.scene(), {width, height, nullptr, 1.0f / 60, rt.scene_loads()});
+        glFinish();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
+    }
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
+    state.counters["p95_ms"] = at(0.95);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["draw_calls"] = renderer.draw_calls();
+}
+
+#define MATCH_CASE(name, moment, w, h)                    \
+    BENCHMARK_CAPTURE(BM_RenderMatch, name, moment, w, h) \
+        ->Unit(benchmark::kMillisecond)                   \
+        ->UseRealTime()                                   \
+        ->Iterations(180)
+MATCH_CASE(empty_1080x1920, Moment::empty, 1080, 1920);
+MATCH_CASE(fight_1080x1920, Moment::fight, 1080, 1920);
+MATCH_CASE(tornado_1080x1920, Moment::tornado, 1080, 1920);
+MATCH_CASE(walk_1080x1920, Moment::walk, 1080, 1920);
+MATCH_CASE(empty_1920x1080, Moment::empty, 1920, 1080);
+MATCH_CASE(fight_1920x1080, Moment::fight, 1920, 1080);
+MATCH_CASE(tornado_1920x1080, Moment::tornado, 1920, 1080);
+MATCH_CASE(walk_1920x1080, Moment::walk, 1920, 1080);
 
 }  // namespace
 }  // namespace sky

@@ -9,6 +9,7 @@
 #include "content/board_view.h"
 #include "content/boost_wait.h"
 #include "content/clouds.h"
+#include "content/die_view.h"
 #include "content/match_save.h"
 #include "content/menu_models.h"
 #include "content/wide_layout.h"
@@ -23,9 +24,11 @@
 #include "scene_utils/music_sound.h"
 #include "scene_utils/press_look.h"
 #include "scene_utils/remove_time.h"
+#include "scene_utils/rise_fade.h"
 #include "scene_utils/rotate_sc.h"
 #include "scene_utils/scene_parts.h"
 #include "scene_utils/stack_apart.h"
+#include "scene_utils/swirl.h"
 
 namespace sky {
 
@@ -40,13 +43,27 @@ constexpr glm::vec3 player_color[4] = {
 const char* const owner_texture[5] = {"owner_red_stripes", "owner_blue_dots", "owner_green_checks",
                                       "owner_yellow_waves", "owner_neutral"};
 
-glm::vec3 theme_ground(const std::string& theme) {
-    if (theme == "desert") return {0.85f, 0.74f, 0.48f};
-    if (theme == "ocean") return {0.16f, 0.45f, 0.70f};
-    if (theme == "snow") return {0.92f, 0.95f, 0.98f};
-    if (theme == "night") return {0.10f, 0.12f, 0.22f};
-    if (theme == "lava") return {0.35f, 0.10f, 0.06f};
-    return {0.40f, 0.70f, 0.32f};  // meadow
+// The colours of a level's theme: its ground and its sky from the top down to the horizon.
+struct Theme {
+    glm::vec3 ground, sky_top, horizon;
+    const char* ground_mesh = "ground_meadow";
+};
+
+Theme theme_of(const std::string& theme) {
+    if (theme == "desert")
+        return {
+            {0.85f, 0.72f, 0.46f}, {0.42f, 0.62f, 0.88f}, {0.98f, 0.88f, 0.70f}, "ground_desert"};
+    if (theme == "ocean")
+        return {
+            {0.16f, 0.45f, 0.70f}, {0.12f, 0.42f, 0.82f}, {0.70f, 0.88f, 0.95f}, "ground_ocean"};
+    if (theme == "snow")
+        return {{0.90f, 0.94f, 0.98f}, {0.50f, 0.64f, 0.84f}, {0.90f, 0.93f, 0.97f}, "ground_snow"};
+    if (theme == "night")
+        return {
+            {0.12f, 0.14f, 0.26f}, {0.02f, 0.03f, 0.10f}, {0.22f, 0.24f, 0.44f}, "ground_night"};
+    if (theme == "lava")
+        return {{0.40f, 0.12f, 0.07f}, {0.16f, 0.05f, 0.05f}, {0.88f, 0.38f, 0.14f}, "ground_lava"};
+    return {{0.40f, 0.70f, 0.32f}, {0.30f, 0.56f, 0.92f}, {0.80f, 0.90f, 0.97f}};  // meadow
 }
 
 Object& model(Scene& s, std::string name, Object* parent, const char* mesh, glm::vec3 color,
@@ -63,6 +80,38 @@ std::string two_digits(int i) { return (i < 10 ? "0" : "") + std::to_string(i); 
 
 // ---- Shared templates ----
 
+// The models of tile levels 1 to 3, taller with each level so a level reads from across the
+// board: a flag, a hut, a tower with a flag on top. Each stands on its own holder at y = 0.
+void flag(Scene& s, Object& at, float height) {
+    model(s, "pole", &at, "cylinder", glm::vec3(0.92f), {0, height / 2, 0}).local_scale = {
+        0.035f, height, 0.035f};
+    model(s, "cloth", &at, "box", {0.95f, 0.78f, 0.18f}, {0.1f, height * 0.82f, 0}).local_scale = {
+        0.18f, 0.12f, 0.02f};
+}
+
+Object& level_marker(Scene& s, Object& tile, int level) {
+    Object& m = s.create("level_" + std::to_string(level), &tile);
+    m.local_position = {-0.3f, 0, 0.3f};
+    if (level == 1) flag(s, m, 0.42f);
+    if (level == 2) {
+        model(s, "walls", &m, "box", {0.93f, 0.86f, 0.7f}, {0, 0.11f, 0}).local_scale = {
+            0.3f, 0.22f, 0.26f};
+        model(s, "roof", &m, "cone", {0.75f, 0.28f, 0.2f}, {0, 0.3f, 0}).local_scale = {0.4f, 0.18f,
+                                                                                        0.36f};
+    }
+    if (level == 3) {
+        model(s, "keep", &m, "cylinder", {0.72f, 0.72f, 0.76f}, {0, 0.25f, 0}).local_scale = {
+            0.26f, 0.5f, 0.26f};
+        model(s, "roof", &m, "cone", {0.25f, 0.38f, 0.78f}, {0, 0.62f, 0}).local_scale = {
+            0.34f, 0.24f, 0.34f};
+        Object& top = s.create("top", &m);
+        top.local_position = {0, 0.72f, 0};
+        flag(s, top, 0.22f);
+    }
+    m.set_active(false);
+    return m;
+}
+
 // A board tile with its eight children and a collider tagged "stand".
 Object& make_tile(Scene& s, Object& board, std::string name, glm::vec3 at, bool closing) {
     Object& tile = s.create(std::move(name), &board);
@@ -72,19 +121,14 @@ Object& make_tile(Scene& s, Object& board, std::string name, glm::vec3 at, bool 
     if (!closing) {
         tile.tag = "stand";
         auto& r = tile.add<MeshRenderer>();
-        r.mesh = "plane";
+        r.mesh = "slab";
         r.color = glm::vec3(0.95f);
         r.texture = {owner_texture[4]};
         auto& box = tile.add<BoxCollider>();
         box.center = {0, -0.1f, 0};
         box.size = {0.9f, 0.2f, 0.9f};
     }
-    for (int i = 1; i <= 3; ++i) {
-        Object& marker = model(s, "level_" + std::to_string(i), &tile, "cone",
-                               glm::vec3(0.9f, 0.75f, 0.2f), {-0.38f, 0.1f * float(i), 0.38f});
-        marker.local_scale = glm::vec3(0.12f + 0.04f * float(i));
-        marker.set_active(false);
-    }
+    for (int i = 1; i <= 3; ++i) level_marker(s, tile, i);
     Object& slots = s.create("slots", &tile);
     const glm::vec3 spot[slot_count] = {
         {-0.22f, 0, -0.22f}, {0.22f, 0, 0.22f}, {0.22f, 0, -0.22f}, {-0.22f, 0, 0.22f}};
@@ -94,6 +138,16 @@ Object& make_tile(Scene& s, Object& board, std::string name, glm::vec3 at, bool 
     Object& ice = model(s, "ice_hit", &tile, "sphere", {0.6f, 0.85f, 1.0f}, {0, 0.4f, 0});
     ice.local_scale = glm::vec3(0.8f);
     ice.add<remove_time>().remove_t = 1;  // the strike's flash switches itself off
+    // Shards thrown up and out round the strike while it shows.
+    Object& shards = s.create("shards", &ice);
+    auto& throw_ = shards.add<swirl>();
+    throw_.height = 1.2f;
+    throw_.radius_foot = 0.3f;
+    throw_.radius_top = 0.9f;
+    throw_.climb = 1.1f;
+    for (int k = 0; k < 8; ++k)
+        model(s, "shard_" + std::to_string(k), &shards, "cone", {0.75f, 0.92f, 1.0f})
+            .local_scale = {0.08f, 0.28f, 0.08f};
     ice.set_active(false);
     Object& aim = model(s, "ice_target", &tile, "plane", {0.5f, 0.8f, 1.0f}, {0, 0.02f, 0});
     aim.local_scale = glm::vec3(1.05f);
@@ -101,6 +155,10 @@ Object& make_tile(Scene& s, Object& board, std::string name, glm::vec3 at, bool 
     Object& dest = model(s, "destination", &tile, "cylinder", {1.0f, 1.0f, 1.0f}, {0, 0.03f, 0});
     dest.local_scale = {0.8f, 0.02f, 0.8f};
     dest.set_active(false);
+    // On the ground under the slab, a little away from the sun.
+    if (!closing)
+        model(s, "shadow", &tile, "blob", {0.05f, 0.06f, 0.1f}, {0.06f, -0.235f, 0.05f})
+            .local_scale = glm::vec3(1.3f);
     return tile;
 }
 
@@ -113,17 +171,15 @@ Object& make_pawn(Scene& s, std::string name, Object* parent, glm::vec3 at, int 
     Object& figure = model(s, "model", &body, "capsule", player_color[player], {0, 0.45f, 0});
     figure.local_scale = {0.3f, 0.45f, 0.3f};
     figure.add<Animator>();
-    Object& shadow = model(s, "shadow", &pawn, "plane", glm::vec3(0.1f), {0, 0.01f, 0});
-    shadow.local_scale = glm::vec3(0.35f);
+    Object& shadow = model(s, "shadow", &pawn, "blob", {0.05f, 0.06f, 0.1f}, {0, 0.01f, 0});
+    shadow.local_scale = glm::vec3(0.55f);
     Object& marker = model(s, "turn_marker", &pawn, "cone", glm::vec3(1.0f), {0, 1.25f, 0});
     marker.local_scale = glm::vec3(0.2f);
     marker.local_rotation = euler({180, 0, 0});
     marker.set_active(false);
     s.create("numbers", &pawn).local_position = {0, 1.5f, 0};
-    // A dark ring on the ground where the pawn fell, under it rather than over it.
-    Object& fall = model(s, "elimination", &pawn, "cylinder", {0.2f, 0.2f, 0.22f}, {0, 0.02f, 0});
-    fall.local_scale = {0.75f, 0.03f, 0.75f};
-    fall.set_active(false);
+    // Where the pawn fell: the model itself greys and lies down, so this shows nothing.
+    s.create("elimination", &pawn).set_active(false);
     return pawn;
 }
 
@@ -149,24 +205,36 @@ Object& make_weapon_holder(Scene& s, Object& body) {
     return holder;
 }
 
-// The tornado: a spinning funnel that walks one lap of the board.
+// The tornado: a funnel of whirling dust and debris round a thin spinning core, walking one lap
+// of the board.
 Object& make_tornado(Scene& s) {
     Object& o = s.create_template("tornado");
     auto& t = o.add<tornado>();
     t._speed = 0.12f;
-    Object& funnel = model(s, "funnel", &o, "cone", {0.75f, 0.8f, 0.85f}, {0, 0.6f, 0});
-    funnel.local_scale = {0.6f, 1.2f, 0.6f};
+    Object& funnel = model(s, "funnel", &o, "cone", {0.78f, 0.82f, 0.88f}, {0, 0.7f, 0});
+    funnel.local_scale = {0.3f, 1.4f, 0.3f};
     funnel.local_rotation = euler({180, 0, 0});
     auto& spin = funnel.add<rotate_sc>();
     spin._speed_rotate = 8;
     spin.y = true;
+    Object& whirl = s.create("whirl", &o);
+    whirl.add<swirl>();
+    for (int k = 0; k < 30; ++k) {
+        const bool debris = k % 3 == 0;
+        Object& bit =
+            model(s, "bit_" + std::to_string(k), &whirl, debris ? "box" : "puff",
+                  debris ? glm::vec3(0.55f, 0.45f, 0.35f) : glm::vec3(0.85f, 0.88f, 0.92f));
+        bit.local_scale =
+            debris ? glm::vec3(0.07f, 0.05f, 0.09f) : glm::vec3(0.13f + 0.01f * float(k % 4));
+    }
     auto& a = o.add<AudioSource>();
     a.clip = "tornado";
     a.loop = true;
     return o;
 }
 
-// A floating number: a 3D text that faces the camera and removes itself after a second.
+// A floating number: a 3D text that faces the camera, rises, fades and removes itself after a
+// second.
 Object& make_floating_number(Scene& s, const char* name, const char* text) {
     Object& o = s.create_template(name);
     o.tag = "floating_number";
@@ -178,6 +246,7 @@ Object& make_floating_number(Scene& s, const char* name, const char* text) {
     auto& gone = o.add<remove_time>();
     gone.remove_t = 1;
     gone.dest = true;
+    o.add<rise_fade>().life = float(gone.remove_t);
     return o;
 }
 
@@ -288,6 +357,9 @@ Eye build_camera(Scene& s, const LevelData& level) {
     eye.local_position = centre + glm::vec3(0, reach * 1.5f + 2, -reach * 1.3f - 2);
     eye.look_at(centre);
     auto& camera = eye.add<Camera>();
+    auto& sky = eye.add<Sky>();
+    sky.top = theme_of(level.theme).sky_top;
+    sky.horizon = theme_of(level.theme).horizon;
     s.create("camera_fr", &eye).tag = "camera_fr";  // what floating numbers face
     auto& st = eye.add<stats>();
     auto& view = eye.add<board_view>();
@@ -302,12 +374,26 @@ Eye build_camera(Scene& s, const LevelData& level) {
     return {eye, camera, st};
 }
 
-// Ground to the horizon, so no edge of it shows on a wide screen.
+// Ground to the horizon, so no edge of it shows on a wide screen, just under the tiles' slabs.
 void build_ground(Scene& s, const LevelData& level) {
     const Extent e = extent(level);
-    Object& ground = model(s, "ground", nullptr, "plane", theme_ground(level.theme),
-                           {e.centre().x, e.lo.y - 0.05f, e.centre().z});
+    Object& ground =
+        model(s, "ground", nullptr, theme_of(level.theme).ground_mesh, theme_of(level.theme).ground,
+              {e.centre().x, e.lo.y - 0.24f, e.centre().z});
     ground.local_scale = glm::vec3(400.0f);
+}
+
+// The die in the world, in the middle of the loop where no tile lies.
+void build_die(Scene& s, const LevelData& level, stats& st) {
+    const Extent e = extent(level);
+    Object& die = model(s, "die", nullptr, "die", glm::vec3(1.0f),
+                        {e.centre().x, e.lo.y + 0.12f, e.centre().z});
+    die.get<MeshRenderer>()->texture = {"die_faces"};
+    die.local_scale = glm::vec3(0.7f);
+    die.add<die_view>().match = &st;
+    model(s, "shadow", nullptr, "blob", {0.05f, 0.06f, 0.1f},
+          {e.centre().x, e.lo.y - 0.23f, e.centre().z})
+        .local_scale = glm::vec3(1.2f);
 }
 
 // The destination tiles, then the closing element where tile 0 stands, showing their owners and
@@ -703,6 +789,7 @@ bool build_match_scene(Scene& s, const LevelData& level, std::string& why) {
     const Eye eye = build_camera(s, level);
     build_ground(s, level);
     const Board board = build_board(s, level);
+    build_die(s, level, eye.st);
     const Templates prefabs = build_templates(s);
     const Pawns pawns = build_pawns(s, level, board);
     const std::vector<Object*> music = build_music(s);

@@ -171,7 +171,8 @@ TEST_F(Landing, FloatingNumbersSpawnedTogetherStackApart) {
     step();
     Object& anchor = *pawn(1).child(pawn_part::numbers);
     ASSERT_EQ(anchor.child_count(), 1);
-    EXPECT_NEAR(anchor.child(0)->local_position.y, st->prefab_minus->local_position.y, 1e-4f);
+    // Lowest row: no higher than one frame's rise, far below the next row.
+    EXPECT_NEAR(anchor.child(0)->local_position.y, st->prefab_minus->local_position.y, 0.05f);
 }
 
 }  // namespace

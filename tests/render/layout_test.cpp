@@ -182,8 +182,20 @@ TEST(RichText, BadUtf8ReadsAsReplacementCharacters) {
 
 // Faces wound counter-clockwise seen from the side their normals face: the renderer culls the
 // others, so a face wound the other way would vanish.
-TEST(Meshes, EveryNamedMeshIsClosedWoundOutwardsAndFitsTheUnitCube) {
+TEST(Meshes, EveryNamedMeshIsClosedWoundOutwardsAndFitsItsBox) {
+    // Height, width across X and the sum of the lowest and highest y; the rest fit the unit cube.
+    struct Fit {
+        std::string_view name;
+        float height, width, lo_plus_hi;
+    };
+    const Fit fits[] = {
+        {"plane", 0, 1, 0},        {"ground_meadow", 0, 1, 0}, {"ground_desert", 0, 1, 0},
+        {"ground_ocean", 0, 1, 0}, {"ground_snow", 0, 1, 0},   {"ground_night", 0, 1, 0},
+        {"ground_lava", 0, 1, 0},  {"capsule", 1, 0.5f, 0},    {"slab", 0.22f, 0.92f, -0.22f}};
     for (std::string_view name : mesh_names()) {
+        Fit fit{name, 1, 1, 0};
+        for (const Fit& f : fits)
+            if (f.name == name) fit = f;
         auto m = make_mesh(name);
         ASSERT_TRUE(m) << name;
         ASSERT_FALSE(m->indices.empty()) << name;
@@ -210,9 +222,9 @@ TEST(Meshes, EveryNamedMeshIsClosedWoundOutwardsAndFitsTheUnitCube) {
             EXPECT_NEAR(glm::length(glm::vec3(v.normal[0], v.normal[1], v.normal[2])), 1.0f, 1e-4)
                 << name;
         }
-        EXPECT_NEAR(hi.y - lo.y, name == "plane" ? 0.0f : 1.0f, 1e-4) << name;
-        EXPECT_NEAR(hi.x - lo.x, name == "capsule" ? 0.5f : 1.0f, 1e-4) << name;
-        EXPECT_NEAR(lo.y + hi.y, 0.0f, 1e-4) << name;  // centred
+        EXPECT_NEAR(hi.y - lo.y, fit.height, 1e-4) << name;
+        EXPECT_NEAR(hi.x - lo.x, fit.width, 1e-4) << name;
+        EXPECT_NEAR(lo.y + hi.y, fit.lo_plus_hi, 1e-4) << name;
     }
     EXPECT_FALSE(make_mesh("teapot"));
 }

@@ -1,9 +1,14 @@
 #include "platform/gl/mesh_data.h"
 
+#include <algorithm>
 #include <cmath>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <utility>
+
+#include "platform/gl/texture_gen.h"
 
 namespace sky {
 namespace {
@@ -37,6 +42,16 @@ struct Builder {
         for (int j = 0; j < cells; ++j)
             for (int i = 0; i < cells; ++i)
                 quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+    }
+    // A flat four-cornered face, turned counter-clockwise as seen from where n points.
+    void quad4(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n,
+               const glm::vec2 (&uv)[4]) {
+        if (glm::dot(glm::cross(b - a, c - a), n) < 0) {
+            std::swap(b, d);
+            quad4(a, b, c, d, n, {uv[0], uv[3], uv[2], uv[1]});
+            return;
+        }
+        quad(vertex(a, n, uv[0]), vertex(b, n, uv[1]), vertex(c, n, uv[2]), vertex(d, n, uv[3]));
     }
     // A flat disc at height y facing up (+1) or down (-1).
     void disc(float y, float radius, float facing) {
@@ -114,9 +129,9 @@ MeshData cone() {
 
 // A sphere of radius r whose upper and lower halves sit `stretch` apart: a sphere at 0, a
 // capsule otherwise.
-MeshData rounded(float r, float stretch) {
+// Rings per half: 8 for a smooth ball, fewer for a small one.
+MeshData rounded(float r, float stretch, int rings = 8) {
     std::vector<glm::vec2> profile, normals;
-    const int rings = 8;  // per half
     for (int i = 0; i <= rings; ++i) {
         float a = -pi / 2 + pi / 2 * float(i) / rings;
         normals.push_back({std::cos(a), std::sin(a)});
@@ -132,11 +147,74 @@ MeshData rounded(float r, float stretch) {
     return b.m;
 }
 
+// A grid 1 unit fine over the middle 30 units of a ground 400 across (its scale in the
+// scene), coarse beyond, each vertex shaded by the theme's mottle; it fades to plain towards
+// the far edge, where no one can tell.
+MeshData ground(std::string_view theme) {
+    constexpr float size = 400, inner = 15.0f / size;
+    constexpr int cells = 30;
+    std::vector<float> at = {-0.5f, -0.2f, -0.1f, -0.07f};
+    for (int i = 0; i <= cells; ++i) at.push_back(-inner + 2 * inner * float(i) / cells);
+    for (float a : {0.07f, 0.1f, 0.2f, 0.5f}) at.push_back(a);
+    const int n = int(at.size());
+    Builder b;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const float x = at[size_t(i)], z = -at[size_t(j)];
+            const float out = std::max(std::abs(x), std::abs(z));
+            const float keep = out <= inner ? 1 : std::max(0.0f, 1 - (out - inner) / 0.05f);
+            const uint16_t k = b.vertex({x, 0, z}, {0, 1, 0}, {x + 0.5f, 0.5f - z});
+            b.m.vertices[k].shade = glm::mix(0.92f, ground_shade(theme, x * size, z * size), keep);
+        }
+    for (int j = 0; j + 1 < n; ++j)
+        for (int i = 0; i + 1 < n; ++i) {
+            auto v = [&](int a, int c) { return uint16_t(c * n + a); };
+            b.quad(v(i, j), v(i + 1, j), v(i + 1, j + 1), v(i, j + 1));
+        }
+    return b.m;
+}
+
+MeshData die() {
+    MeshData m = box();
+    const int value[6] = {2, 5, 3, 4, 1, 6};  // box's faces: +Z, -Z, +X, -X, +Y, -Y
+    for (size_t f = 0; f < 6; ++f) {
+        const float col = float((value[f] - 1) % 3), row = float((value[f] - 1) / 3);
+        for (size_t k = 0; k < 4; ++k) {
+            MeshVertex& v = m.vertices[f * 4 + k];
+            v.uv[0] = (col + v.uv[0]) / 3;
+            v.uv[1] = (row + v.uv[1]) / 2;
+        }
+    }
+    return m;
+}
+
+// The top, four bevels round it and four sides down from them; the bottom is never seen.
+MeshData slab() {
+    constexpr float half = 0.46f, bevel = 0.05f, depth = 0.22f, in = half - bevel;
+    Builder b;
+    b.face({0, 0, 0}, {in, 0, 0}, {0, 0, -in}, {0, 1, 0});
+    const glm::vec2 edge_uv[4] = {{0, 1}, {1, 1}, {1, 1}, {0, 1}};  // the texture's edge
+    for (int side = 0; side < 4; ++side) {
+        // Along the side from one corner to the other, and outwards.
+        const float a = pi / 2 * float(side);
+        const glm::vec3 out(std::cos(a), 0, std::sin(a)), along(-out.z, 0, out.x);
+        const glm::vec3 top0 = out * in - along * in, top1 = out * in + along * in;
+        const glm::vec3 rim0 = out * half - along * half + glm::vec3(0, -bevel, 0),
+                        rim1 = out * half + along * half + glm::vec3(0, -bevel, 0);
+        b.quad4(top0, top1, rim1, rim0, glm::normalize(out + glm::vec3(0, 1, 0)), edge_uv);
+        const glm::vec3 drop(0, bevel - depth, 0);
+        b.quad4(rim0, rim1, rim1 + drop, rim0 + drop, out, edge_uv);
+    }
+    return b.m;
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& mesh_names() {
-    static const std::vector<std::string_view> names = {"box",     "cylinder", "sphere",
-                                                        "capsule", "cone",     "plane"};
+    static const std::vector<std::string_view> names = {
+        "box",         "cylinder",     "sphere",        "puff",          "capsule",
+        "cone",        "plane",        "ground_meadow", "ground_desert", "ground_ocean",
+        "ground_snow", "ground_night", "ground_lava",   "die",           "slab"};
     return names;
 }
 
@@ -146,7 +224,11 @@ std::optional<MeshData> make_mesh(std::string_view name) {
     if (name == "cylinder") return cylinder();
     if (name == "cone") return cone();
     if (name == "sphere") return rounded(0.5f, 0);
+    if (name == "puff") return rounded(0.5f, 0, 2);
     if (name == "capsule") return rounded(0.25f, 0.5f);
+    if (name.starts_with("ground_")) return ground(name.substr(7));
+    if (name == "die") return die();
+    if (name == "slab") return slab();
     return std::nullopt;
 }
 

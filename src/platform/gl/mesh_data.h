@@ -1,8 +1,13 @@
 #pragma once
 // The meshes MeshRenderer names, made by code. Every mesh fits the unit cube centred on its
 // object's origin, so an object's scale is its size: "box" 1x1x1; "cylinder" 1 across and 1
-// high along Y; "capsule" 0.5 across and 1 high; "sphere" 1 across; "cone" a base 1 across at
-// y = -0.5 and its tip at y = +0.5; "plane" 1x1 in XZ facing +Y.
+// high along Y; "capsule" 0.5 across and 1 high; "sphere" 1 across; "puff" a coarse sphere for
+// specks; "cone" a base 1 across at y = -0.5 and its tip at y = +0.5; "plane" 1x1 in XZ facing +Y;
+// "ground_THEME" the plane as a grid whose vertices carry the theme's mottle, for a ground 400
+// across; "die" the box with its faces in a 3x2 atlas (face value v in column (v-1) % 3, row (v-1)
+// / 3): 1 up (+Y), 6 down, 2 at +Z, 5 at -Z, 3 at +X, 4 at -X. Two are shaped for their place:
+// "slab", a board tile 0.92 across with its top at y = 0, bevelled, 0.22 deep, the texture whole on
+// the top.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -14,6 +19,7 @@ struct MeshVertex {
     float position[3];
     float normal[3];
     float uv[2];
+    float shade = 1;  // multiplies the lit colour: a mottle baked into the mesh
 };
 
 struct MeshData {

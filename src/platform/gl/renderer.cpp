@@ -33,6 +33,7 @@ const char* mesh_vs = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
+layout(location = 3) in float a_shade;
 uniform mat4 u_view_proj;
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
@@ -46,7 +47,7 @@ void main() {
     vec3 n = normalize(u_normal_matrix * a_normal);
     vec3 ambient = mix(vec3(0.30, 0.28, 0.26), vec3(0.52, 0.56, 0.62), n.y * 0.5 + 0.5);
     float diffuse = max(dot(n, u_light), 0.0);
-    v_lit = u_colour * (ambient + vec3(0.62) * diffuse) * (1.0 - u_flash.a);
+    v_lit = u_colour * a_shade * (ambient + vec3(0.62) * diffuse) * (1.0 - u_flash.a);
     v_flash = u_flash.rgb * u_flash.a;
     v_uv = a_uv;
     gl_Position = u_view_proj * u_model * vec4(a_position, 1.0);
@@ -125,6 +126,16 @@ struct QuadBatch {
         for (int i : {0, 1, 2, 0, 2, 3})
             vertices.push_back(
                 {{p[i].x, p[i].y, p[i].z}, {uv[i].x, uv[i].y}, {c.r, c.g, c.b, c.a}});
+        runs.back().count += 6;
+    }
+    // A plain rectangle shading from `upper` along its top edge to `lower` along its bottom.
+    void gradient(const glm::vec3 (&p)[4], glm::vec4 upper, glm::vec4 lower) {
+        if (runs.empty() || runs.back().texture != 0)
+            runs.push_back({0, GLsizei(vertices.size()), 0});
+        for (int i : {0, 1, 2, 0, 2, 3}) {
+            const glm::vec4 c = i < 2 ? upper : lower;
+            vertices.push_back({{p[i].x, p[i].y, p[i].z}, {0, 0}, {c.r, c.g, c.b, c.a}});
+        }
         runs.back().count += 6;
     }
     void fill(glm::vec2 a, glm::vec2 b, glm::vec4 c) { add_rect(0, a, b, {0, 0}, {0, 0}, c); }
@@ -221,7 +232,9 @@ glm::vec4 scaled(glm::vec4 c, float rgb, float alpha) { return {glm::vec3(c) * r
 constexpr float swing_time = 0.45f, flash_time = 0.4f, fall_time = 0.6f;
 constexpr float bob_rate = 14.0f;  // radians a second: about two steps a second
 constexpr glm::vec4 hit_colour{1.0f, 0.15f, 0.1f, 0.65f};
-constexpr glm::vec3 model_foot{0, -0.5f, 0};  // meshes fit the unit cube: the base of a model
+constexpr glm::vec3 ash{0.46f, 0.46f, 0.48f};  // what a knocked-out pawn greys to
+constexpr float shadow_alpha = 0.42f;          // of a blob shadow at its middle
+constexpr glm::vec3 model_foot{0, -0.5f, 0};   // meshes fit the unit cube: the base of a model
 
 // What a pawn's Animator has shown so far, advanced once a frame drawn.
 struct Pose {
@@ -264,14 +277,23 @@ struct Pose {
         const float lean = 8.0f * walking;
         const float s = swing < swing_time ? std::sin(glm::pi<float>() * swing / swing_time) : 0;
         const float fall = 90.0f * fallen * fallen;  // falls faster as it goes
+        // A hit shakes the model side to side, dying away with the flash.
+        const float shake =
+            flash < flash_time ? 0.07f * (1 - flash / flash_time) * std::sin(flash * 55.0f) : 0;
         glm::mat4 m =
             glm::rotate(glm::mat4(1.0f), glm::radians(fall + lean + 35.0f * s), glm::vec3(1, 0, 0));
-        m = glm::translate(glm::mat4(1.0f), glm::vec3(0, lift, 0.25f * s)) * about_foot(m);
+        m = glm::translate(glm::mat4(1.0f), glm::vec3(shake, lift, 0.25f * s)) * about_foot(m);
         return m;
     }
     float flash_strength() const {
         return flash < flash_time ? hit_colour.a * (1 - flash / flash_time) : 0;
     }
+};
+
+// What a model inherits from the animated object above it.
+struct Tint {
+    float flash = 0;  // the hit colour's share
+    float grey = 0;   // 0 its own colours to 1 ash
 };
 
 struct MeshProgram {
@@ -312,6 +334,17 @@ struct Renderer::Impl {
         GLsizei count = 0;
     };
     std::unordered_map<std::string, Mesh> meshes;
+    // An opaque mesh to draw, sorted nearest first so the depth test spares hidden pixels.
+    struct Item {
+        const Mesh* mesh;
+        GLuint texture;  // 0: plain colour
+        glm::mat4 model;
+        glm::vec3 colour;
+        glm::vec4 overlay;  // a colour laid over it, by alpha
+        float depth;        // of its far side from the eye
+    };
+    std::vector<Item> items;
+    QuadBatch shadows;
     std::unordered_map<std::string, GLuint> textures;  // by name; "" is plain white
     GLuint atlas = 0;
     GLuint quad_vao = 0, quad_vbo = 0;
@@ -398,9 +431,12 @@ struct Renderer::Impl {
 
     void begin_meshes();
     void end_meshes();
-    void draw_models(const Object& o, const glm::mat4& moved, float flash);
+    void draw_models(const Object& o, const glm::mat4& moved, Tint tint);
     void draw_ui_models(const Object& element);
-    void draw_mesh(const Object& o, const MeshRenderer& r, const glm::mat4& model, float flash);
+    void add_mesh(const Object& o, const MeshRenderer& r, const glm::mat4& model, Tint tint);
+    void add_shadow(const MeshRenderer& r, const glm::mat4& model);
+    void draw_items();
+    void add_sky(const Object& eye);
     void add_world_texts(const Scene& scene, const Camera& camera);
     void add_ui(const Scene& scene, const Frame& frame);
     void add_text(const std::vector<ColouredChar>& text, float size_px, const ScreenRect& r);
@@ -439,6 +475,8 @@ Renderer::Renderer(Log& log, const std::string& font_path) : impl_(std::make_uni
                               (void*)offsetof(MeshVertex, normal));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, uv));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, shade));
         mesh.count = GLsizei(data.indices.size());
         m.meshes[std::string(name)] = mesh;
     }
@@ -480,25 +518,72 @@ Renderer::~Renderer() {
         glDeleteProgram(p);
 }
 
-void Renderer::Impl::draw_mesh(const Object& o, const MeshRenderer& r, const glm::mat4& model,
-                               float flash) {
+void Renderer::Impl::add_mesh(const Object& o, const MeshRenderer& r, const glm::mat4& model,
+                              Tint tint) {
     auto mesh = meshes.find(r.mesh);
     if (mesh == meshes.end()) {
         report_once("no mesh named \"" + r.mesh + "\" (on " + o.path() + ")");
         return;
     }
-    const bool textured = !r.texture.name.empty();
-    const MeshProgram& p = textured ? mesh_textured : mesh_plain;
-    glUseProgram(p.id);
-    glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-    glUniform3fv(p.colour, 1, glm::value_ptr(r.color));
-    glUniform4f(p.flash, hit_colour.r, hit_colour.g, hit_colour.b, flash);
-    if (textured) glBindTexture(GL_TEXTURE_2D, texture(r.texture.name));
-    glBindVertexArray(mesh->second.vao);
-    glDrawElements(GL_TRIANGLES, mesh->second.count, GL_UNSIGNED_SHORT, nullptr);
-    ++draw_calls;
+    const GLuint tex = r.texture.name.empty() ? 0 : texture(r.texture.name);
+    glm::vec3 colour = r.color;
+    glm::vec4 overlay(hit_colour.r, hit_colour.g, hit_colour.b, tint.flash);
+    if (tint.grey > 0) {
+        // Plain colours go grey outright; a texture's show through a grey veil.
+        colour = glm::mix(colour, ash * (0.6f + 0.5f * glm::dot(colour, {0.3f, 0.59f, 0.11f})),
+                          tint.grey);
+        if (tex && tint.flash <= 0) overlay = glm::vec4(ash, 0.6f * tint.grey);
+    }
+    const glm::vec4 eye = *view_proj * model[3];
+    const float reach =
+        0.5f * std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                         glm::length(glm::vec3(model[2]))});
+    items.push_back({&mesh->second, tex, model, colour, overlay, eye.w + reach});
+}
+
+// A "blob": the plane of its object, shaded with a soft round shadow.
+void Renderer::Impl::add_shadow(const MeshRenderer& r, const glm::mat4& model) {
+    const glm::vec3 c(model[3]), u = glm::vec3(model[0]) * 0.5f, v = glm::vec3(model[2]) * 0.5f;
+    const glm::vec3 p[4] = {c - u + v, c + u + v, c + u - v, c - u - v};
+    shadows.add(texture("blob"), p, {0, 0}, {1, 1}, glm::vec4(r.color, shadow_alpha));
+}
+
+void Renderer::Impl::draw_items() {
+    std::sort(items.begin(), items.end(),
+              [](const Item& a, const Item& b) { return a.depth < b.depth; });
+    const MeshProgram* used = nullptr;
+    for (const Item& it : items) {
+        const MeshProgram& p = it.texture ? mesh_textured : mesh_plain;
+        if (&p != used) glUseProgram(p.id), used = &p;
+        glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(it.model)));
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(it.model));
+        glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
+        glUniform3fv(p.colour, 1, glm::value_ptr(it.colour));
+        glUniform4fv(p.flash, 1, glm::value_ptr(it.overlay));
+        if (it.texture) glBindTexture(GL_TEXTURE_2D, it.texture);
+        glBindVertexArray(it.mesh->vao);
+        glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_SHORT, nullptr);
+        ++draw_calls;
+    }
+    items.clear();
+}
+
+// From the top of the screen down to the horizon, the line the ground's far edge runs
+// towards: the point far ahead of the eye, level with it.
+void Renderer::Impl::add_sky(const Object& eye) {
+    const Sky* sky = eye.get<Sky>();
+    if (!sky || !view_proj) return;
+    glm::vec3 ahead = eye.rotation() * glm::vec3(0, 0, 1);
+    ahead.y = 0;
+    float horizon = -1;  // in clip space, y up
+    if (glm::length(ahead) > 1e-3f) {
+        const glm::vec4 h =
+            *view_proj * glm::vec4(eye.position() + glm::normalize(ahead) * 500.0f, 1);
+        if (h.w > 0) horizon = std::clamp(h.y / h.w, -1.0f, 1.0f);
+    }
+    if (horizon >= 1) return;
+    const glm::vec3 p[4] = {{-1, 1, 0}, {1, 1, 0}, {1, horizon, 0}, {-1, horizon, 0}};
+    batch.gradient(p, glm::vec4(sky->top, 1), glm::vec4(sky->horizon, 1));
 }
 
 void Renderer::Impl::begin_meshes() {
@@ -519,15 +604,24 @@ void Renderer::Impl::begin_meshes() {
     glFrontFace(GL_CW);
 }
 
+// The opaque meshes gathered, then the shadows over them: blended, tested against what stands
+// on them, writing no depth.
 void Renderer::Impl::end_meshes() {
+    draw_items();
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (shadows.vertices.empty()) return;
+    glDepthMask(GL_FALSE);
+    std::swap(batch, shadows);
+    draw_quads(*view_proj);
+    std::swap(batch, shadows);
+    glDepthMask(GL_TRUE);
 }
 
 // The meshes of a subtree; `moved` carries the animated objects' motion down to what they hold,
 // in world space. A UI rectangle's subtree belongs to the UI pass.
-void Renderer::Impl::draw_models(const Object& o, const glm::mat4& moved, float flash) {
+void Renderer::Impl::draw_models(const Object& o, const glm::mat4& moved, Tint tint) {
     if (!o.active_self() || o.get<UiRect>()) return;
     glm::mat4 here = moved;
     if (const Animator* a = o.get<Animator>()) {
@@ -540,11 +634,16 @@ void Renderer::Impl::draw_models(const Object& o, const glm::mat4& moved, float 
         pose.seen = true;
         const glm::mat4 w = o.world_matrix();
         here = moved * w * pose.motion() * glm::inverse(w);
-        flash = std::max(flash, pose.flash_strength());
+        tint.flash = std::max(tint.flash, pose.flash_strength());
+        tint.grey = std::max(tint.grey, pose.fallen);
     }
-    if (const MeshRenderer* r = o.get<MeshRenderer>(); r)
-        draw_mesh(o, *r, here * o.world_matrix(), flash);
-    for (int i = 0; i < o.child_count(); ++i) draw_models(*o.child(i), here, flash);
+    if (const MeshRenderer* r = o.get<MeshRenderer>(); r) {
+        if (r->mesh == "blob")
+            add_shadow(*r, here * o.world_matrix());
+        else
+            add_mesh(o, *r, here * o.world_matrix(), tint);
+    }
+    for (int i = 0; i < o.child_count(); ++i) draw_models(*o.child(i), here, tint);
 }
 
 static bool holds_meshes(const Object& o) {
@@ -565,7 +664,7 @@ void Renderer::Impl::draw_ui_models(const Object& element) {
         draw_quads(pixels);
         glClear(GL_DEPTH_BUFFER_BIT);
         begin_meshes();
-        draw_models(c, glm::mat4(1.0f), 0.0f);
+        draw_models(c, glm::mat4(1.0f), {});
         end_meshes();
         glDisable(GL_DEPTH_TEST);
     }
@@ -580,6 +679,7 @@ void Renderer::Impl::add_world_texts(const Scene& scene, const Camera& camera) {
         glm::mat4 m = o.world_matrix();
         float height = t->font_size * glm::length(glm::vec3(m[1]));
         TextBlock block = font.layout(parse_rich_text(t->text, glm::vec4(1.0f)), height, 0);
+        const float opacity = std::clamp(t->opacity, 0.0f, 1.0f);
         glm::vec3 origin = glm::vec3(m[3]) - right * (block.size.x / 2) + up * (block.size.y / 2);
         auto at = [&](glm::vec2 p) { return origin + right * p.x - up * p.y; };
         // A dark copy a little down and right first, so light digits read on light ground.
@@ -588,6 +688,7 @@ void Renderer::Impl::add_world_texts(const Scene& scene, const Camera& camera) {
             for (const LaidOutGlyph& g : block.glyphs) {
                 glm::vec2 d = pass == 0 ? shadow : glm::vec2(0.0f);
                 glm::vec4 c = pass == 0 ? glm::vec4(0, 0, 0, 0.6f * g.colour.a) : g.colour;
+                c.a *= opacity;
                 const glm::vec3 p[4] = {at(g.p0 + d), at({g.p1.x + d.x, g.p0.y + d.y}),
                                         at(g.p1 + d), at({g.p0.x + d.x, g.p1.y + d.y})};
                 batch.add(atlas, p, g.uv0, g.uv1, c);
@@ -667,7 +768,10 @@ void Renderer::render(const Scene* scene, const Frame& frame) {
     if (reduced) m.bind_world_target(world);
     glViewport(0, 0, reduced ? world.x : full.x, reduced ? world.y : full.y);
     glDepthMask(GL_TRUE);
-    glClearColor(sky_colour.r, sky_colour.g, sky_colour.b, 1.0f);
+    const Object* eye = scene ? scene->find_with_tag("MainCamera") : nullptr;
+    const Sky* sky = eye ? eye->get<Sky>() : nullptr;
+    const glm::vec3 clear = sky ? sky->horizon : sky_colour;
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     m.view_proj.reset();
     m.dt = frame.dt;
@@ -685,8 +789,13 @@ void Renderer::render(const Scene* scene, const Frame& frame) {
             glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(camera->vertical_fov(aspect)),
                                                    aspect, camera->near_plane, camera->far_plane);
             m.view_proj = proj * view;
+            m.add_sky(*cam_obj);
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+            m.draw_quads(glm::mat4(1.0f));
+            glDepthMask(GL_TRUE);
             m.begin_meshes();
-            for (const auto& root : scene->roots()) m.draw_models(*root, glm::mat4(1.0f), 0.0f);
+            for (const auto& root : scene->roots()) m.draw_models(*root, glm::mat4(1.0f), {});
             m.end_meshes();
             glDepthMask(GL_FALSE);
             m.add_world_texts(*scene, *camera);

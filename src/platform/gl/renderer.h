@@ -1,9 +1,10 @@
 #pragma once
 // Draws a scene with OpenGL ES 3.0 into the bound framebuffer; it only reads the scene.
 //
-// 1. The world: every MeshRenderer active in hierarchy, its mesh with its world matrix, colour
-//    times its main texture, lit by one directional light over a sky/ground ambient, seen by
-//    the Camera on the object tagged "MainCamera" (none: the sky alone).
+// 1. The world: the sky (the camera's Sky, else a plain colour), then every MeshRenderer
+//    active in hierarchy, its mesh with its world matrix, colour times its main texture, lit by
+//    one directional light over a sky/ground ambient, nearest first, seen by the Camera on the
+//    object tagged "MainCamera" (none: the sky alone); then the soft "blob" shadows over them.
 // 2. 3D texts as camera-facing glyph quads at their objects, a line height of font_size world
 //    units times the object's scale, behind whatever is nearer.
 // 3. The UI over everything, laid out as ui_layout.h says: fills, images, sliders, buttons
@@ -12,7 +13,8 @@
 // 5. A notice over everything, when the frame has one (the profile is not being saved).
 //
 // Pawns move as their Animator says, at draw time only: "run" bobs and leans the model, "dead"
-// lays it down, an "attack" trigger swings it forward and a "damage" trigger flashes it red.
+// lays it down and greys it, an "attack" trigger swings it forward and a "damage" trigger
+// flashes it red and shakes it.
 // The motion applies to the Animator's object and everything under it; the scene is never
 // changed, the renderer keeps each animator's pose itself.
 //

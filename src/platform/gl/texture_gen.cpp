@@ -7,6 +7,7 @@
 #include <glm/common.hpp>
 #include <glm/vec3.hpp>
 #include <string>
+#include <vector>
 
 namespace sky {
 namespace {
@@ -76,12 +77,83 @@ bool marked(Pattern p, int x, int y) {
     return false;
 }
 
+void put(Pixels& px, int x, int y, glm::vec3 c, float alpha = 1) {
+    uint8_t* p = &px.rgba[size_t((y * px.width + x) * 4)];
+    p[0] = uint8_t(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255));
+    p[1] = uint8_t(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255));
+    p[2] = uint8_t(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255));
+    p[3] = uint8_t(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255));
+}
+
+Pixels blank(int width, int height) {
+    Pixels px;
+    px.width = width;
+    px.height = height;
+    px.rgba.resize(size_t(width * height * 4));
+    return px;
+}
+
+Pixels blob() {
+    Pixels px = blank(texture_size, texture_size);
+    for (int y = 0; y < texture_size; ++y)
+        for (int x = 0; x < texture_size; ++x) {
+            const float dx = (float(x) + 0.5f) / texture_size * 2 - 1,
+                        dy = (float(y) + 0.5f) / texture_size * 2 - 1;
+            const float r = std::min(std::sqrt(dx * dx + dy * dy), 1.0f);
+            put(px, x, y, glm::vec3(1.0f), (1 - r * r) * (1 - r * r));
+        }
+    return px;
+}
+
+// Pips on white, each face 32 pixels with a darker rim, the one in red.
+Pixels die_faces() {
+    constexpr int face = 32;
+    Pixels px = blank(face * 3, face * 2);
+    // Pip places on a 3x3 grid (0..8, row by row) for each value.
+    const std::vector<std::vector<int>> pips = {{4},          {0, 8},          {0, 4, 8},
+                                                {0, 2, 6, 8}, {0, 2, 4, 6, 8}, {0, 2, 3, 5, 6, 8}};
+    for (int v = 1; v <= 6; ++v) {
+        const int ox = face * ((v - 1) % 3), oy = face * ((v - 1) / 3);
+        for (int y = 0; y < face; ++y)
+            for (int x = 0; x < face; ++x) {
+                const float edge = float(std::min({x, y, face - 1 - x, face - 1 - y}));
+                glm::vec3 c = glm::vec3(0.97f, 0.96f, 0.92f) * (edge < 2 ? 0.8f : 1.0f);
+                for (int k : pips[size_t(v - 1)]) {
+                    const float cx = face * (0.22f + 0.28f * float(k % 3)),
+                                cy = face * (0.22f + 0.28f * float(k / 3));
+                    const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+                    const float r = v == 1 ? face * 0.16f : face * 0.1f;
+                    if (dx * dx + dy * dy < r * r)
+                        c = v == 1 ? glm::vec3(0.85f, 0.15f, 0.15f) : glm::vec3(0.12f);
+                }
+                put(px, ox + x, oy + y, c);
+            }
+    }
+    return px;
+}
+
+// Smooth noise that repeats every `cells` lattice cells across the texture.
+float noise(uint32_t seed, float x, float y, int cells) {
+    auto at = [&](int i, int j) {
+        i = ((i % cells) + cells) % cells, j = ((j % cells) + cells) % cells;
+        return float(fnv1a(std::to_string(seed * 7919u + uint32_t(i * 131 + j))) % 1000) / 999;
+    };
+    const float fx = x * float(cells), fy = y * float(cells);
+    const int i = int(std::floor(fx)), j = int(std::floor(fy));
+    const float u = fx - float(i), v = fy - float(j);
+    const float su = u * u * (3 - 2 * u), sv = v * v * (3 - 2 * v);
+    return glm::mix(glm::mix(at(i, j), at(i + 1, j), su),
+                    glm::mix(at(i, j + 1), at(i + 1, j + 1), su), sv);
+}
+
 }  // namespace
 
 Pixels make_texture(std::string_view name) {
     std::string lower(name);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
+    if (lower == "blob") return blob();
+    if (lower == "die_faces") return die_faces();
     glm::vec3 base = hashed_colour(fnv1a(lower));
     for (const auto& c : colours)
         if (has_word(lower, c.word)) {
@@ -109,6 +181,26 @@ Pixels make_texture(std::string_view name) {
             p[3] = 255;
         }
     return px;
+}
+
+float ground_shade(std::string_view theme, float x, float z) {
+    const std::string lower(theme);
+    // The noise repeats every 16 units, far wider than the board looks at.
+    const float u = x / 16, v = z / 16;
+    float t = 0.86f + 0.09f * noise(1, u, v, 16) + 0.05f * noise(2, u, v, 32);
+    if (has_word(lower, "desert"))
+        t -= 0.07f *
+             std::pow(std::abs(std::sin((x * 0.5f + z * 0.15f + noise(3, u, v, 8)) * 3.14159265f)),
+                      2.0f);
+    else if (has_word(lower, "ocean"))
+        t += 0.1f *
+             std::pow(std::abs(std::sin((z * 0.4f + 0.4f * std::sin(x * 0.8f)) * 3.14159265f)),
+                      4.0f);
+    else if (has_word(lower, "lava"))
+        t = std::abs(noise(4, u, v, 12) - 0.5f) < 0.05f ? 1.0f : t * 0.8f;
+    else if (noise(5, u, v, 32) > 0.78f)
+        t -= 0.1f;  // tufts
+    return t;
 }
 
 }  // namespace sky

@@ -67,6 +67,7 @@ class Text3D final : public Behaviour<Text3D> {
 public:
     std::string text;
     float font_size = 1;
+    float opacity = 1;  // how much of it shows, 0 to 1: a fading number
 
     // clang-format off
     static constexpr auto fields = reflect(
@@ -219,7 +220,16 @@ public:
     // clang-format on
 };
 
-// What the renderer draws for an object: a named mesh with a colour and a main texture.
+// The sky behind the world, on the camera's object: a gradient from the top of the screen
+// down to the horizon, whose colour also fills what the ground leaves.
+class Sky final : public Behaviour<Sky> {
+public:
+    glm::vec3 top{0.32f, 0.58f, 0.92f};
+    glm::vec3 horizon{0.78f, 0.89f, 0.97f};
+};
+
+// What the renderer draws for an object: a named mesh with a colour and a main texture. The
+// mesh "blob" is a soft round shadow on the ground rather than a solid.
 class MeshRenderer final : public Behaviour<MeshRenderer> {
 public:
     std::string mesh;

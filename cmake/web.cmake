@@ -13,12 +13,13 @@ set_source_files_properties(
     ${CMAKE_SOURCE_DIR}/src/platform/gl/mesh_data.cpp
     PROPERTIES COMPILE_OPTIONS -O2)
 
-# The font, cut down to the ranges the atlas packs (font.cpp) and without hinting, which the
-# rasteriser ignores.
+# The font, cut down to the characters the game writes (ASCII, Cyrillic, ×, dashes, quotes and
+# the ellipsis; the atlas's other ranges in font.cpp stay empty here) and without hinting, which
+# the rasteriser ignores.
 set(web_font ${CMAKE_BINARY_DIR}/font/game.ttf)
 add_custom_command(OUTPUT ${web_font}
     COMMAND pyftsubset /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-            --unicodes=U+20-7E,U+A0-FF,U+400-45F,U+2000-206F,U+20A0-20BF,U+2116
+            --unicodes=U+20-7E,U+A0,U+D7,U+400-45F,U+2013-2014,U+2018-201E,U+2026
             --no-hinting --layout-features= --output-file=${web_font}
     DEPENDS /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf VERBATIM)
 add_custom_target(web_font DEPENDS ${web_font})

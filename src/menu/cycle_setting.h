@@ -6,6 +6,7 @@
 #include "platform/services/profile_keys.h"
 #include "platform/services/services.h"
 #include "platform/ui/widgets.h"
+#include "scene_utils/language.h"
 
 namespace sky {
 
@@ -23,8 +24,7 @@ public:
 
     void update() override {
         if (!label) return;
-        const bool rus_now =
-            services().prefs->get_string(profile_key::language) == language_code::russian;
+        const bool rus_now = language_(*services().prefs) == language::russian;
         label->text = (rus_now ? rus : eng) + std::to_string(value()) + unit;
     }
     void next_value() {
@@ -49,6 +49,8 @@ public:
     // clang-format on
 
 private:
+    language_reader language_;  // the labels' language, read again only after a profile write
+
     int value() const {
         if (values.empty()) return 0;
         const ProfileStore& prefs = *services().prefs;

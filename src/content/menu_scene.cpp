@@ -302,10 +302,11 @@ void build_settings(Scene& s, Object& ui, menu& m) {
     label(s, p, "follow", {0, 60, 700, 70}, "FOLLOW US", "МЫ В СЕТИ", 48);
     button(s, p, "vk", {-230, 180, 400, 130}, m, "but_vk", "VK", "ВКОНТАКТЕ", plain);
     button(s, p, "instagram", {230, 180, 400, 130}, m, "but_inst", "INSTAGRAM", "INSTAGRAM", plain);
-    // Our own settings: how fast the opponents' turns run, and how loud the effects play.
-    label(s, p, "speed", {0, 360, 700, 70}, "GAME", "ИГРА", 48);
+    // Our own settings: how fast the opponents' turns run, how loud the effects play and
+    // whether the match camera follows a walking pawn.
+    label(s, p, "speed", {0, 315, 700, 70}, "GAME", "ИГРА", 48);
     auto cycle = [&](const char* name, box at, std::string_view key, std::vector<int> values,
-                     const char* eng, const char* rus, const char* unit) {
+                     const char* eng, const char* rus, const char* unit) -> cycle_setting& {
         Object& o = ui_box(s, p, name, at, plain.color);
         auto& setting = o.add<cycle_setting>();
         setting.button_audio = m.button_audio;
@@ -316,11 +317,16 @@ void build_settings(Scene& s, Object& ui, menu& m) {
         setting.unit = unit;
         bind(o, setting, "next_value");
         setting.label = &value_text(s, o, "label", {0, 0, at.w - 10, at.h - 10}, 44);
+        return setting;
     };
-    cycle("game_speed", {0, 480, 640, 130}, profile_key::game_speed, {1, 2, 3}, "RIVALS' TURNS: ×",
+    cycle("game_speed", {0, 430, 640, 130}, profile_key::game_speed, {1, 2, 3}, "RIVALS' TURNS: ×",
           "ХОД СОПЕРНИКОВ: ×", "");
-    cycle("effects", {0, 630, 640, 130}, profile_key::effects_volume, {100, 75, 50, 25, 0},
+    cycle("effects", {0, 570, 640, 130}, profile_key::effects_volume, {100, 75, 50, 25, 0},
           "EFFECTS: ", "ЗВУКИ: ", "%");
+    auto& camera = cycle("camera", {0, 710, 640, 130}, profile_key::camera_still, {0, 1},
+                         "CAMERA: ", "КАМЕРА: ", "");
+    camera.names_eng = {"FOLLOWS", "STILL"};
+    camera.names_rus = {"СЛЕДИТ", "НА МЕСТЕ"};
     back(button(s, p, "close", {0, 860, 400, 130}, m, "close_open_settings", "BACK", "НАЗАД",
                 plain));
 }

@@ -46,20 +46,26 @@ void board_view::follow_walker() {
     const bool still = still_(*services().prefs) == 1;
     const Object* pawn = still ? nullptr : walker();
     if (!pawn && offset_ == glm::vec3(0.0f)) return;  // resting at the whole board
+    const float dt = frame_time();
     if (still) {
         offset_ = glm::vec3(0.0f);
-    } else {
-        const float dt = frame_time();
-        if (dt <= 0) return;  // paused
+    } else if (dt <= 0) {
+        return;  // paused
+    } else if (pawn) {
         // The pawn's middle rather than its feet, so its head stays in the picture's middle.
         const glm::vec3 goal =
-            pawn ? leaned_place(pawn->position() + glm::vec3(0, 0.6f, 0), camera->screen_size()) -
-                       home_
-                 : glm::vec3(0.0f);
-        // Both ends keep every corner in the band, and so does every place between them.
+            leaned_place(pawn->position() + glm::vec3(0, 0.6f, 0), camera->screen_size()) - home_;
         offset_ += (goal - offset_) * (ease > 0 ? 1 - std::exp(-dt / ease) : 1.0f);
-        if (!pawn && glm::length(offset_) < 1e-3f) offset_ = glm::vec3(0.0f);
+        back_time_ = 0;
+    } else {
+        // Back in a set time, starting and stopping gently, so each roll shows the whole board.
+        if (back_time_ == 0) back_from_ = offset_;
+        back_time_ += dt;
+        const float t = ease_back > 0 ? std::min(back_time_ / ease_back, 1.0f) : 1.0f;
+        offset_ = t < 1 ? back_from_ * (1 - t * t * (3 - 2 * t)) : glm::vec3(0.0f);
     }
+    // Each end keeps every corner in the band, and so does every place between them.
+    if (offset_ == glm::vec3(0.0f)) back_time_ = 0;
     Object& eye = camera->object();
     eye.local_position = home_ + offset_;
     fitted_->place = eye.position();

@@ -35,7 +35,8 @@ public:
     float lean = 0.35f;          // share of the way its picture is brought to the band's middle
     float zoom = 0.12f;          // the most the camera comes nearer it, a share of the distance
     float pull_back = 0.08f;     // the most it backs away to make room for the lean
-    float ease = 0.45f;          // seconds of game time to go two thirds of the way
+    float ease = 0.45f;          // seconds of game time the lean takes to go two thirds of its way
+    float ease_back = 0.4f;      // seconds of game time to get back to the whole board
 
     // The screen's rectangle the board is fitted into, in pixels: its top-left and bottom-right.
     std::pair<glm::vec2, glm::vec2> free_band(glm::vec2 screen) const;
@@ -49,8 +50,9 @@ public:
     // Fits again only when something the fit reads changed since the last fit: the screen's
     // size, the lens, the bands, the corners, or the camera's place (something else moved it).
     void fit();
-    // Eases the lean towards the walking pawn, or back to the whole board. No work while the
-    // camera rests at the whole board and nobody walks.
+    // Eases the lean towards the walking pawn, then back to the whole board in ease_back
+    // seconds, before the next roll shows. No work while the camera rests at the whole board
+    // and nobody walks.
     void follow_walker();
 
     // Where the camera stands for the whole board, and its lean from there (zero when resting).
@@ -80,8 +82,10 @@ private:
     std::optional<Basis> fitted_;  // what the camera was last fitted for
     std::vector<glm::vec3> fitted_corners_;
     // The lean, kept by a saved match so a resumed one goes on from the same place.
-    glm::vec3 home_{0.0f};    // the whole board's place of the camera
-    glm::vec3 offset_{0.0f};  // the lean from there, zero when resting
+    glm::vec3 home_{0.0f};       // the whole board's place of the camera
+    glm::vec3 offset_{0.0f};     // the lean from there, zero when resting
+    glm::vec3 back_from_{0.0f};  // the lean when the walk ended
+    float back_time_ = 0;        // seconds since then, or 0 while someone walks
     profile_value<int32_t> still_{profile_key::camera_still};
 
 public:
@@ -100,8 +104,11 @@ public:
         SKY_FIELD(board_view, zoom),
         SKY_FIELD(board_view, pull_back),
         SKY_FIELD(board_view, ease),
+        SKY_FIELD(board_view, ease_back),
         SKY_FIELD(board_view, home_),
-        SKY_FIELD(board_view, offset_));
+        SKY_FIELD(board_view, offset_),
+        SKY_FIELD(board_view, back_from_),
+        SKY_FIELD(board_view, back_time_));
     // clang-format on
 };
 

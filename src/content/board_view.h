@@ -32,9 +32,9 @@ public:
     float bottom_wide = 30;
     float side_wide = 560;
     std::vector<Object*> pawns;  // the one walking among them is followed
-    float lean = 0.35f;          // share of the way its picture is brought to the band's middle
+    float lean = 0.5f;           // share of the way its picture is brought to the band's middle
     float zoom = 0.12f;          // the most the camera comes nearer it, a share of the distance
-    float pull_back = 0.08f;     // the most it backs away to make room for the lean
+    float pull_back = 0.05f;     // the most it backs away to make room for the lean
     float ease = 0.45f;          // seconds of game time the lean takes to go two thirds of its way
     float ease_back = 0.4f;      // seconds of game time to get back to the whole board
 

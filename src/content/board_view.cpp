@@ -138,7 +138,7 @@ const Object* board_view::walker() const {
 // units deep. Every corner then stands at a + s * dir as the camera sees it, a its place from
 // the pawn, and each edge of the band is a bound on s alone. The share of the lean is the
 // most that leaves some s (found by halving), and s the nearest such.
-glm::vec3 board_view::leaned_place(glm::vec3 target, glm::vec2 screen) const {
+glm::vec3 board_view::leaned_place(glm::vec3 target, glm::vec2 screen) {
     const auto [lo, hi] = free_band(screen);
     const glm::quat turn = camera->object().rotation(), back = glm::inverse(turn);
     const float tan_half = std::tan(glm::radians(camera->vertical_fov(screen.x / screen.y)) * 0.5f);
@@ -157,6 +157,9 @@ glm::vec3 board_view::leaned_place(glm::vec3 target, glm::vec2 screen) const {
         const glm::vec2 p = shown + (goal - shown) * share;
         return glm::vec3((p.x - mid.x) / f, (mid.y - p.y) / f, 1.0f);
     };
+    // The corners from the pawn, as the camera is turned; the list keeps its room between frames.
+    from_pawn_.resize(corners.size());
+    for (size_t k = 0; k < corners.size(); ++k) from_pawn_[k] = back * (corners[k] - target);
     // The nearest depth that keeps every corner in the band with the pawn shown along `dir`.
     const auto nearest = [&](glm::vec3 dir, float& s) {
         float s_lo = seen.z * (1 - zoom), s_hi = seen.z * (1 + pull_back);
@@ -168,8 +171,7 @@ glm::vec3 board_view::leaned_place(glm::vec3 target, glm::vec2 screen) const {
             else if (g0 < 0)
                 s_hi = -std::numeric_limits<float>::infinity();
         };
-        for (glm::vec3 c : corners) {
-            const glm::vec3 a = back * (c - target);
+        for (glm::vec3 a : from_pawn_) {
             bound(f * a.x - left * a.z, f * dir.x - left);
             bound(right * a.z - f * a.x, right - f * dir.x);
             bound(above * a.z - f * a.y, above - f * dir.y);
@@ -183,7 +185,7 @@ glm::vec3 board_view::leaned_place(glm::vec3 target, glm::vec2 screen) const {
     if (!nearest(direction(share), s)) {
         float can = 0, cannot = lean;
         if (!nearest(direction(0), s)) return home_;
-        for (int round = 0; round < 12; ++round) {
+        for (int round = 0; round < 10; ++round) {
             const float halfway = (can + cannot) * 0.5f;
             float at = 0;
             if (nearest(direction(halfway), at))

@@ -47,6 +47,8 @@ void board_view::follow_walker() {
     const Object* pawn = still ? nullptr : walker();
     if (!pawn && offset_ == glm::vec3(0.0f)) return;  // resting at the whole board
     const float dt = frame_time();
+    // The places that keep every corner in the band form a convex set: the camera eased between
+    // two of them (the whole board's and a leaned one) keeps the board in the band on the way.
     if (still) {
         offset_ = glm::vec3(0.0f);
     } else if (dt <= 0) {
@@ -64,7 +66,6 @@ void board_view::follow_walker() {
         const float t = ease_back > 0 ? std::min(back_time_ / ease_back, 1.0f) : 1.0f;
         offset_ = t < 1 ? back_from_ * (1 - t * t * (3 - 2 * t)) : glm::vec3(0.0f);
     }
-    // Each end keeps every corner in the band, and so does every place between them.
     if (offset_ == glm::vec3(0.0f)) back_time_ = 0;
     Object& eye = camera->object();
     eye.local_position = home_ + offset_;
@@ -136,8 +137,8 @@ const Object* board_view::walker() const {
 // The camera keeps its turn, so a place is named by where the pawn shows on the screen and how
 // deep it stands: the camera at target - turn * (dir * s) sees it at dir's screen point, s
 // units deep. Every corner then stands at a + s * dir as the camera sees it, a its place from
-// the pawn, and each edge of the band is a bound on s alone. The share of the lean is the
-// most that leaves some s (found by halving), and s the nearest such.
+// the pawn, and each edge of the band is a bound on s alone. The shares of the lean that leave
+// some s run from 0 up to a largest one, which halving finds; s is then the nearest such.
 glm::vec3 board_view::leaned_place(glm::vec3 target, glm::vec2 screen) {
     const auto [lo, hi] = free_band(screen);
     const glm::quat turn = camera->object().rotation(), back = glm::inverse(turn);

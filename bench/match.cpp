@@ -25,10 +25,12 @@ void new_player(HeadlessServices& hs) {
 }
 
 // Level 30 (40 tiles): an opponent walks without end, crossing lap after lap, so every frame
-// measured is a frame of a walk.
-void frame_during_an_opponents_walk(benchmark::State& state) {
+// measured is a frame of a walk, with the camera leaning towards it or, as the player may ask,
+// keeping still.
+void opponents_walk(benchmark::State& state, bool camera_still) {
     HeadlessServices hs;
     new_player(hs);
+    if (camera_still) hs.prefs.set_int("camera_still", 1);
     Runtime rt(hs.view(), game_scenes());
     if (!rt.load(30)) return state.SkipWithError("level 30 does not load");
     rt.frame_us(20000);
@@ -41,7 +43,12 @@ void frame_during_an_opponents_walk(benchmark::State& state) {
     for (auto _ : state) rt.frame_us(20000);  // one frame, one fixed step
     if (walker.object().position() == from) state.SkipWithError("the opponent did not walk");
 }
+void frame_during_an_opponents_walk(benchmark::State& state) { opponents_walk(state, false); }
 BENCHMARK(frame_during_an_opponents_walk);
+void frame_during_an_opponents_walk_camera_still(benchmark::State& state) {
+    opponents_walk(state, true);
+}
+BENCHMARK(frame_during_an_opponents_walk_camera_still);
 
 // A headless match on `level` from a new profile, seeded, with the bot on the human's buttons.
 struct Played {

@@ -1,11 +1,11 @@
 #pragma once
-#include <algorithm>
-#include <cmath>
 #include <glm/geometric.hpp>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/services/profile_keys.h"
+#include "platform/services/profile_value.h"
 #include "platform/ui/widgets.h"
 
 namespace sky {
@@ -14,6 +14,10 @@ namespace sky {
 // a wide desktop window: the camera keeps its angle and moves nearer, further or sideways until
 // the board's corners fill the screen's free band. A fixed camera cut the board's sides off on
 // a portrait screen and left it small on a landscape one.
+//
+// While a pawn walks the camera leans a little towards it, as far as every corner stays in the
+// band, and eases back to the whole board once it stands; the player may keep it still
+// (profile_key::camera_still), and then it frames the whole board only.
 class board_view final : public Behaviour<board_view> {
 public:
     Camera* camera = nullptr;
@@ -27,34 +31,65 @@ public:
     float top_wide = 130;
     float bottom_wide = 30;
     float side_wide = 560;
+    std::vector<Object*> pawns;  // the one walking among them is followed
+    float lean = 0.5f;           // share of the way its picture is brought to the band's middle
+    float zoom = 0.12f;          // the most the camera comes nearer it, a share of the distance
+    float pull_back = 0.05f;     // the most it backs away to make room for the lean
+    float ease = 0.45f;          // seconds of game time the lean takes to go two thirds of its way
+    float ease_back = 0.4f;      // seconds of game time to get back to the whole board
 
     // The screen's rectangle the board is fitted into, in pixels: its top-left and bottom-right.
-    std::pair<glm::vec2, glm::vec2> free_band(glm::vec2 screen) const {
-        const float s = ui_scale(screen);
-        const bool wide = is_wide(screen);
-        const float above = wide ? top_wide : top, below = wide ? bottom_wide : bottom,
-                    beside = wide ? side_wide : side;
-        return {{beside * s, above * s}, {screen.x - beside * s, screen.y - below * s}};
-    }
+    std::pair<glm::vec2, glm::vec2> free_band(glm::vec2 screen) const;
 
     void start() override { fit(); }
-    void update() override { fit(); }
+    void update() override {
+        fit();
+        follow_walker();
+    }
 
     // Fits again only when something the fit reads changed since the last fit: the screen's
     // size, the lens, the bands, the corners, or the camera's place (something else moved it).
-    void fit() {
-        if (!camera || corners.empty()) return;
-        const glm::vec2 screen = camera->screen_size();
-        if (screen.x < 1 || screen.y < 1) return;
-        if (fitted_ && *fitted_ == basis(screen) && fitted_corners_ == corners) return;
-        if (settle(screen)) {
-            fitted_ = basis(screen);
-            fitted_corners_ = corners;
-        } else {
-            fitted_.reset();  // the next frame goes on from here
-        }
-    }
+    void fit();
+    // Eases the lean towards the walking pawn, then back to the whole board in ease_back
+    // seconds, before the next roll shows. No work while the camera rests at the whole board
+    // and nobody walks.
+    void follow_walker();
 
+    // Where the camera stands for the whole board, and its lean from there (zero when resting).
+    glm::vec3 home() const { return home_; }
+    glm::vec3 offset() const { return offset_; }
+
+private:
+    // Everything but the corners that a fit reads.
+    struct Basis {
+        const Camera* camera;
+        glm::vec2 screen;
+        glm::vec3 lens;               // field of view, narrowest horizontal view, near plane
+        glm::vec3 bands, wide_bands;  // top, bottom, side; the same on a wide screen
+        glm::vec3 place;              // where the camera was left: home_ + offset_
+        glm::quat turn;
+        bool operator==(const Basis&) const = default;
+    };
+    Basis basis(glm::vec2 screen) const;
+
+    // False when the rounds ran out before the picture settled.
+    bool settle(glm::vec2 screen);
+    const Object* walker() const;
+    // The leaned place of the camera for a pawn at `target`: the most of the lean that keeps
+    // every corner in the band, as near the pawn as that allows; home_ when none does.
+    glm::vec3 leaned_place(glm::vec3 target, glm::vec2 screen);
+
+    std::optional<Basis> fitted_;  // what the camera was last fitted for
+    std::vector<glm::vec3> fitted_corners_;
+    std::vector<glm::vec3> from_pawn_;  // leaned_place's working list
+    // The lean, kept by a saved match so a resumed one goes on from the same place.
+    glm::vec3 home_{0.0f};       // the whole board's place of the camera
+    glm::vec3 offset_{0.0f};     // the lean from there, zero when resting
+    glm::vec3 back_from_{0.0f};  // the lean when the walk ended
+    float back_time_ = 0;        // seconds since then, or 0 while someone walks
+    profile_value<int32_t> still_{profile_key::camera_still};
+
+public:
     // clang-format off
     static constexpr auto fields = reflect(
         SKY_FIELD(board_view, camera),
@@ -64,78 +99,18 @@ public:
         SKY_FIELD(board_view, side),
         SKY_FIELD(board_view, top_wide),
         SKY_FIELD(board_view, bottom_wide),
-        SKY_FIELD(board_view, side_wide));
+        SKY_FIELD(board_view, side_wide),
+        SKY_FIELD(board_view, pawns),
+        SKY_FIELD(board_view, lean),
+        SKY_FIELD(board_view, zoom),
+        SKY_FIELD(board_view, pull_back),
+        SKY_FIELD(board_view, ease),
+        SKY_FIELD(board_view, ease_back),
+        SKY_FIELD(board_view, home_),
+        SKY_FIELD(board_view, offset_),
+        SKY_FIELD(board_view, back_from_),
+        SKY_FIELD(board_view, back_time_));
     // clang-format on
-
-private:
-    // Everything but the corners that a fit reads.
-    struct Basis {
-        const Camera* camera;
-        glm::vec2 screen;
-        glm::vec3 lens;               // field of view, narrowest horizontal view, near plane
-        glm::vec3 bands, wide_bands;  // top, bottom, side; the same on a wide screen
-        glm::vec3 place;
-        glm::quat turn;
-        bool operator==(const Basis&) const = default;
-    };
-    Basis basis(glm::vec2 screen) const {
-        const Object& eye = camera->object();
-        return {camera,
-                screen,
-                {camera->field_of_view, camera->min_horizontal_fov, camera->near_plane},
-                {top, bottom, side},
-                {top_wide, bottom_wide, side_wide},
-                eye.position(),
-                eye.rotation()};
-    }
-
-    // False when the rounds ran out before the picture settled.
-    bool settle(glm::vec2 screen) {
-        const auto [lo, hi] = free_band(screen);
-        if (hi.x - lo.x < 1 || hi.y - lo.y < 1) return true;  // no band to fit into
-        Object& eye = camera->object();
-        const glm::quat turn = eye.rotation();
-        const glm::vec3 forward = turn * glm::vec3(0, 0, 1), right = turn * glm::vec3(1, 0, 0),
-                        up = turn * glm::vec3(0, 1, 0);
-        glm::vec3 middle(0.0f);
-        for (glm::vec3 c : corners) middle += c;
-        middle /= float(corners.size());
-        const float tan_half =
-            std::tan(glm::radians(camera->vertical_fov(screen.x / screen.y)) * 0.5f);
-        // Zoom, then slide the picture's middle onto the band's middle, round after round until
-        // a round moves it by less than a hundredth of a pixel.
-        for (int round = 0; round < 64; ++round) {
-            glm::vec2 a(1e9f), b(-1e9f);
-            bool behind = false;
-            for (glm::vec3 c : corners) {
-                glm::vec3 p = camera->world_to_screen(c);
-                if (p.z <= camera->near_plane) behind = true;
-                a = glm::min(a, glm::vec2(p));
-                b = glm::max(b, glm::vec2(p));
-            }
-            float depth = glm::dot(middle - eye.position(), forward);
-            if (behind || depth <= 0) {
-                eye.local_position -= forward;
-                continue;
-            }
-            const glm::vec2 size = glm::max(b - a, glm::vec2(1.0f));
-            const float k = std::min((hi.x - lo.x) / size.x, (hi.y - lo.y) / size.y);
-            const float wanted = depth / k;
-            const glm::vec2 off = (a + b) * 0.5f - (lo + hi) * 0.5f;
-            const float per_pixel = 2 * wanted * tan_half / screen.y;  // world units at the board
-            const glm::vec3 move =
-                forward * (depth - wanted) + right * (off.x * per_pixel) - up * (off.y * per_pixel);
-            // A move under a hundredth of a pixel is not made: fitting a fitted camera again
-            // leaves it exactly where it is, so a resumed match frames the board as the
-            // uninterrupted one did.
-            if (glm::length(move) < 0.01f * per_pixel) return true;
-            eye.local_position += move;
-        }
-        return false;
-    }
-
-    std::optional<Basis> fitted_;  // what the camera was last fitted for
-    std::vector<glm::vec3> fitted_corners_;
 };
 
 }  // namespace sky

@@ -811,6 +811,7 @@ bool build_match_scene(Scene& s, const LevelData& level, std::string& why) {
     arrange_wide_match(s, canvas, level.lossons);
 
     wire_match(eye.st, level, board, prefabs, pawns);
+    eye.object.get<board_view>()->pawns = pawns.all;  // the camera leans towards a walking one
     eye.object.add<match_save>();  // last, so it sees each frame as stats left it
     return true;
 }

@@ -287,25 +287,26 @@ void build_settings(Scene& s, Object& ui, menu& m) {
     Object& p = panel(s, ui, "settings", panel_color);
     m.settings = &p;
     label(s, p, "title", {0, -820, 800, 110}, "SETTINGS", "НАСТРОЙКИ", 80);
-    label(s, p, "language", {0, -560, 600, 70}, "LANGUAGE", "ЯЗЫК", 48);
+    label(s, p, "language", {0, -650, 600, 70}, "LANGUAGE", "ЯЗЫК", 48);
     Object& eng =
-        button(s, p, "english", {-230, -440, 400, 130}, m, "but_eng2", "ENGLISH", "ENGLISH", plain);
+        button(s, p, "english", {-230, -530, 400, 130}, m, "but_eng2", "ENGLISH", "ENGLISH", plain);
     Object& rus =
-        button(s, p, "russian", {230, -440, 400, 130}, m, "but_rus2", "РУССКИЙ", "РУССКИЙ", plain);
+        button(s, p, "russian", {230, -530, 400, 130}, m, "but_rus2", "РУССКИЙ", "РУССКИЙ", plain);
     m.icon_language[0] = &image(s, eng, "chosen", {170, -40, 50, 50}, "icon_check");
     m.icon_language[1] = &image(s, rus, "chosen", {170, -40, 50, 50}, "icon_check");
-    label(s, p, "music", {0, -260, 600, 70}, "MUSIC", "МУЗЫКА", 48);
-    m.but_music[0] = &button(s, p, "music_off", {0, -140, 400, 130}, m, "but_music1", "MUSIC: OFF",
+    label(s, p, "music", {0, -380, 600, 70}, "MUSIC", "МУЗЫКА", 48);
+    m.but_music[0] = &button(s, p, "music_off", {0, -260, 400, 130}, m, "but_music1", "MUSIC: OFF",
                              "МУЗЫКА: ВЫКЛ", plain);
-    m.but_music[1] = &button(s, p, "music_on", {0, -140, 400, 130}, m, "but_music0", "MUSIC: ON",
+    m.but_music[1] = &button(s, p, "music_on", {0, -260, 400, 130}, m, "but_music0", "MUSIC: ON",
                              "МУЗЫКА: ВКЛ", plain);
-    label(s, p, "follow", {0, 60, 700, 70}, "FOLLOW US", "МЫ В СЕТИ", 48);
-    button(s, p, "vk", {-230, 180, 400, 130}, m, "but_vk", "VK", "ВКОНТАКТЕ", plain);
-    button(s, p, "instagram", {230, 180, 400, 130}, m, "but_inst", "INSTAGRAM", "INSTAGRAM", plain);
-    // Our own settings: how fast the opponents' turns run, and how loud the effects play.
-    label(s, p, "speed", {0, 360, 700, 70}, "GAME", "ИГРА", 48);
+    label(s, p, "follow", {0, -110, 700, 70}, "FOLLOW US", "МЫ В СЕТИ", 48);
+    button(s, p, "vk", {-230, 10, 400, 130}, m, "but_vk", "VK", "ВКОНТАКТЕ", plain);
+    button(s, p, "instagram", {230, 10, 400, 130}, m, "but_inst", "INSTAGRAM", "INSTAGRAM", plain);
+    // Our own settings: how fast the opponents' turns run, how loud the effects play and
+    // whether the match camera follows a walking pawn.
+    label(s, p, "speed", {0, 170, 700, 70}, "GAME", "ИГРА", 48);
     auto cycle = [&](const char* name, box at, std::string_view key, std::vector<int> values,
-                     const char* eng, const char* rus, const char* unit) {
+                     const char* eng, const char* rus, const char* unit) -> cycle_setting& {
         Object& o = ui_box(s, p, name, at, plain.color);
         auto& setting = o.add<cycle_setting>();
         setting.button_audio = m.button_audio;
@@ -316,11 +317,16 @@ void build_settings(Scene& s, Object& ui, menu& m) {
         setting.unit = unit;
         bind(o, setting, "next_value");
         setting.label = &value_text(s, o, "label", {0, 0, at.w - 10, at.h - 10}, 44);
+        return setting;
     };
-    cycle("game_speed", {0, 480, 640, 130}, profile_key::game_speed, {1, 2, 3}, "RIVALS' TURNS: ×",
+    cycle("game_speed", {0, 290, 640, 130}, profile_key::game_speed, {1, 2, 3}, "RIVALS' TURNS: ×",
           "ХОД СОПЕРНИКОВ: ×", "");
-    cycle("effects", {0, 630, 640, 130}, profile_key::effects_volume, {100, 75, 50, 25, 0},
+    cycle("effects", {0, 440, 640, 130}, profile_key::effects_volume, {100, 75, 50, 25, 0},
           "EFFECTS: ", "ЗВУКИ: ", "%");
+    auto& camera = cycle("camera", {0, 590, 640, 130}, profile_key::camera_still, {0, 1},
+                         "CAMERA: ", "КАМЕРА: ", "");
+    camera.names_eng = {"FOLLOWS", "STILL"};
+    camera.names_rus = {"СЛЕДИТ", "НА МЕСТЕ"};
     back(button(s, p, "close", {0, 860, 400, 130}, m, "close_open_settings", "BACK", "НАЗАД",
                 plain));
 }

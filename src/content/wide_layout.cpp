@@ -126,7 +126,8 @@ void store(Arranger& a) {
     }
 }
 
-// The language and the music on the left, the social pages on the right.
+// The language and the music on the left, the social pages and the game's own settings on the
+// right.
 void settings(Arranger& a) {
     panel_frame(a, "/settings");
     a.put("/settings/language", {-480, -330, 600, 70});
@@ -141,6 +142,7 @@ void settings(Arranger& a) {
     a.put("/settings/speed", {480, 0, 600, 70});
     a.put("/settings/game_speed", {480, 130, 640, 130});
     a.put("/settings/effects", {480, 280, 640, 130});
+    a.put("/settings/camera", {480, 430, 640, 130});
 }
 
 // Three rows of ten.

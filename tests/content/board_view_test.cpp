@@ -1,14 +1,20 @@
 // The match camera's fit to the screen: settled in the frame where the screen, the board or the
-// camera's place changed, and left alone while none did.
+// camera's place changed, and left alone while none did; its lean towards a walking pawn, which
+// keeps the whole board in the band, and the player's switch that keeps it still.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "content/board_view.h"
 #include "content/scenes.h"
+#include "match/board.h"
+#include "match/main.h"
+#include "match/stats.h"
 #include "platform/core/runtime.h"
 #include "platform/headless/doubles.h"
+#include "tools/bot.h"
 
 namespace sky {
 namespace {
@@ -17,13 +23,45 @@ struct Match {
     HeadlessServices services;
     Runtime rt{services.view(), game_scenes()};
 
-    Match(const char* scene, glm::vec2 screen) {
+    Match(const char* scene, glm::vec2 screen, bool camera_still = false) {
+        services.prefs.set_int("health", 65);  // a new player's, so the human plays too
+        services.prefs.set_int("damage", 17);
+        services.prefs.set_int("defense", 5);
+        if (camera_still) services.prefs.set_int("camera_still", 1);
         rt.screen_size = screen;
         EXPECT_TRUE(rt.load(scene));
         rt.frame(0.02);
     }
     board_view& view() { return *rt.scene()->find_with_tag("MainCamera")->get<board_view>(); }
     Object& eye() { return view().object(); }
+    stats& match() { return *rt.scene()->find_with_tag("MainCamera")->get<stats>(); }
+
+    // The pawn walking now, if any.
+    const Object* walker() {
+        for (const Object* p : view().pawns)
+            if (pawn_animator(*p)->get_bool("run")) return p;
+        return nullptr;
+    }
+    // Where a world point shows with the camera at `place`.
+    glm::vec2 shown_from(glm::vec3 place, glm::vec3 world) {
+        const glm::vec3 was = eye().local_position;
+        eye().local_position = place;
+        const glm::vec2 p(view().camera->world_to_screen(world));
+        eye().local_position = was;
+        return p;
+    }
+    glm::vec2 band_middle() {
+        const auto [lo, hi] = view().free_band(rt.screen_size);
+        return (lo + hi) * 0.5f;
+    }
+    // Frames of a match the bot plays, `each` seeing every one, until `seconds` of game time.
+    void play(double seconds, const std::function<void()>& each) {
+        MatchBot bot(rt, MatchBot::Style::greedy);
+        for (double t = 0; t < seconds && !bot.outcome().over(); t += 0.02) {
+            bot.frame(0.02);
+            each();
+        }
+    }
 };
 
 // Where the corners show against the free band: how far the picture's middle lies from the
@@ -58,6 +96,10 @@ void expect_fitted(board_view& v) {
 }
 
 const glm::vec2 portrait{540, 960}, landscape{1280, 720}, tall{1080, 2340};
+
+std::string size_name(glm::vec2 s) {
+    return std::to_string(int(s.x)) + "x" + std::to_string(int(s.y));
+}
 
 TEST(BoardView, TheFirstFrameFramesTheBoardOnEveryScreen) {
     for (const char* scene : {"lessons", "level_01", "level_30"})
@@ -111,6 +153,108 @@ TEST(BoardView, AnUnchangedScreenKeepsTheCameraStill) {
     for (int i = 0; i < 50; ++i) m.rt.frame(0.02);
     EXPECT_EQ(m.eye().position(), fitted);
     expect_fitted(m.view());
+}
+
+// While a pawn walks the camera leans so that the pawn shows nearer the band's middle than the
+// whole board's view shows it; before each walk begins it stands exactly at the whole board's
+// place again, and the board never leaves the band on the way.
+TEST(BoardView, TheCameraLeansTowardsTheWalkerAndIsBackBeforeEachWalk) {
+    for (const char* scene : {"level_01", "level_30"})
+        for (glm::vec2 screen : {portrait, landscape}) {
+            SCOPED_TRACE(std::string(scene) + " on " + size_name(screen));
+            Match m(scene, screen);
+            const glm::vec3 home = m.eye().position();
+            glm::vec3 last = home;  // where the frame before left the camera
+            bool walked = false;
+            int walks = 0;
+            float nearer = 0;  // the most the lean brought a walker towards the middle, pixels
+            std::string outside;
+            m.play(40, [&] {
+                const Object* pawn = m.walker();
+                const glm::vec3 now = m.eye().position();
+                if (pawn && !walked) {
+                    ++walks;
+                    EXPECT_EQ(last, home) << "walk " << walks << " began with the camera away";
+                }
+                if (pawn) {
+                    const glm::vec3 middle = pawn->position() + glm::vec3(0, 0.6f, 0);
+                    const glm::vec2 goal = m.band_middle();
+                    nearer = std::max(nearer, glm::length(m.shown_from(home, middle) - goal) -
+                                                  glm::length(m.shown_from(now, middle) - goal));
+                }
+                if (outside.empty()) outside = framing(m.view()).out;
+                walked = pawn != nullptr;
+                last = now;
+            });
+            EXPECT_GE(walks, 6);
+            EXPECT_GT(nearer, 0.03f * screen.y);
+            EXPECT_EQ(outside, "");
+        }
+}
+
+// With the switch on, the camera stays exactly at the whole board's place through every walk.
+TEST(BoardView, TheStillCameraNeverMoves) {
+    for (glm::vec2 screen : {portrait, landscape}) {
+        SCOPED_TRACE(size_name(screen));
+        Match m("level_01", screen, true);
+        const glm::vec3 home = m.eye().position();
+        int walking_frames = 0, moved_frames = 0;
+        m.play(30, [&] {
+            walking_frames += m.walker() != nullptr;
+            moved_frames += m.eye().position() != home;
+        });
+        EXPECT_GT(walking_frames, 100);
+        EXPECT_EQ(moved_frames, 0);
+        Match moving("level_01", screen);
+        EXPECT_EQ(moving.eye().position(), home) << "still is not the whole board's view";
+    }
+}
+
+// A walker placed on every tile in turn, the lean taken all the way at once: every corner of the
+// board, and every tile with a pawn's height above it, stays in the free band. Far-reaching
+// settings make the band's edges, not the settings, bound the lean.
+TEST(BoardView, NoTileLeavesTheBandAtTheLeansExtreme) {
+    struct Reach {
+        const char* name;
+        float lean, zoom, pull_back;
+    };
+    const Reach reaches[] = {{"as shipped", -1, -1, -1}, {"all the way", 1, 0.6f, 0.6f}};
+    const glm::vec2 screens[] = {{1080, 1920}, {1920, 1080}, {851, 393}, {1080, 2340}};
+    for (const char* scene : {"lessons", "level_01", "level_17", "level_30"})
+        for (glm::vec2 screen : screens)
+            for (const Reach& r : reaches) {
+                SCOPED_TRACE(std::string(scene) + " on " + size_name(screen) + ", " + r.name);
+                Match m(scene, screen);
+                board_view& v = m.view();
+                if (r.lean >= 0) v.lean = r.lean, v.zoom = r.zoom, v.pull_back = r.pull_back;
+                v.ease = 0;
+                const glm::vec3 home = m.eye().position();
+                const auto [lo, hi] = v.free_band(screen);
+                Object& pawn = *v.pawns[1];
+                pawn_animator(pawn)->set_bool("run", true);
+                float farthest = 0;  // how far the lean took the camera, world units
+                std::string outside;
+                const std::vector<Object*>& tiles = m.match().pers->get<main>()->obj;
+                for (size_t t = 0; t + 1 < tiles.size(); ++t) {
+                    pawn.set_position(tiles[t]->position());
+                    v.follow_walker();
+                    farthest = std::max(farthest, glm::length(m.eye().position() - home));
+                    for (size_t k = 0; k + 1 < tiles.size(); ++k)
+                        for (float height : {0.0f, 1.3f}) {
+                            const glm::vec2 p(v.camera->world_to_screen(tiles[k]->position() +
+                                                                        glm::vec3(0, height, 0)));
+                            if (glm::any(glm::lessThan(p, lo - 0.5f)) ||
+                                glm::any(glm::greaterThan(p, hi + 0.5f)))
+                                outside += "tile " + std::to_string(k) + " ";
+                        }
+                    outside += framing(v).out;
+                    if (!outside.empty()) {
+                        ADD_FAILURE() << "walker on tile " << t << ": " << outside << "outside";
+                        break;
+                    }
+                }
+                EXPECT_GT(farthest, 0.05f) << "the lean never moved the camera";
+            }
 }
 
 }  // namespace

@@ -210,8 +210,9 @@ TEST_F(MenuTest, SkinAndWeaponModelsAreDistinct) {
     EXPECT_EQ(weapons.size(), 16u);
 }
 
-// The game speed and the effects' volume are settings of our own: each press steps to the next
-// value, stored at once under its own key, which the menu's save routine never writes.
+// The game speed, the effects' volume and the still camera are settings of our own: each press
+// steps to the next value, stored at once under its own key, which the menu's save routine
+// never writes. A switch names its values in the player's language.
 TEST_F(MenuTest, OurOwnSettingsCycleAndStayOutOfTheSaveRoutine) {
     struct Case {
         const char* path;
@@ -219,10 +220,12 @@ TEST_F(MenuTest, OurOwnSettingsCycleAndStayOutOfTheSaveRoutine) {
         std::string label_before;
         std::string unit;
         std::vector<int> presses;  // the value after each press; the first is the default
+        std::vector<std::string> names = {};  // the shown name by value, for a switch
     };
     const Case cases[] = {
         {"/ui/settings/game_speed", "game_speed", "RIVALS' TURNS: ×", "", {1, 2, 3, 1, 2}},
         {"/ui/settings/effects", "effects_volume", "EFFECTS: ", "%", {100, 75, 50, 25, 0, 100}},
+        {"/ui/settings/camera", "camera_still", "CAMERA: ", "", {0, 1, 0, 1}, {"FOLLOWS", "STILL"}},
     };
     menu& m = open();
     ASSERT_TRUE(press(at("/ui/main_menu/settings")));
@@ -231,18 +234,31 @@ TEST_F(MenuTest, OurOwnSettingsCycleAndStayOutOfTheSaveRoutine) {
         SCOPED_TRACE(c.key);
         Object& setting = at(c.path);
         auto label = [&] { return setting.child(0)->get<Text>()->text; };
-        EXPECT_EQ(label(), c.label_before + std::to_string(c.presses[0]) + c.unit);
+        auto shown = [&](int value) {
+            return c.label_before +
+                   (c.names.empty() ? std::to_string(value) + c.unit : c.names[size_t(value)]);
+        };
+        EXPECT_EQ(label(), shown(c.presses[0]));
         for (size_t i = 1; i < c.presses.size(); ++i) {
             ASSERT_TRUE(press(setting));
             rt.frame(1.0 / 60);
             EXPECT_EQ(store.get_int(c.key), c.presses[i]);
-            EXPECT_EQ(label(), c.label_before + std::to_string(c.presses[i]) + c.unit);
+            EXPECT_EQ(label(), shown(c.presses[i]));
         }
         store.written.clear();
         m.save_system();
         EXPECT_EQ(std::count(store.written.begin(), store.written.end(), c.key), 0);
         EXPECT_EQ(store.get_int(c.key), c.presses.back());
     }
+    // In Russian the switch names its state in Russian; a stored value it does not know reads
+    // as the default, the camera that follows.
+    store.set_string("lunguage", "rus");
+    store.set_int("camera_still", 7);
+    rt.frame(1.0 / 60);
+    EXPECT_EQ(at("/ui/settings/camera").child(0)->get<Text>()->text, "КАМЕРА: СЛЕДИТ");
+    store.set_int("camera_still", 1);
+    rt.frame(1.0 / 60);
+    EXPECT_EQ(at("/ui/settings/camera").child(0)->get<Text>()->text, "КАМЕРА: НА МЕСТЕ");
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ inline constexpr std::string_view notification = "notification";   // 1: reminde
 inline constexpr std::string_view game_speed = "game_speed";  // opponents' turns x1, x2 or x3
 // The effects' volume in percent (0, 25, 50, 75 or 100); absent means 100. Music has its switch.
 inline constexpr std::string_view effects_volume = "effects_volume";
+// 1: the match camera keeps to the whole board; absent or 0, it leans towards a walking pawn.
+inline constexpr std::string_view camera_still = "camera_still";
 
 // The families: the prefix, then the number.
 inline std::string numbered(std::string_view family, int64_t n) {

@@ -1,0 +1,202 @@
+// The match camera: the whole board fitted into the screen's free band, leaning towards a walker.
+#include "content/board_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "match/board.h"
+
+namespace sky {
+
+std::pair<glm::vec2, glm::vec2> board_view::free_band(glm::vec2 screen) const {
+    const float s = ui_scale(screen);
+    const bool wide = is_wide(screen);
+    const float above = wide ? top_wide : top, below = wide ? bottom_wide : bottom,
+                beside = wide ? side_wide : side;
+    return {{beside * s, above * s}, {screen.x - beside * s, screen.y - below * s}};
+}
+
+void board_view::fit() {
+    if (!camera || corners.empty()) return;
+    const glm::vec2 screen = camera->screen_size();
+    if (screen.x < 1 || screen.y < 1) return;
+    if (fitted_ && *fitted_ == basis(screen) && fitted_corners_ == corners) return;
+    // Our own lean (a restored match's too) is taken back before fitting again; a place
+    // something else gave the camera is where the fit goes on from.
+    Object& eye = camera->object();
+    const glm::vec3 was = home_;
+    if (eye.position() == home_ + offset_) eye.local_position = home_;
+    if (!settle(screen)) {
+        fitted_.reset();  // the next frame goes on from here
+        offset_ = glm::vec3(0.0f);
+        return;
+    }
+    home_ = eye.local_position;
+    // The same place for the whole board (a restored match): the lean goes on from where it was.
+    if (home_ != was) offset_ = glm::vec3(0.0f);
+    eye.local_position = home_ + offset_;
+    fitted_ = basis(screen);
+    fitted_corners_ = corners;
+}
+
+void board_view::follow_walker() {
+    if (!fitted_) return;
+    const bool still = still_(*services().prefs) == 1;
+    const Object* pawn = still ? nullptr : walker();
+    if (!pawn && offset_ == glm::vec3(0.0f)) return;  // resting at the whole board
+    const float dt = frame_time();
+    // The places that keep every corner in the band form a convex set: the camera eased between
+    // two of them (the whole board's and a leaned one) keeps the board in the band on the way.
+    if (still) {
+        offset_ = glm::vec3(0.0f);
+    } else if (dt <= 0) {
+        return;  // paused
+    } else if (pawn) {
+        // The pawn's middle rather than its feet, so its head stays in the picture's middle.
+        const glm::vec3 goal =
+            leaned_place(pawn->position() + glm::vec3(0, 0.6f, 0), camera->screen_size()) - home_;
+        offset_ += (goal - offset_) * (ease > 0 ? 1 - std::exp(-dt / ease) : 1.0f);
+        back_time_ = 0;
+    } else {
+        // Back in a set time, starting and stopping gently, so each roll shows the whole board.
+        if (back_time_ == 0) back_from_ = offset_;
+        back_time_ += dt;
+        const float t = ease_back > 0 ? std::min(back_time_ / ease_back, 1.0f) : 1.0f;
+        offset_ = t < 1 ? back_from_ * (1 - t * t * (3 - 2 * t)) : glm::vec3(0.0f);
+    }
+    if (offset_ == glm::vec3(0.0f)) back_time_ = 0;
+    Object& eye = camera->object();
+    eye.local_position = home_ + offset_;
+    fitted_->place = eye.position();
+}
+
+board_view::Basis board_view::basis(glm::vec2 screen) const {
+    const Object& eye = camera->object();
+    return {camera,
+            screen,
+            {camera->field_of_view, camera->min_horizontal_fov, camera->near_plane},
+            {top, bottom, side},
+            {top_wide, bottom_wide, side_wide},
+            eye.position(),
+            eye.rotation()};
+}
+
+bool board_view::settle(glm::vec2 screen) {
+    const auto [lo, hi] = free_band(screen);
+    if (hi.x - lo.x < 1 || hi.y - lo.y < 1) return true;  // no band to fit into
+    Object& eye = camera->object();
+    const glm::quat turn = eye.rotation();
+    const glm::vec3 forward = turn * glm::vec3(0, 0, 1), right = turn * glm::vec3(1, 0, 0),
+                    up = turn * glm::vec3(0, 1, 0);
+    glm::vec3 middle(0.0f);
+    for (glm::vec3 c : corners) middle += c;
+    middle /= float(corners.size());
+    const float tan_half = std::tan(glm::radians(camera->vertical_fov(screen.x / screen.y)) * 0.5f);
+    // Zoom, then slide the picture's middle onto the band's middle, round after round until
+    // a round moves it by less than a hundredth of a pixel.
+    for (int round = 0; round < 64; ++round) {
+        glm::vec2 a(1e9f), b(-1e9f);
+        bool behind = false;
+        for (glm::vec3 c : corners) {
+            glm::vec3 p = camera->world_to_screen(c);
+            if (p.z <= camera->near_plane) behind = true;
+            a = glm::min(a, glm::vec2(p));
+            b = glm::max(b, glm::vec2(p));
+        }
+        float depth = glm::dot(middle - eye.position(), forward);
+        if (behind || depth <= 0) {
+            eye.local_position -= forward;
+            continue;
+        }
+        const glm::vec2 size = glm::max(b - a, glm::vec2(1.0f));
+        const float k = std::min((hi.x - lo.x) / size.x, (hi.y - lo.y) / size.y);
+        const float wanted = depth / k;
+        const glm::vec2 off = (a + b) * 0.5f - (lo + hi) * 0.5f;
+        const float per_pixel = 2 * wanted * tan_half / screen.y;  // world units at the board
+        const glm::vec3 move =
+            forward * (depth - wanted) + right * (off.x * per_pixel) - up * (off.y * per_pixel);
+        // A move under a hundredth of a pixel is not made: fitting a fitted camera again
+        // leaves it exactly where it is, so a resumed match frames the board as the
+        // uninterrupted one did.
+        if (glm::length(move) < 0.01f * per_pixel) return true;
+        eye.local_position += move;
+    }
+    return false;
+}
+
+// The pawn whose walk is running: its model plays the run.
+const Object* board_view::walker() const {
+    static const std::string run = "run";
+    for (const Object* pawn : pawns)
+        if (pawn && pawn->active_in_hierarchy() && pawn_animator(*pawn)->get_bool(run)) return pawn;
+    return nullptr;
+}
+
+// The camera keeps its turn, so a place is named by where the pawn shows on the screen and how
+// deep it stands: the camera at target - turn * (dir * s) sees it at dir's screen point, s
+// units deep. Every corner then stands at a + s * dir as the camera sees it, a its place from
+// the pawn, and each edge of the band is a bound on s alone. The shares of the lean that leave
+// some s run from 0 up to a largest one, which halving finds; s is then the nearest such.
+glm::vec3 board_view::leaned_place(glm::vec3 target, glm::vec2 screen) {
+    const auto [lo, hi] = free_band(screen);
+    const glm::quat turn = camera->object().rotation(), back = glm::inverse(turn);
+    const float tan_half = std::tan(glm::radians(camera->vertical_fov(screen.x / screen.y)) * 0.5f);
+    const float f = screen.y * 0.5f / tan_half;  // pixels per unit of x or y over depth
+    const glm::vec2 mid = screen * 0.5f;
+    const glm::vec3 seen = back * (target - home_);  // the pawn from the whole board's place
+    if (seen.z <= camera->near_plane) return home_;
+    const glm::vec2 shown = mid + glm::vec2(seen.x, -seen.y) * (f / seen.z);
+    const glm::vec2 goal = (lo + hi) * 0.5f;
+    // A quarter of a pixel past the band: the fit leaves a corner within a hundredth of its
+    // edge, so the whole board's own place always passes.
+    const float slack = 0.25f;
+    const float left = lo.x - slack - mid.x, right = hi.x + slack - mid.x;
+    const float above = mid.y - lo.y + slack, below = mid.y - hi.y - slack;
+    const auto direction = [&](float share) {
+        const glm::vec2 p = shown + (goal - shown) * share;
+        return glm::vec3((p.x - mid.x) / f, (mid.y - p.y) / f, 1.0f);
+    };
+    // The corners from the pawn, as the camera is turned; the list keeps its room between frames.
+    from_pawn_.resize(corners.size());
+    for (size_t k = 0; k < corners.size(); ++k) from_pawn_[k] = back * (corners[k] - target);
+    // The nearest depth that keeps every corner in the band with the pawn shown along `dir`.
+    const auto nearest = [&](glm::vec3 dir, float& s) {
+        float s_lo = seen.z * (1 - zoom), s_hi = seen.z * (1 + pull_back);
+        const auto bound = [&](float g0, float g1) {  // g0 + s * g1 >= 0
+            if (g1 > 0)
+                s_lo = std::max(s_lo, -g0 / g1);
+            else if (g1 < 0)
+                s_hi = std::min(s_hi, -g0 / g1);
+            else if (g0 < 0)
+                s_hi = -std::numeric_limits<float>::infinity();
+        };
+        for (glm::vec3 a : from_pawn_) {
+            bound(f * a.x - left * a.z, f * dir.x - left);
+            bound(right * a.z - f * a.x, right - f * dir.x);
+            bound(above * a.z - f * a.y, above - f * dir.y);
+            bound(f * a.y - below * a.z, f * dir.y - below);
+            bound(a.z - camera->near_plane, 1.0f);
+        }
+        s = s_lo;
+        return s_lo <= s_hi;
+    };
+    float share = lean, s = 0;
+    if (!nearest(direction(share), s)) {
+        float can = 0, cannot = lean;
+        if (!nearest(direction(0), s)) return home_;
+        for (int round = 0; round < 10; ++round) {
+            const float halfway = (can + cannot) * 0.5f;
+            float at = 0;
+            if (nearest(direction(halfway), at))
+                can = halfway, s = at;
+            else
+                cannot = halfway;
+        }
+        share = can;
+    }
+    return target - turn * (direction(share) * s);
+}
+
+}  // namespace sky

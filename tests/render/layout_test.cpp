@@ -188,10 +188,16 @@ TEST(Meshes, EveryNamedMeshIsClosedWoundOutwardsAndFitsItsBox) {
         std::string_view name;
         float height, width, lo_plus_hi;
     };
-    const Fit fits[] = {
-        {"plane", 0, 1, 0},        {"ground_meadow", 0, 1, 0}, {"ground_desert", 0, 1, 0},
-        {"ground_ocean", 0, 1, 0}, {"ground_snow", 0, 1, 0},   {"ground_night", 0, 1, 0},
-        {"ground_lava", 0, 1, 0},  {"capsule", 1, 0.5f, 0},    {"slab", 0.22f, 0.92f, -0.22f}};
+    const Fit fits[] = {{"plane", 0, 1, 0},
+                        {"ground_meadow", 0, 1, 0},
+                        {"ground_desert", 0, 1, 0},
+                        {"ground_ocean", 0, 1, 0},
+                        {"ground_snow", 0, 1, 0},
+                        {"ground_night", 0, 1, 0},
+                        {"ground_lava", 0, 1, 0},
+                        {"capsule", 1, 0.5f, 0},
+                        {"slab", 0.22f, 0.92f, -0.22f},
+                        {"cap", 0.62941f, 1, 0.37059f}};
     for (std::string_view name : mesh_names()) {
         Fit fit{name, 1, 1, 0};
         for (const Fit& f : fits)

@@ -208,13 +208,121 @@ MeshData slab() {
     return b.m;
 }
 
+// The normals of a profile of (radius, height) points running up a surface of revolution: each
+// at right angles to the chord through its neighbours, pointing out.
+std::vector<glm::vec2> profile_normals(const std::vector<glm::vec2>& profile) {
+    std::vector<glm::vec2> normals;
+    for (size_t i = 0; i < profile.size(); ++i) {
+        const glm::vec2 d = profile[std::min(i + 1, profile.size() - 1)] - profile[i ? i - 1 : 0];
+        normals.push_back(glm::normalize(glm::vec2(d.y, -d.x)));
+    }
+    return normals;
+}
+
+// The same mesh with its +Y turned to +Z: for shapes that face forward.
+MeshData facing_forward(MeshData m) {
+    for (MeshVertex& v : m.vertices) {
+        for (float* a : {v.position, v.normal}) {
+            const float y = a[1];
+            a[1] = -a[2];
+            a[2] = y;
+        }
+    }
+    return m;
+}
+
+// A character's body: a rounded pear, fuller at the hips than at the shoulders.
+MeshData torso() {
+    const std::vector<glm::vec2> profile = {
+        {0.0f, -0.5f},  {0.28f, -0.48f}, {0.42f, -0.40f}, {0.49f, -0.24f}, {0.5f, -0.05f},
+        {0.47f, 0.14f}, {0.42f, 0.28f},  {0.35f, 0.39f},  {0.22f, 0.47f},  {0.0f, 0.5f}};
+    Builder b;
+    b.lathe(profile, profile_normals(profile));
+    return b.m;
+}
+
+// An eye looking along +Z: a white ball whose front is a dark pupil with a hard edge (the ring
+// at its rim is doubled, one copy of each shade).
+MeshData eye() {
+    constexpr int rings = 12;
+    constexpr float pupil = 0.62f;  // radians from the front, from where the pupil starts
+    std::vector<glm::vec2> profile, normals;
+    std::vector<float> shades;
+    auto ring = [&](float a, float shade) {
+        normals.push_back({std::cos(a), std::sin(a)});
+        profile.push_back({0.5f * std::cos(a), 0.5f * std::sin(a)});
+        shades.push_back(shade);
+    };
+    const float rim = pi / 2 - pupil;
+    bool rimmed = false;
+    for (int i = 0; i <= rings; ++i) {
+        const float a = -pi / 2 + pi * float(i) / rings;
+        if (a > rim && !rimmed) {
+            ring(rim, 1);
+            ring(rim, 0.08f);
+            rimmed = true;
+        }
+        ring(a, a > rim ? 0.08f : 1);
+    }
+    Builder b;
+    b.lathe(profile, normals);
+    for (size_t k = 0; k < b.m.vertices.size(); ++k)
+        b.m.vertices[k].shade = shades[k / (segments + 1)];
+    return facing_forward(b.m);
+}
+
+// A dome over the top of a sphere 1 across, down to 15 degrees under its middle, open below:
+// hair, or a helmet, on a head.
+MeshData cap() {
+    std::vector<glm::vec2> profile, normals;
+    for (int i = 0; i <= 7; ++i) {  // every 15 degrees
+        const float a = -pi / 12 + pi / 12 * float(i);
+        normals.push_back({std::cos(a), std::sin(a)});
+        profile.push_back({0.5f * std::cos(a), 0.5f * std::sin(a)});
+    }
+    Builder b;
+    b.lathe(profile, normals);
+    return b.m;
+}
+
+// A crown: a band 1 across whose top rises to five points, walls inside and out.
+MeshData crown() {
+    constexpr int points = 5, steps = 4, columns = points * steps;
+    constexpr float outer = 0.5f, inner = 0.44f;
+    Builder b;
+    auto top = [](int i) {
+        const float t = float(i % steps) / steps;  // 0 at a point, 0.5 in the valley
+        return 0.5f - std::min(t, 1 - t) * 1.2f;
+    };
+    for (float r : {outer, inner}) {
+        const float facing = r == outer ? 1.0f : -1.0f;
+        const uint16_t first = uint16_t(b.m.vertices.size());
+        for (int i = 0; i <= columns; ++i) {
+            const float a = 2 * pi * float(i) / columns, c = std::cos(a), s = std::sin(a);
+            const glm::vec3 n(c * facing, 0, s * facing);
+            const glm::vec2 u(float(i) / columns, 0);
+            b.vertex({r * c, -0.5f, r * s}, n, u);
+            b.vertex({r * c, top(i), r * s}, n, {u.x, 1});
+        }
+        for (int i = 0; i < columns; ++i) {
+            const auto at = [&](int col, int up) { return uint16_t(first + col * 2 + up); };
+            if (facing > 0)
+                b.quad(at(i, 0), at(i, 1), at(i + 1, 1), at(i + 1, 0));
+            else
+                b.quad(at(i, 0), at(i + 1, 0), at(i + 1, 1), at(i, 1));
+        }
+    }
+    return b.m;
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& mesh_names() {
     static const std::vector<std::string_view> names = {
         "box",         "cylinder",     "sphere",        "puff",          "capsule",
         "cone",        "plane",        "ground_meadow", "ground_desert", "ground_ocean",
-        "ground_snow", "ground_night", "ground_lava",   "die",           "slab"};
+        "ground_snow", "ground_night", "ground_lava",   "die",           "slab",
+        "torso",       "eye",          "cap",           "crown"};
     return names;
 }
 
@@ -229,6 +337,10 @@ std::optional<MeshData> make_mesh(std::string_view name) {
     if (name.starts_with("ground_")) return ground(name.substr(7));
     if (name == "die") return die();
     if (name == "slab") return slab();
+    if (name == "torso") return torso();
+    if (name == "eye") return eye();
+    if (name == "cap") return cap();
+    if (name == "crown") return crown();
     return std::nullopt;
 }
 

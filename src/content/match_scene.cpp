@@ -36,7 +36,7 @@ namespace {
 
 constexpr int slot_count = 4;
 constexpr int weapon_children = 18;  // weapon w is child 17 - w
-constexpr float pawn_size = 0.5f;    // world units per skin unit
+constexpr float pawn_size = 0.42f;   // world units per skin unit: four stand on a tile
 
 // Each opponent wears the skin of its player's colour under a headgear of its own, and a weapon.
 constexpr int opponent_skin[4] = {0, 13, 26, 45};
@@ -169,8 +169,8 @@ Object& make_tile(Scene& s, Object& board, std::string name, glm::vec3 at, bool 
 
 // A pawn: body with the animated model, a shadow, the turn marker, the floating-number anchor
 // and the elimination effect. The model's foot is the pawn's origin: it is the point the
-// renderer's poses turn about. What the model holds stands on that foot at half a skin's size,
-// so the poses move and tint the whole character.
+// renderer's poses turn about. What the model holds stands on that foot, a skin unit being
+// pawn_size, so the poses move and tint the whole character.
 Object& make_pawn(Scene& s, std::string name, Object* parent, glm::vec3 at) {
     Object& pawn = s.create(std::move(name), parent);
     pawn.local_position = at;
@@ -181,7 +181,7 @@ Object& make_pawn(Scene& s, std::string name, Object* parent, glm::vec3 at) {
     figure.add<Animator>();
     Object& shadow = model(s, "shadow", &pawn, "blob", {0.05f, 0.06f, 0.1f}, {0, 0.01f, 0});
     shadow.local_scale = glm::vec3(0.55f);
-    Object& marker = model(s, "turn_marker", &pawn, "cone", glm::vec3(1.0f), {0, 1.4f, 0});
+    Object& marker = model(s, "turn_marker", &pawn, "cone", glm::vec3(1.0f), {0, 1.25f, 0});
     marker.local_scale = glm::vec3(0.2f);
     marker.local_rotation = euler({180, 0, 0});
     marker.set_active(false);

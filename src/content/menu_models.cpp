@@ -132,7 +132,7 @@ constexpr std::array<headgear, 5> headgears{{
        {"band", "cylinder", paint::trim, {0, 1.65f, -0.04f}, {0.86f, 0.08f, 0.86f}, {-28, 0, 0}},
        {"tuft", "cone", paint::hair, {0, 1.95f, -0.12f}, {0.22f, 0.3f, 0.22f}, {-30, 0, 0}}}}},
     // a pointed hat, leaning back
-    {{{{"hat", "cone", paint::body, {0, 2.08f, -0.06f}, {0.7f, 0.62f, 0.7f}, {-12, 0, 0}},
+    {{{{"hat", "cone", paint::body, {0, 2.05f, -0.06f}, {0.7f, 0.58f, 0.7f}, {-12, 0, 0}},
        {"hat_brim", "cylinder", paint::trim, {0, 1.76f, 0}, {0.96f, 0.04f, 0.96f}, {}}}}},
     // a helmet with a visor and a crest
     {{{{"helmet", "cap", paint::trim, {0, 1.47f, -0.02f}, glm::vec3(0.96f), {-35, 0, 0}},

@@ -261,6 +261,23 @@ TEST(Textures, AnyNameGivesATextureAndOwnerColoursDifferInPattern) {
 // Every picture the game's own scenes name is painted as an icon (a name without one would
 // show as a flat square): a shape on a clear ground, except the clouds, which must hide the
 // scene behind them. Surface textures keep their patterns.
+// A name no mesh has draws nothing: a skin would lose the part quietly.
+TEST(Meshes, EveryMeshTheGameScenesNameIsMade) {
+    HeadlessServices services;
+    Runtime rt(services.view(), game_scenes());
+    std::set<std::string> names;
+    for (const char* scene : {"menu", "level_01", "lessons"}) {
+        ASSERT_TRUE(rt.load(scene)) << scene;
+        rt.scene()->for_each_object([&](Object& o) {
+            if (const MeshRenderer* r = o.get<MeshRenderer>()) names.insert(r->mesh);
+        });
+    }
+    for (const char* character : {"torso", "eye", "cap", "crown", "capsule", "sphere"})
+        EXPECT_TRUE(names.count(character)) << character;
+    names.erase("blob");  // the shadows: quads of the renderer's own
+    for (const std::string& name : names) EXPECT_TRUE(make_mesh(name)) << name;
+}
+
 TEST(Icons, EveryImageOfTheGameScenesHasItsOwnPicture) {
     HeadlessServices services;
     Runtime rt(services.view(), game_scenes());

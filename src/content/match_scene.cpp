@@ -194,7 +194,7 @@ Object& make_pawn(Scene& s, std::string name, Object* parent, glm::vec3 at) {
 // Under a pawn's animated model: a holder whose models stand on the pawn's foot, in skin units.
 Object& figure_holder(Scene& s, Object& pawn, const char* name) {
     Object& holder = s.create(name, animated_model(pawn));
-    holder.local_position = {0, -0.5f, 0};
+    holder.local_position = {0, -0.5f, 0};  // the bottom of the model's unit box
     return holder;
 }
 

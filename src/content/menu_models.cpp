@@ -32,12 +32,12 @@ Object& part(Scene& s, Object& parent, const part_spec& p) {
     return o;
 }
 
-// A capsule from `from` to `to` in the plane facing forward, `thick` across.
+// A capsule `thick` round from `from` to `to`, which differ in x and y only: it leans sideways.
 part_spec limb(const char* name, glm::vec3 color, glm::vec3 from, glm::vec3 to, float thick) {
     const glm::vec3 d = from - to;
     const float length = glm::length(d) + thick;  // the round ends overlap the joints
     return {name,
-            "capsule",
+            "limb",
             color,
             (from + to) * 0.5f,
             {2 * thick, length, 2 * thick},
@@ -84,7 +84,7 @@ void add_figure(Scene& s, Object& model, const scheme& c, glm::vec3 tone, glm::v
     for (float side : {-1.0f, 1.0f})
         part(s, model,
              {side < 0 ? "boot_left" : "boot_right",
-              "capsule",
+              "limb",
               boots,
               {0.15f * side, 0.2f, 0.04f},
               {0.44f, 0.42f, 0.56f}});
@@ -96,7 +96,7 @@ void add_figure(Scene& s, Object& model, const scheme& c, glm::vec3 tone, glm::v
             hand{skin_hand.x * side, skin_hand.y, skin_hand.z};
         part(s, model, limb(side < 0 ? "arm_left" : "arm_right", c.body, shoulder, hand, 0.085f));
         part(s, model,
-             {side < 0 ? "hand_left" : "hand_right", "sphere", tone, hand, glm::vec3(0.21f)});
+             {side < 0 ? "hand_left" : "hand_right", "ball", tone, hand, glm::vec3(0.21f)});
     }
     part(s, model, {"head", "sphere", tone, {0, head_y, 0}, glm::vec3(head_size)});
     for (float side : {-1.0f, 1.0f})
@@ -107,7 +107,7 @@ void add_figure(Scene& s, Object& model, const scheme& c, glm::vec3 tone, glm::v
               {0.15f * side, head_y + 0.05f, 0.36f},
               {0.17f, 0.21f, 0.12f}});
     part(s, model,
-         {"mouth", "sphere", mouth_colour, {0, head_y - 0.16f, 0.385f}, {0.14f, 0.045f, 0.06f}});
+         {"mouth", "ball", mouth_colour, {0, head_y - 0.16f, 0.385f}, {0.14f, 0.045f, 0.06f}});
 }
 
 // The five kinds of headgear, a skin's id / 12: up to three parts each, painted in the skin's

@@ -197,7 +197,8 @@ TEST(Meshes, EveryNamedMeshIsClosedWoundOutwardsAndFitsItsBox) {
                         {"ground_lava", 0, 1, 0},
                         {"capsule", 1, 0.5f, 0},
                         {"slab", 0.22f, 0.92f, -0.22f},
-                        {"cap", 0.62941f, 1, 0.37059f}};
+                        {"cap", 0.62941f, 1, 0.37059f},
+                        {"limb", 1, 0.5f, 0}};
     for (std::string_view name : mesh_names()) {
         Fit fit{name, 1, 1, 0};
         for (const Fit& f : fits)
@@ -272,7 +273,7 @@ TEST(Meshes, EveryMeshTheGameScenesNameIsMade) {
             if (const MeshRenderer* r = o.get<MeshRenderer>()) names.insert(r->mesh);
         });
     }
-    for (const char* character : {"torso", "eye", "cap", "crown", "capsule", "sphere"})
+    for (const char* character : {"torso", "eye", "cap", "crown", "ball", "limb"})
         EXPECT_TRUE(names.count(character)) << character;
     names.erase("blob");  // the shadows: quads of the renderer's own
     for (const std::string& name : names) EXPECT_TRUE(make_mesh(name)) << name;

@@ -69,23 +69,25 @@ struct Builder {
         }
     }
     // A surface of revolution about Y through the profile points (radius, height), with the
-    // normals of the profile given per point.
-    void lathe(const std::vector<glm::vec2>& profile, const std::vector<glm::vec2>& normals) {
+    // normals of the profile given per point, in `around` steps round.
+    void lathe(const std::vector<glm::vec2>& profile, const std::vector<glm::vec2>& normals,
+               int around = segments) {
         uint16_t first = uint16_t(m.vertices.size());
         int rows = int(profile.size());
         for (int r = 0; r < rows; ++r) {
-            for (int i = 0; i <= segments; ++i) {
-                float a = 2 * pi * float(i) / segments;
+            for (int i = 0; i <= around; ++i) {
+                float a = 2 * pi * float(i) / float(around);
                 float c = std::cos(a), s = std::sin(a);
                 glm::vec3 p(profile[r].x * c, profile[r].y, profile[r].x * s);
                 glm::vec3 n(normals[r].x * c, normals[r].y, normals[r].x * s);
-                vertex(p, glm::normalize(n), {float(i) / segments, float(r) / float(rows - 1)});
+                vertex(p, glm::normalize(n),
+                       {float(i) / float(around), float(r) / float(rows - 1)});
             }
         }
         for (int r = 0; r + 1 < rows; ++r)
-            for (int i = 0; i < segments; ++i) {
+            for (int i = 0; i < around; ++i) {
                 auto at = [&](int row, int col) {
-                    return uint16_t(first + row * (segments + 1) + col);
+                    return uint16_t(first + row * (around + 1) + col);
                 };
                 quad(at(r, i), at(r + 1, i), at(r + 1, i + 1), at(r, i + 1));
             }
@@ -130,7 +132,7 @@ MeshData cone() {
 // A sphere of radius r whose upper and lower halves sit `stretch` apart: a sphere at 0, a
 // capsule otherwise.
 // Rings per half: 8 for a smooth ball, fewer for a small one.
-MeshData rounded(float r, float stretch, int rings = 8) {
+MeshData rounded(float r, float stretch, int rings = 8, int around = segments) {
     std::vector<glm::vec2> profile, normals;
     for (int i = 0; i <= rings; ++i) {
         float a = -pi / 2 + pi / 2 * float(i) / rings;
@@ -143,7 +145,7 @@ MeshData rounded(float r, float stretch, int rings = 8) {
         profile.push_back({std::cos(a) * r, std::sin(a) * r + stretch / 2});
     }
     Builder b;
-    b.lathe(profile, normals);
+    b.lathe(profile, normals, around);
     return b.m;
 }
 
@@ -244,8 +246,8 @@ MeshData torso() {
 // An eye looking along +Z: a white ball whose front is a dark pupil with a hard edge (the ring
 // at its rim is doubled, one copy of each shade).
 MeshData eye() {
-    constexpr int rings = 12;
-    constexpr float pupil = 0.62f;  // radians from the front, from where the pupil starts
+    constexpr int rings = 8, around = 12;  // small on any screen
+    constexpr float pupil = 0.62f;         // radians from the front, from where the pupil starts
     std::vector<glm::vec2> profile, normals;
     std::vector<float> shades;
     auto ring = [&](float a, float shade) {
@@ -265,9 +267,9 @@ MeshData eye() {
         ring(a, a > rim ? 0.08f : 1);
     }
     Builder b;
-    b.lathe(profile, normals);
+    b.lathe(profile, normals, around);
     for (size_t k = 0; k < b.m.vertices.size(); ++k)
-        b.m.vertices[k].shade = shades[k / (segments + 1)];
+        b.m.vertices[k].shade = shades[k / (around + 1)];
     return facing_forward(b.m);
 }
 
@@ -322,7 +324,8 @@ const std::vector<std::string_view>& mesh_names() {
         "box",         "cylinder",     "sphere",        "puff",          "capsule",
         "cone",        "plane",        "ground_meadow", "ground_desert", "ground_ocean",
         "ground_snow", "ground_night", "ground_lava",   "die",           "slab",
-        "torso",       "eye",          "cap",           "crown"};
+        "torso",       "eye",          "cap",           "crown",         "ball",
+        "limb"};
     return names;
 }
 
@@ -341,6 +344,9 @@ std::optional<MeshData> make_mesh(std::string_view name) {
     if (name == "eye") return eye();
     if (name == "cap") return cap();
     if (name == "crown") return crown();
+    // A character's small parts, coarser: hands, boots, arms, a mouth.
+    if (name == "ball") return rounded(0.5f, 0, 4, 12);
+    if (name == "limb") return rounded(0.25f, 0.5f, 4, 12);
     return std::nullopt;
 }
 

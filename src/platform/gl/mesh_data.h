@@ -9,7 +9,8 @@
 // "slab", a board tile 0.92 across with its top at y = 0, bevelled, 0.22 deep, the texture whole on
 // the top. Four make characters: "torso" a rounded pear 1 across and 1 high; "eye" a ball 1 across
 // whose front (+Z) is a dark pupil; "cap" the top of a sphere 1 across, down to a little under its
-// middle, open below (hair, a helmet); "crown" a band 1 across rising to five points.
+// middle, open below (hair, a helmet); "crown" a band 1 across rising to five points. "ball" and
+// "limb" are the sphere and the capsule with fewer faces, for small parts.
 #include <cstdint>
 #include <optional>
 #include <string_view>

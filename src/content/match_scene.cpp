@@ -36,6 +36,11 @@ namespace {
 
 constexpr int slot_count = 4;
 constexpr int weapon_children = 18;  // weapon w is child 17 - w
+constexpr float pawn_size = 0.42f;   // world units per skin unit: four stand on a tile
+
+// Each opponent wears the skin of its player's colour under a headgear of its own, and a weapon.
+constexpr int opponent_skin[4] = {0, 13, 26, 45};
+constexpr int opponent_weapon[4] = {1, 8, 3, 6};
 
 // Player colours; the owner textures add a pattern so that owners differ without colour too.
 constexpr glm::vec3 player_color[4] = {
@@ -163,13 +168,16 @@ Object& make_tile(Scene& s, Object& board, std::string name, glm::vec3 at, bool 
 }
 
 // A pawn: body with the animated model, a shadow, the turn marker, the floating-number anchor
-// and the elimination effect.
-Object& make_pawn(Scene& s, std::string name, Object* parent, glm::vec3 at, int player) {
+// and the elimination effect. The model's foot is the pawn's origin: it is the point the
+// renderer's poses turn about. What the model holds stands on that foot, a skin unit being
+// pawn_size, so the poses move and tint the whole character.
+Object& make_pawn(Scene& s, std::string name, Object* parent, glm::vec3 at) {
     Object& pawn = s.create(std::move(name), parent);
     pawn.local_position = at;
     Object& body = s.create("body", &pawn);
-    Object& figure = model(s, "model", &body, "capsule", player_color[player], {0, 0.45f, 0});
-    figure.local_scale = {0.3f, 0.45f, 0.3f};
+    Object& figure = s.create("model", &body);
+    figure.local_position = {0, pawn_size / 2, 0};
+    figure.local_scale = glm::vec3(pawn_size);
     figure.add<Animator>();
     Object& shadow = model(s, "shadow", &pawn, "blob", {0.05f, 0.06f, 0.1f}, {0, 0.01f, 0});
     shadow.local_scale = glm::vec3(0.55f);
@@ -183,19 +191,38 @@ Object& make_pawn(Scene& s, std::string name, Object* parent, glm::vec3 at, int 
     return pawn;
 }
 
+// Under a pawn's animated model: a holder whose models stand on the pawn's foot, in skin units.
+Object& figure_holder(Scene& s, Object& pawn, const char* name) {
+    Object& holder = s.create(name, animated_model(pawn));
+    holder.local_position = {0, -0.5f, 0};  // the bottom of the model's unit box
+    return holder;
+}
+
+// The weapon's grip in the right hand, leaning a little out from the body.
+Object& weapon_grip(Scene& s, Object& pawn) {
+    Object& grip = figure_holder(s, pawn, "weapon");
+    grip.local_position += skin_hand;
+    grip.local_scale = glm::vec3(0.9f);
+    grip.local_rotation = euler({0, 0, -12});
+    return grip;
+}
+
+// An opponent: the skin and the weapon of its player, in its player's colours.
+void dress_opponent(Scene& s, Object& pawn, int player) {
+    build_skin_model(s, opponent_skin[player], &figure_holder(s, pawn, "skin"));
+    build_weapon_model(s, opponent_weapon[player], &weapon_grip(s, pawn));
+}
+
 // The human's model holders: every skin at child id, every weapon at child 17 - id (children 0
 // and 1 hold none), all inactive until the match shows the chosen ones.
-Object& make_skin_holder(Scene& s, Object& body) {
-    Object& holder = s.create("skin", &body);
-    holder.local_scale = glm::vec3(0.5f);
+Object& make_skin_holder(Scene& s, Object& pawn) {
+    Object& holder = figure_holder(s, pawn, "skin");
     for (int id = 0; id < skin_models; ++id) build_skin_model(s, id, &holder).set_active(false);
     return holder;
 }
 
-Object& make_weapon_holder(Scene& s, Object& body) {
-    Object& holder = s.create("weapon", &body);
-    holder.local_position = {0.3f, 0.3f, 0.1f};
-    holder.local_scale = glm::vec3(0.45f);
+Object& make_weapon_holder(Scene& s, Object& pawn) {
+    Object& holder = weapon_grip(s, pawn);
     for (int i = 0; i < weapon_children; ++i) {
         int id = weapon_children - 1 - i;
         Object& m = id < weapon_models ? build_weapon_model(s, id, &holder)
@@ -448,17 +475,16 @@ Pawns build_pawns(Scene& s, const LevelData& level, const Board& board) {
                            ->child(tile_part::slots)
                            ->child(standing[size_t(t)]++ % 4)
                            ->local_position;
-        pawns[size_t(p)] = &make_pawn(s, "pawn_" + std::to_string(p), node, at, p);
+        pawns[size_t(p)] = &make_pawn(s, "pawn_" + std::to_string(p), node, at);
+        dress_opponent(s, *pawns[size_t(p)], p);
     }
     int t = level.pawns[size_t(level.id_pers)].tile;
     glm::vec3 at =
         obj[size_t(t)]->child(tile_part::slots)->child(standing[size_t(t)]++ % 4)->position();
-    Object& human =
-        make_pawn(s, "pawn_" + std::to_string(level.id_pers), nullptr, at, level.id_pers);
+    Object& human = make_pawn(s, "pawn_" + std::to_string(level.id_pers), nullptr, at);
     pawns[size_t(level.id_pers)] = &human;
-    Object& body = *human.child(pawn_part::body);
-    Object& weapons = make_weapon_holder(s, body);
-    return {fallen, pawns, human, weapons, make_skin_holder(s, body)};
+    Object& weapons = make_weapon_holder(s, human);
+    return {fallen, pawns, human, weapons, make_skin_holder(s, human)};
 }
 
 // Two tracks, one of which the match switches on.

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cctype>
+#include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
 #include <set>
 
 #include "daily/NotManager.h"
@@ -208,6 +211,43 @@ TEST_F(MenuTest, SkinAndWeaponModelsAreDistinct) {
     for (int i = 0; i < 16; ++i) weapons.insert(look(*m.weapon_main[size_t(i)]));
     EXPECT_EQ(skins.size(), 60u);
     EXPECT_EQ(weapons.size(), 16u);
+}
+
+// Each skin reads as a character: the parts of its outline and face are all there, it stands on
+// its origin and stays inside the room the menu's panels give it, within the parts a pawn may
+// cost to draw; and the hero holds his weapon in a hand.
+TEST_F(MenuTest, EverySkinIsAFigureAndTheHeroHoldsHisWeaponInAHand) {
+    menu& m = open();
+    const std::set<std::string> outline = {"boot_left", "boot_right", "body",       "arm_left",
+                                           "arm_right", "hand_left",  "hand_right", "head",
+                                           "eye_left",  "eye_right"};
+    const glm::vec3 grip = m.weapon_main[0]->position();
+    for (size_t id = 0; id < m.skins_main.size(); ++id) {
+        const Object& skin = *m.skins_main[id];
+        std::set<std::string> parts;
+        float lo = 1e9f, hi = -1e9f;
+        bool holds = false;
+        const glm::mat4 to_skin = glm::inverse(skin.world_matrix());
+        for (int k = 0; k < skin.child_count(); ++k) {
+            const Object& p = *skin.child(k);
+            parts.insert(p.name);
+            const glm::mat4 w = p.world_matrix();
+            for (int c = 0; c < 8; ++c) {  // the corners of the unit cube every mesh fits
+                const glm::vec4 corner(c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f,
+                                       c & 4 ? 0.5f : -0.5f, 1);
+                const float y = (to_skin * w * corner).y;
+                lo = std::min(lo, y), hi = std::max(hi, y);
+            }
+            if (p.name == "hand_left" || p.name == "hand_right")
+                holds |=
+                    glm::distance(grip, glm::vec3(w[3])) <= 0.5f * glm::length(glm::vec3(w[0]));
+        }
+        for (const std::string& part : outline) EXPECT_TRUE(parts.count(part)) << id << " " << part;
+        EXPECT_LE(skin.child_count(), 15) << id;
+        EXPECT_NEAR(lo, 0, 0.02f) << id;
+        EXPECT_LE(hi, 2.45f) << id;
+        EXPECT_TRUE(holds) << id;
+    }
 }
 
 // The game speed, the effects' volume and the still camera are settings of our own: each press

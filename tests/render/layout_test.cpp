@@ -188,10 +188,17 @@ TEST(Meshes, EveryNamedMeshIsClosedWoundOutwardsAndFitsItsBox) {
         std::string_view name;
         float height, width, lo_plus_hi;
     };
-    const Fit fits[] = {
-        {"plane", 0, 1, 0},        {"ground_meadow", 0, 1, 0}, {"ground_desert", 0, 1, 0},
-        {"ground_ocean", 0, 1, 0}, {"ground_snow", 0, 1, 0},   {"ground_night", 0, 1, 0},
-        {"ground_lava", 0, 1, 0},  {"capsule", 1, 0.5f, 0},    {"slab", 0.22f, 0.92f, -0.22f}};
+    const Fit fits[] = {{"plane", 0, 1, 0},
+                        {"ground_meadow", 0, 1, 0},
+                        {"ground_desert", 0, 1, 0},
+                        {"ground_ocean", 0, 1, 0},
+                        {"ground_snow", 0, 1, 0},
+                        {"ground_night", 0, 1, 0},
+                        {"ground_lava", 0, 1, 0},
+                        {"capsule", 1, 0.5f, 0},
+                        {"slab", 0.22f, 0.92f, -0.22f},
+                        {"cap", 0.62941f, 1, 0.37059f},
+                        {"limb", 1, 0.5f, 0}};
     for (std::string_view name : mesh_names()) {
         Fit fit{name, 1, 1, 0};
         for (const Fit& f : fits)
@@ -255,6 +262,23 @@ TEST(Textures, AnyNameGivesATextureAndOwnerColoursDifferInPattern) {
 // Every picture the game's own scenes name is painted as an icon (a name without one would
 // show as a flat square): a shape on a clear ground, except the clouds, which must hide the
 // scene behind them. Surface textures keep their patterns.
+// A name no mesh has draws nothing: a skin would lose the part quietly.
+TEST(Meshes, EveryMeshTheGameScenesNameIsMade) {
+    HeadlessServices services;
+    Runtime rt(services.view(), game_scenes());
+    std::set<std::string> names;
+    for (const char* scene : {"menu", "level_01", "lessons"}) {
+        ASSERT_TRUE(rt.load(scene)) << scene;
+        rt.scene()->for_each_object([&](Object& o) {
+            if (const MeshRenderer* r = o.get<MeshRenderer>()) names.insert(r->mesh);
+        });
+    }
+    for (const char* character : {"torso", "eye", "cap", "crown", "ball", "limb"})
+        EXPECT_TRUE(names.count(character)) << character;
+    names.erase("blob");  // the shadows: quads of the renderer's own
+    for (const std::string& name : names) EXPECT_TRUE(make_mesh(name)) << name;
+}
+
 TEST(Icons, EveryImageOfTheGameScenesHasItsOwnPicture) {
     HeadlessServices services;
     Runtime rt(services.view(), game_scenes());

@@ -69,23 +69,25 @@ struct Builder {
         }
     }
     // A surface of revolution about Y through the profile points (radius, height), with the
-    // normals of the profile given per point.
-    void lathe(const std::vector<glm::vec2>& profile, const std::vector<glm::vec2>& normals) {
+    // normals of the profile given per point, in `around` steps round.
+    void lathe(const std::vector<glm::vec2>& profile, const std::vector<glm::vec2>& normals,
+               int around = segments) {
         uint16_t first = uint16_t(m.vertices.size());
         int rows = int(profile.size());
         for (int r = 0; r < rows; ++r) {
-            for (int i = 0; i <= segments; ++i) {
-                float a = 2 * pi * float(i) / segments;
+            for (int i = 0; i <= around; ++i) {
+                float a = 2 * pi * float(i) / float(around);
                 float c = std::cos(a), s = std::sin(a);
                 glm::vec3 p(profile[r].x * c, profile[r].y, profile[r].x * s);
                 glm::vec3 n(normals[r].x * c, normals[r].y, normals[r].x * s);
-                vertex(p, glm::normalize(n), {float(i) / segments, float(r) / float(rows - 1)});
+                vertex(p, glm::normalize(n),
+                       {float(i) / float(around), float(r) / float(rows - 1)});
             }
         }
         for (int r = 0; r + 1 < rows; ++r)
-            for (int i = 0; i < segments; ++i) {
+            for (int i = 0; i < around; ++i) {
                 auto at = [&](int row, int col) {
-                    return uint16_t(first + row * (segments + 1) + col);
+                    return uint16_t(first + row * (around + 1) + col);
                 };
                 quad(at(r, i), at(r + 1, i), at(r + 1, i + 1), at(r, i + 1));
             }
@@ -130,7 +132,7 @@ MeshData cone() {
 // A sphere of radius r whose upper and lower halves sit `stretch` apart: a sphere at 0, a
 // capsule otherwise.
 // Rings per half: 8 for a smooth ball, fewer for a small one.
-MeshData rounded(float r, float stretch, int rings = 8) {
+MeshData rounded(float r, float stretch, int rings = 8, int around = segments) {
     std::vector<glm::vec2> profile, normals;
     for (int i = 0; i <= rings; ++i) {
         float a = -pi / 2 + pi / 2 * float(i) / rings;
@@ -143,7 +145,7 @@ MeshData rounded(float r, float stretch, int rings = 8) {
         profile.push_back({std::cos(a) * r, std::sin(a) * r + stretch / 2});
     }
     Builder b;
-    b.lathe(profile, normals);
+    b.lathe(profile, normals, around);
     return b.m;
 }
 
@@ -208,13 +210,122 @@ MeshData slab() {
     return b.m;
 }
 
+// The normals of a profile of (radius, height) points running up a surface of revolution: each
+// at right angles to the chord through its neighbours, pointing out.
+std::vector<glm::vec2> profile_normals(const std::vector<glm::vec2>& profile) {
+    std::vector<glm::vec2> normals;
+    for (size_t i = 0; i < profile.size(); ++i) {
+        const glm::vec2 d = profile[std::min(i + 1, profile.size() - 1)] - profile[i ? i - 1 : 0];
+        normals.push_back(glm::normalize(glm::vec2(d.y, -d.x)));
+    }
+    return normals;
+}
+
+// The same mesh with its +Y turned to +Z: for shapes that face forward.
+MeshData facing_forward(MeshData m) {
+    for (MeshVertex& v : m.vertices) {
+        for (float* a : {v.position, v.normal}) {
+            const float y = a[1];
+            a[1] = -a[2];
+            a[2] = y;
+        }
+    }
+    return m;
+}
+
+// A character's body: a rounded pear, fuller at the hips than at the shoulders.
+MeshData torso() {
+    const std::vector<glm::vec2> profile = {
+        {0.0f, -0.5f},  {0.28f, -0.48f}, {0.42f, -0.40f}, {0.49f, -0.24f}, {0.5f, -0.05f},
+        {0.47f, 0.14f}, {0.42f, 0.28f},  {0.35f, 0.39f},  {0.22f, 0.47f},  {0.0f, 0.5f}};
+    Builder b;
+    b.lathe(profile, profile_normals(profile));
+    return b.m;
+}
+
+// An eye looking along +Z: a white ball whose front is a dark pupil with a hard edge (the ring
+// at its rim is doubled, one copy of each shade).
+MeshData eye() {
+    constexpr int rings = 8, around = 12;  // small on any screen
+    constexpr float pupil = 0.62f;         // radians from the front, from where the pupil starts
+    std::vector<glm::vec2> profile, normals;
+    std::vector<float> shades;
+    auto ring = [&](float a, float shade) {
+        normals.push_back({std::cos(a), std::sin(a)});
+        profile.push_back({0.5f * std::cos(a), 0.5f * std::sin(a)});
+        shades.push_back(shade);
+    };
+    const float rim = pi / 2 - pupil;
+    bool rimmed = false;
+    for (int i = 0; i <= rings; ++i) {
+        const float a = -pi / 2 + pi * float(i) / rings;
+        if (a > rim && !rimmed) {
+            ring(rim, 1);
+            ring(rim, 0.08f);
+            rimmed = true;
+        }
+        ring(a, a > rim ? 0.08f : 1);
+    }
+    Builder b;
+    b.lathe(profile, normals, around);
+    for (size_t k = 0; k < b.m.vertices.size(); ++k)
+        b.m.vertices[k].shade = shades[k / (around + 1)];
+    return facing_forward(b.m);
+}
+
+// A dome over the top of a sphere 1 across, down to 15 degrees under its middle, open below:
+// hair, or a helmet, on a head.
+MeshData cap() {
+    std::vector<glm::vec2> profile, normals;
+    for (int i = 0; i <= 7; ++i) {  // every 15 degrees
+        const float a = -pi / 12 + pi / 12 * float(i);
+        normals.push_back({std::cos(a), std::sin(a)});
+        profile.push_back({0.5f * std::cos(a), 0.5f * std::sin(a)});
+    }
+    Builder b;
+    b.lathe(profile, normals);
+    return b.m;
+}
+
+// A crown: a band 1 across whose top rises to five points, walls inside and out.
+MeshData crown() {
+    constexpr int points = 5, steps = 4, columns = points * steps;
+    constexpr float outer = 0.5f, inner = 0.44f;
+    Builder b;
+    auto top = [](int i) {
+        const float t = float(i % steps) / steps;  // 0 at a point, 0.5 in the valley
+        return 0.5f - std::min(t, 1 - t) * 1.2f;
+    };
+    for (float r : {outer, inner}) {
+        const float facing = r == outer ? 1.0f : -1.0f;
+        const uint16_t first = uint16_t(b.m.vertices.size());
+        for (int i = 0; i <= columns; ++i) {
+            const float a = 2 * pi * float(i) / columns, c = std::cos(a), s = std::sin(a);
+            const glm::vec3 n(c * facing, 0, s * facing);
+            const glm::vec2 u(float(i) / columns, 0);
+            b.vertex({r * c, -0.5f, r * s}, n, u);
+            b.vertex({r * c, top(i), r * s}, n, {u.x, 1});
+        }
+        for (int i = 0; i < columns; ++i) {
+            const auto at = [&](int col, int up) { return uint16_t(first + col * 2 + up); };
+            if (facing > 0)
+                b.quad(at(i, 0), at(i, 1), at(i + 1, 1), at(i + 1, 0));
+            else
+                b.quad(at(i, 0), at(i + 1, 0), at(i + 1, 1), at(i, 1));
+        }
+    }
+    return b.m;
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& mesh_names() {
     static const std::vector<std::string_view> names = {
         "box",         "cylinder",     "sphere",        "puff",          "capsule",
         "cone",        "plane",        "ground_meadow", "ground_desert", "ground_ocean",
-        "ground_snow", "ground_night", "ground_lava",   "die",           "slab"};
+        "ground_snow", "ground_night", "ground_lava",   "die",           "slab",
+        "torso",       "eye",          "cap",           "crown",         "ball",
+        "limb"};
     return names;
 }
 
@@ -229,6 +340,13 @@ std::optional<MeshData> make_mesh(std::string_view name) {
     if (name.starts_with("ground_")) return ground(name.substr(7));
     if (name == "die") return die();
     if (name == "slab") return slab();
+    if (name == "torso") return torso();
+    if (name == "eye") return eye();
+    if (name == "cap") return cap();
+    if (name == "crown") return crown();
+    // A character's small parts, coarser: hands, boots, arms, a mouth.
+    if (name == "ball") return rounded(0.5f, 0, 4, 12);
+    if (name == "limb") return rounded(0.25f, 0.5f, 4, 12);
     return std::nullopt;
 }
 

@@ -7,7 +7,10 @@
 // across; "die" the box with its faces in a 3x2 atlas (face value v in column (v-1) % 3, row (v-1)
 // / 3): 1 up (+Y), 6 down, 2 at +Z, 5 at -Z, 3 at +X, 4 at -X. Two are shaped for their place:
 // "slab", a board tile 0.92 across with its top at y = 0, bevelled, 0.22 deep, the texture whole on
-// the top.
+// the top. Four make characters: "torso" a rounded pear 1 across and 1 high; "eye" a ball 1 across
+// whose front (+Z) is a dark pupil; "cap" the top of a sphere 1 across, down to a little under its
+// middle, open below (hair, a helmet); "crown" a band 1 across rising to five points. "ball" and
+// "limb" are the sphere and the capsule with fewer faces, for small parts.
 #include <cstdint>
 #include <optional>
 #include <string_view>

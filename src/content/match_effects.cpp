@@ -82,9 +82,10 @@ void match_effects::play_burst(int tile, int player, burst_kind kind) {
     // A capture scatters a low ring of the owner's confetti; an upgrade throws a fountain of
     // the owner's colour and gold.
     const bool up = kind == burst_kind::upgrade;
-    play->reach = up ? 0.45f : 0.8f;
-    play->rise = up ? 1.4f : 0.55f;
+    play->reach = up ? 0.5f : 0.95f;
+    play->rise = up ? 1.5f : 0.6f;
     play->life = up ? 0.8f : 0.6f;
+    play->size = up ? 0.15f : 0.17f;
     const glm::vec3 own = color_of(player);
     const glm::vec3 second = up ? glm::vec3(1.0f, 0.84f, 0.3f) : glm::mix(own, glm::vec3(1), 0.55f);
     for (int i = 0; i < b.child_count(); ++i)

@@ -20,7 +20,7 @@ public:
     float duration = 0.55f;        // seconds a coin takes
     float stagger = 0.07f;         // seconds between the coins of one flight
     float size = 64;               // reference pixels across a coin
-    float bow = 0.22f;             // the curve's bow, a share of the way's length
+    float bow = 0.25f;             // the most a curve bows, a share of the way's length
     float pulse_time = 0.3f;       // seconds a figure's pulse lasts
     float pulse = 0.3f;            // how much larger a figure grows at the pulse's height
     std::vector<Object*> figures;  // what the coins fly to or from, by index
@@ -124,10 +124,12 @@ private:
         }
         // A figure is followed where it is now: the layout may have moved it since the launch.
         if (valid(lands_on[i])) to[i] = {place_of(lands_on[i]), 0};
-        // A quadratic curve bowed to one side, alternately left and right by coin.
+        // A quadratic curve bowed down the screen, away from the HUD along its top, each coin
+        // by its own amount so that a flight's coins fan out.
         const glm::vec2 a(from[i]), b(to[i]), d = b - a;
-        const float side = (i % 2 ? 1.0f : -1.0f) * bow * (0.7f + 0.3f * float(i % 3));
-        const glm::vec2 c = (a + b) * 0.5f + glm::vec2(-d.y, d.x) * side;
+        glm::vec2 n(-d.y, d.x);
+        if (n.y < 0) n = -n;
+        const glm::vec2 c = (a + b) * 0.5f + n * bow * (0.35f + 0.65f * float(i % 4) / 3);
         const float e = t * t * (3 - 2 * t);  // sets off and lands gently
         const glm::vec2 p = (1 - e) * (1 - e) * a + 2 * (1 - e) * e * c + e * e * b;
         const float half = 0.5f * size * (0.85f + 0.35f * std::sin(3.1415927f * t));

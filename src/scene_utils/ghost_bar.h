@@ -26,7 +26,7 @@ public:
 
     // The slider's own fill colour, which `fill` continues.
     static constexpr glm::vec4 fill_color{0.36f, 0.82f, 0.36f, 1.0f};
-    static constexpr glm::vec4 lost_color{1.0f, 0.93f, 0.62f, 1.0f};
+    static constexpr glm::vec4 lost_color{0.93f, 0.42f, 0.36f, 1.0f};
 
     void update() override {
         if (!slider) return;

@@ -3,31 +3,34 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "match/main.h"
 #include "platform/core/scene.h"
 #include "scene_utils/burst.h"
 
 namespace sky {
 
 void match_effects::update() {
-    if (!st) return;
+    const main* human = st && st->pers ? st->pers->get<main>() : nullptr;
+    if (!human) return;
     if (seen) {
-        tile_changes();
-        coin_gains();
+        tile_changes(human->obj);
+        coin_gains(human->obj);
     }
     remember();
 }
 
 // A capture and an upgrade in the same frame (an opponent buys and upgrades at once) play both.
-void match_effects::tile_changes() {
+void match_effects::tile_changes(const Tiles& tiles) {
     const size_t n = std::min({tiles.size(), st->zahvat_type.size(), last_owner.size(),
                                st->zahvat_lvl.size(), last_level.size()});
     for (size_t t = 0; t < n; ++t) {
         const int owner = st->zahvat_type[t];
         if (owner == 0) continue;  // a tile freed by a knock-out goes quietly
+        if (!tiles[t]) continue;
         const bool captured = owner != last_owner[t];
         const bool upgraded = st->zahvat_lvl[t] > last_level[t];
-        if (captured) play_burst(int(t), owner - 1, burst_kind::capture);
-        if (upgraded) play_burst(int(t), owner - 1, burst_kind::upgrade);
+        if (captured) play_burst(*tiles[t], owner - 1, burst_kind::capture);
+        if (upgraded) play_burst(*tiles[t], owner - 1, burst_kind::upgrade);
         glm::vec2 at;
         if ((captured || upgraded) && flights && on_screen(tiles[t]->position(), at))
             flights->fly_from(owner - 1, at, purchase_coins);
@@ -36,7 +39,7 @@ void match_effects::tile_changes() {
 
 // A player's coins grew: the coin bonus flies from the human's pawn, a payout from the tiles
 // that paid it, a few of them spread along the loop.
-void match_effects::coin_gains() {
+void match_effects::coin_gains(const Tiles& tiles) {
     if (!flights) return;
     const size_t players = std::min(st->players_money.size(), last_money.size());
     for (size_t p = 0; p < players; ++p) {
@@ -58,7 +61,7 @@ void match_effects::coin_gains() {
             if (st->zahvat_type[t] != int(p) + 1) continue;
             // The k-th of `coins` evenly spaced picks among the owned tiles.
             if (seen_owned++ != k * owned / coins) continue;
-            if (on_screen(tiles[t]->position(), at))
+            if (tiles[t] && on_screen(tiles[t]->position(), at))
                 flights->fly_to(at, int(p), 1, flights->stagger * float(k));
             ++k;
         }
@@ -73,10 +76,9 @@ void match_effects::remember() {
     seen = true;
 }
 
-void match_effects::play_burst(int tile, int player, burst_kind kind) {
-    if (!burst_prefab || size_t(tile) >= tiles.size() || !tiles[size_t(tile)]) return;
-    Object& b =
-        scene().instantiate(*burst_prefab, tiles[size_t(tile)]->position(), glm::quat(1, 0, 0, 0));
+void match_effects::play_burst(const Object& tile, int player, burst_kind kind) {
+    if (!burst_prefab) return;
+    Object& b = scene().instantiate(*burst_prefab, tile.position(), glm::quat(1, 0, 0, 0));
     burst* play = b.get<burst>();
     if (!play) return;
     // A capture scatters a low ring of the owner's confetti; an upgrade throws a fountain of

@@ -21,9 +21,8 @@ public:
     coin_flight* flights = nullptr;  // its figures are the players' coin texts
     Camera* eye = nullptr;           // what the board is seen through
     Object* burst_prefab = nullptr;  // carries `burst`; its children are the pieces
-    std::vector<Object*> tiles;      // the board's tiles in path order
     std::vector<glm::vec3> colors;   // per player
-    int income_coins = 5;            // coins of one player's payout, each from one of his tiles
+    int income_coins = 3;            // coins of one player's payout, each from one of his tiles
     int bonus_coins = 8;             // coins of the coin bonus, from the human's pawn
     int purchase_coins = 3;          // coins a capture or an upgrade sends to its tile
     bool seen = false;               // the lists below hold the last frame
@@ -40,7 +39,6 @@ public:
         SKY_FIELD(match_effects, flights),
         SKY_FIELD(match_effects, eye),
         SKY_FIELD(match_effects, burst_prefab),
-        SKY_FIELD(match_effects, tiles),
         SKY_FIELD(match_effects, colors),
         SKY_FIELD(match_effects, income_coins),
         SKY_FIELD(match_effects, bonus_coins),
@@ -53,12 +51,14 @@ public:
     // clang-format on
 
 private:
-    void tile_changes();
-    void coin_gains();
+    // `tiles` are the board's tiles in path order, as the human's controller holds them.
+    using Tiles = std::vector<Object*>;
+    void tile_changes(const Tiles& tiles);
+    void coin_gains(const Tiles& tiles);
     void remember();
 
     enum class burst_kind { capture, upgrade };
-    void play_burst(int tile, int player, burst_kind kind);
+    void play_burst(const Object& tile, int player, burst_kind kind);
     // Where a world point shows on the screen; false behind the eye.
     bool on_screen(glm::vec3 world, glm::vec2& out) const;
     glm::vec3 color_of(int player) const;

@@ -601,7 +601,7 @@ void build_player_cards(Scene& s, Object& canvas, const LevelData& level, stats&
 Object& make_burst(Scene& s) {
     Object& o = s.create_template("burst");
     o.add<burst>();
-    for (int k = 0; k < 14; ++k)
+    for (int k = 0; k < 10; ++k)
         model(s, "piece_" + std::to_string(k), &o, k % 3 ? "box" : "puff", glm::vec3(1.0f))
             .local_scale = glm::vec3(0.0f);
     return o;
@@ -609,20 +609,19 @@ Object& make_burst(Scene& s) {
 
 // Coins flying between the board and the players' cards, over the cards and under the
 // buttons, and what sets them and the bursts off.
-void build_effects(Scene& s, Object& canvas, const Eye& eye, const Board& board, stats& st) {
+void build_effects(Scene& s, Object& canvas, const Eye& eye, stats& st) {
     Object& layer = ui_layer(s, &canvas, "coins_flying");
     layer.tag = effect_tag;
     auto& flights = layer.add<coin_flight>();
     for (Text* figure : st.UI_money)
         flights.figures.push_back(figure ? &figure->object() : nullptr);
-    for (int k = 0; k < 16; ++k)
+    for (int k = 0; k < 12; ++k)
         hidden(image(s, layer, "coin_" + std::to_string(k), {0, 0, 64, 64, {0, 0}}, "icon_coins"));
     auto& fx = layer.add<match_effects>();
     fx.st = &st;
     fx.flights = &flights;
     fx.eye = &eye.camera;
     fx.burst_prefab = &make_burst(s);
-    fx.tiles = board.tiles;
     fx.colors.assign(std::begin(player_color), std::end(player_color));
 }
 
@@ -847,7 +846,7 @@ bool build_match_scene(Scene& s, const LevelData& level, std::string& why) {
     Object& canvas = ui_layer(s, nullptr, "Canvas");
     build_turn_controls(s, canvas, m, eye.st);
     build_player_cards(s, canvas, level, eye.st);
-    build_effects(s, canvas, eye, board, eye.st);
+    build_effects(s, canvas, eye, eye.st);
     build_boosts(s, canvas, m, eye.st);
     build_pause_button(s, canvas, eye.st);
     build_boost_wait(s, canvas, m, eye.st);

@@ -1,6 +1,8 @@
 // The bursts and flying coins of the match's economy, seen from outside the match.
 #include "content/match_effects.h"
 
+#include <algorithm>
+#include <glm/common.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "match/main.h"
@@ -25,8 +27,7 @@ void match_effects::tile_changes(const Tiles& tiles) {
                                st->zahvat_lvl.size(), last_level.size()});
     for (size_t t = 0; t < n; ++t) {
         const int owner = st->zahvat_type[t];
-        if (owner == 0) continue;  // a tile freed by a knock-out goes quietly
-        if (!tiles[t]) continue;
+        if (owner == 0 || !tiles[t]) continue;  // a tile freed by a knock-out goes quietly
         const bool captured = owner != last_owner[t];
         const bool upgraded = st->zahvat_lvl[t] > last_level[t];
         if (captured) play_burst(*tiles[t], owner - 1, burst_kind::capture);
@@ -38,7 +39,7 @@ void match_effects::tile_changes(const Tiles& tiles) {
 }
 
 // A player's coins grew: the coin bonus flies from the human's pawn, a payout from the tiles
-// that paid it, a few of them spread along the loop.
+// that paid it.
 void match_effects::coin_gains(const Tiles& tiles) {
     if (!flights) return;
     const size_t players = std::min(st->players_money.size(), last_money.size());
@@ -55,17 +56,20 @@ void match_effects::coin_gains(const Tiles& tiles) {
                 flights->fly_to(at, int(p), bonus ? bonus_coins : income_coins);
             continue;
         }
-        const int coins = std::min(owned, income_coins);
-        int k = 0, seen_owned = 0;
-        for (size_t t = 0; t < st->zahvat_type.size() && t < tiles.size() && k < coins; ++t) {
-            if (st->zahvat_type[t] != int(p) + 1) continue;
-            // The k-th of `coins` evenly spaced picks among the owned tiles.
-            if (seen_owned++ != k * owned / coins) continue;
-            if (tiles[t] && on_screen(tiles[t]->position(), at))
+        // Coin k leaves the owned tile k * owned / income_coins along the loop: spread over
+        // many tiles, a few from each of few.
+        for (int k = 0; k < income_coins; ++k) {
+            const Object* from = nth_owned(tiles, int(p), k * owned / income_coins);
+            if (from && on_screen(from->position(), at))
                 flights->fly_to(at, int(p), 1, flights->stagger * float(k));
-            ++k;
         }
     }
+}
+
+const Object* match_effects::nth_owned(const Tiles& tiles, int player, int n) const {
+    for (size_t t = 0; t < st->zahvat_type.size() && t < tiles.size(); ++t)
+        if (st->zahvat_type[t] == player + 1 && n-- == 0) return tiles[t];
+    return nullptr;
 }
 
 void match_effects::remember() {

@@ -22,7 +22,7 @@ public:
     Camera* eye = nullptr;           // what the board is seen through
     Object* burst_prefab = nullptr;  // carries `burst`; its children are the pieces
     std::vector<glm::vec3> colors;   // per player
-    int income_coins = 3;            // coins of one player's payout, each from one of his tiles
+    int income_coins = 3;            // coins of one player's payout, from his tiles
     int bonus_coins = 8;             // coins of the coin bonus, from the human's pawn
     int purchase_coins = 3;          // coins a capture or an upgrade sends to its tile
     bool seen = false;               // the lists below hold the last frame
@@ -56,6 +56,8 @@ private:
     void tile_changes(const Tiles& tiles);
     void coin_gains(const Tiles& tiles);
     void remember();
+    // The n-th tile of `player`'s in path order, or none.
+    const Object* nth_owned(const Tiles& tiles, int player, int n) const;
 
     enum class burst_kind { capture, upgrade };
     void play_burst(const Object& tile, int player, burst_kind kind);

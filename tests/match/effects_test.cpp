@@ -86,6 +86,7 @@ TEST_F(Effects, GainsFlyToTheGainersCardAndLandWithAPulse) {
         const char* name;
         std::function<void(Effects&)> prepare, gain;
         int player, coins;
+        std::vector<int> from_tiles;  // where each coin sets off; none: over the gainer's pawn
     };
     const Case cases[] = {
         {"coin bonus",
@@ -105,7 +106,10 @@ TEST_F(Effects, GainsFlyToTheGainersCardAndLandWithAPulse) {
              t.land_human();
              t.play(1);  // the bursts of the tiles set above are over
          },
-         [](Effects& t) { ASSERT_TRUE(press(*t.m->continue_but)); }, 2, 2},
+         [](Effects& t) { ASSERT_TRUE(press(*t.m->continue_but)); },
+         2,
+         3,
+         {5, 5, 12}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,6 +125,16 @@ TEST_F(Effects, GainsFlyToTheGainersCardAndLandWithAPulse) {
         for (size_t i = 0; i < f.lands_on.size(); ++i)
             heading += f.age[i] > coin_flight::idle * 0.5f && f.lands_on[i] == c.player;
         EXPECT_EQ(heading, c.coins);
+        const Camera& eye = *rt->scene()->find_with_tag("MainCamera")->get<Camera>();
+        for (int k = 0; k < c.coins; ++k) {
+            const glm::vec3 world = c.from_tiles.empty()
+                                        ? pawn(c.player).position() + glm::vec3(0, 0.6f, 0)
+                                        : tile(c.from_tiles[size_t(k)]).position();
+            EXPECT_LT(
+                glm::distance(glm::vec2(f.from[size_t(k)]), glm::vec2(eye.world_to_screen(world))),
+                0.01f)
+                << "coin " << k;
+        }
         bool pulsed = false;
         for (int i = 0; i < 50 && !pulsed; ++i, step())
             pulsed = figure(c.player).local_scale.x > 1.0f;

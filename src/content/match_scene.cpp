@@ -10,6 +10,7 @@
 #include "content/boost_wait.h"
 #include "content/clouds.h"
 #include "content/die_view.h"
+#include "content/match_effects.h"
 #include "content/match_save.h"
 #include "content/menu_models.h"
 #include "content/wide_layout.h"
@@ -20,6 +21,9 @@
 #include "match/tornado.h"
 #include "platform/core/assert.h"
 #include "platform/ui/widgets.h"
+#include "scene_utils/burst.h"
+#include "scene_utils/coin_flight.h"
+#include "scene_utils/ghost_bar.h"
 #include "scene_utils/lung.h"
 #include "scene_utils/music_sound.h"
 #include "scene_utils/press_look.h"
@@ -35,6 +39,8 @@ namespace sky {
 namespace {
 
 constexpr int slot_count = 4;
+// The objects that only dress the match: switched off, the match plays the same.
+constexpr const char* effect_tag = "effect";
 constexpr int weapon_children = 18;  // weapon w is child 17 - w
 constexpr float pawn_size = 0.42f;   // world units per skin unit: four stand on a tile
 
@@ -579,6 +585,18 @@ Object& card_figure(Scene& s, Object& card, const char* name, float x) {
     return figure;
 }
 
+// Over a hit-point bar, so a loss drains away rather than jumps.
+void drain(Scene& s, Object& bar) {
+    Object& over = ui_layer(s, &bar, "drain");
+    over.tag = effect_tag;
+    auto& g = over.add<ghost_bar>();
+    g.slider = bar.get<Slider>();
+    g.lost = &hidden(s.create("lost", &over));
+    add_fill(*g.lost, ghost_bar::lost_color);
+    g.fill = &hidden(s.create("fill", &over));
+    add_fill(*g.fill, ghost_bar::fill_color);
+}
+
 // One card per player along the top: bar, hit points, coins, attack and armour; the match's
 // statistics under them.
 void build_player_cards(Scene& s, Object& canvas, const LevelData& level, stats& st) {
@@ -590,6 +608,7 @@ void build_player_cards(Scene& s, Object& canvas, const LevelData& level, stats&
         player_name(s, card, "name", {0, -90, 240, 50}, p, level.id_pers, 36);
         Object& bar = ui_box(s, card, "hp_bar", {0, -40, 230, 36}, {0.1f, 0.1f, 0.1f, 1});
         st.UI_hp[size_t(p)] = &bar.add<Slider>();
+        drain(s, bar);
         st.player_HP_UI[size_t(p)] = &value_text(s, card, "hp", {0, -40, 230, 36}, 34);
         // Coins, attack and armour, each with a sign of what it counts.
         image(s, card, "coin_icon", {-55, 10, 40, 40}, "icon_coins");
@@ -602,6 +621,34 @@ void build_player_cards(Scene& s, Object& canvas, const LevelData& level, stats&
     for (int i = 0; i < 3; ++i)
         st.info[size_t(i)] = &value_text(s, hud, "info_" + std::to_string(i),
                                          {330, 290 + 50.0f * float(i), 500, 44, top_left}, 34);
+}
+
+// The pieces of a capture's or an upgrade's burst, coloured by whoever plays it.
+Object& make_burst(Scene& s) {
+    Object& o = s.create_template("burst");
+    o.add<burst>();
+    for (int k = 0; k < 10; ++k)
+        model(s, "piece_" + std::to_string(k), &o, k % 3 ? "box" : "puff", glm::vec3(1.0f))
+            .local_scale = glm::vec3(0.0f);
+    return o;
+}
+
+// Coins flying between the board and the players' cards, over the cards and under the
+// buttons, and what sets them and the bursts off.
+void build_effects(Scene& s, Object& canvas, const Eye& eye, stats& st) {
+    Object& layer = ui_layer(s, &canvas, "coins_flying");
+    layer.tag = effect_tag;
+    auto& flights = layer.add<coin_flight>();
+    for (Text* figure : st.UI_money)
+        flights.figures.push_back(figure ? &figure->object() : nullptr);
+    for (int k = 0; k < 12; ++k)
+        hidden(image(s, layer, "coin_" + std::to_string(k), {0, 0, 64, 64, {0, 0}}, "icon_coins"));
+    auto& fx = layer.add<match_effects>();
+    fx.st = &st;
+    fx.flights = &flights;
+    fx.eye = &eye.camera;
+    fx.burst_prefab = &make_burst(s);
+    fx.colors.assign(std::begin(player_color), std::end(player_color));
 }
 
 void build_boosts(Scene& s, Object& canvas, main& m, stats& st) {
@@ -825,6 +872,7 @@ bool build_match_scene(Scene& s, const LevelData& level, std::string& why) {
     Object& canvas = ui_layer(s, nullptr, "Canvas");
     build_turn_controls(s, canvas, m, eye.st);
     build_player_cards(s, canvas, level, eye.st);
+    build_effects(s, canvas, eye, eye.st);
     build_boosts(s, canvas, m, eye.st);
     build_pause_button(s, canvas, eye.st);
     build_boost_wait(s, canvas, m, eye.st);

@@ -1,7 +1,10 @@
 // The scene utilities are header-only; this unit checks that each header stands alone.
+#include "scene_utils/burst.h"
 #include "scene_utils/button_close.h"
 #include "scene_utils/camera_scr.h"
+#include "scene_utils/coin_flight.h"
 #include "scene_utils/create_lvl.h"
+#include "scene_utils/ghost_bar.h"
 #include "scene_utils/lung.h"
 #include "scene_utils/music_sound.h"
 #include "scene_utils/open_panel.h"
@@ -10,3 +13,4 @@
 #include "scene_utils/rotate_sc.h"
 #include "scene_utils/screen_shape.h"
 #include "scene_utils/stack_apart.h"
+#include "scene_utils/ui_place.h"

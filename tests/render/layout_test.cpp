@@ -14,6 +14,7 @@
 #include "platform/gl/texture_gen.h"
 #include "platform/gl/ui_layout.h"
 #include "platform/headless/doubles.h"
+#include "scene_utils/ui_place.h"
 #include "support/built_scene.h"
 
 namespace sky {
@@ -257,6 +258,29 @@ TEST(Textures, AnyNameGivesATextureAndOwnerColoursDifferInPattern) {
     EXPECT_NE(make_texture("a").rgba, make_texture("b").rgba);
     Pixels red = make_texture("Red");
     EXPECT_GT(red.rgba[0], 2 * red.rgba[2]);
+}
+
+// What the effects aim at: one element's place, worked out on its own, is where the layout puts
+// it, for every element of the game's scenes on an upright and a wide screen.
+TEST(UiPlace, OneElementsPlaceIsWhereTheLayoutPutsIt) {
+    HeadlessServices services;
+    Runtime rt(services.view(), game_scenes());
+    for (glm::vec2 screen : {glm::vec2(1080, 1920), glm::vec2(1920, 1080)})
+        for (const char* scene : {"menu", "level_01", "lessons"}) {
+            SCOPED_TRACE(scene);
+            rt.screen_size = screen;
+            ASSERT_TRUE(rt.load(scene));
+            rt.frame(0.02);  // the screen's arrangement is applied
+            const std::vector<UiElement> laid = layout_ui(*rt.scene(), screen);
+            ASSERT_GT(laid.size(), 20u);
+            for (const UiElement& e : laid) {
+                const ui_place p = ui_place_of(*e.object, screen);
+                EXPECT_NEAR(p.min.x, e.screen.min.x, 0.01f) << e.object->name;
+                EXPECT_NEAR(p.min.y, e.screen.min.y, 0.01f) << e.object->name;
+                EXPECT_NEAR(p.max.x, e.screen.max.x, 0.01f) << e.object->name;
+                EXPECT_NEAR(p.max.y, e.screen.max.y, 0.01f) << e.object->name;
+            }
+        }
 }
 
 // Every picture the game's own scenes name is painted as an icon (a name without one would

@@ -1,0 +1,51 @@
+#pragma once
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/object.h"
+
+namespace sky {
+
+// A short burst from its object's foot: the children fly out in a ring, arc up and fall back
+// as confetti, tumbling and shrinking away, and the object removes itself when the burst is
+// over. Each child's share of the ring, the length of its throw and the height of its arc come
+// from its place among the children, so a burst draws nothing from the match's random numbers.
+class burst final : public Behaviour<burst> {
+public:
+    float life = 0.7f;   // seconds from the start to the end
+    float reach = 0.8f;  // world units the ring spreads to
+    float rise = 0.6f;   // world units the highest arc climbs
+    float size = 0.12f;  // of a piece at the start
+    float age = 0;       // seconds burst
+
+    void update() override {
+        age += frame_time();
+        if (age >= life) {
+            destroy(object());
+            return;
+        }
+        const float t = age / life;
+        const float out = 1 - (1 - t) * (1 - t);  // fast, then slowing
+        const int n = object().child_count();
+        for (int i = 0; i < n; ++i) {
+            const float a = 6.2831853f * (float(i) + 0.37f * float(i % 3)) / float(n);
+            const float throw_ = reach * out * (0.65f + 0.35f * float((i * 7) % 5) / 4);
+            const float arc = rise * 4 * t * (1 - t) * (0.5f + 0.5f * float((i * 3) % 4) / 3);
+            Object& c = *object().child(i);
+            c.local_position = {std::cos(a) * throw_, 0.1f + arc, std::sin(a) * throw_};
+            c.local_rotation = glm::angleAxis(a + t * 9, glm::normalize(glm::vec3(1, 0.5f, 0.2f)));
+            c.local_scale = glm::vec3(size * (1 - t * t));
+        }
+    }
+
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(burst, life),
+        SKY_FIELD(burst, reach),
+        SKY_FIELD(burst, rise),
+        SKY_FIELD(burst, size),
+        SKY_FIELD(burst, age));
+    // clang-format on
+};
+
+}  // namespace sky

@@ -1,0 +1,112 @@
+// The effect pieces on scenes of their own: the coin flights' pool, pauses and screen places,
+// and a burst's spread and end.
+#include <gtest/gtest.h>
+
+#include "platform/core/runtime.h"
+#include "scene_utils/burst.h"
+#include "scene_utils/coin_flight.h"
+#include "scene_utils/scene_parts.h"
+#include "support/built_scene.h"
+
+namespace sky {
+namespace {
+
+struct Effects : ::testing::Test, BuiltScene {
+    coin_flight* flights = nullptr;
+    Object* figure = nullptr;
+
+    // Four coins over a 1080x1920 screen, flying to a figure at the top left.
+    void build() {
+        load(
+            [&](Scene& s) {
+                Object& card = ui_layer(s, nullptr, "card");
+                figure = &ui_box(s, card, "figure", {100, 50, 100, 40, {0, 0}});
+                Object& layer = ui_layer(s, nullptr, "layer");
+                flights = &layer.add<coin_flight>();
+                flights->figures = {figure};
+                for (int k = 0; k < 4; ++k)
+                    hidden(image(s, layer, "coin", {0, 0, 64, 64, {0, 0}}, "icon_coins"));
+            },
+            {1080, 1920});
+        runtime->frame(0.02);
+    }
+    int in_air() const {
+        int n = 0;
+        for (int i = 0; i < flights->object().child_count(); ++i)
+            n += flights->object().child(i)->active_self();
+        return n;
+    }
+    glm::vec2 coin_centre(int i) const {
+        const UiRect& r = *flights->object().child(i)->get<UiRect>();
+        return (r.offset_min + r.offset_max) * 0.5f;  // reference pixels = screen pixels here
+    }
+};
+
+// More coins than the pool holds: the free ones fly, one after another, and each lands on the
+// figure, which pulses and comes back to its size.
+TEST_F(Effects, CoinsFlyFromTheirPointToTheFigureAndTheRestWait) {
+    build();
+    flights->fly_to({500, 1500}, 0, 6);
+    EXPECT_EQ(flights->busy, 4);
+    runtime->frame(0.02);
+    EXPECT_EQ(in_air(), 1);  // the others set off later
+    EXPECT_LT(glm::distance(coin_centre(0), {500, 1500}), 10.0f);
+    for (int i = 0; i < 20; ++i) runtime->frame(0.02);
+    EXPECT_EQ(in_air(), 4);
+    flights->fly_to({500, 1500}, 0, 1);  // no coin left for it
+    EXPECT_EQ(flights->busy, 4);
+    bool pulsed = false;
+    for (int i = 0; i < 60; ++i, runtime->frame(0.02)) {
+        pulsed = pulsed || figure->local_scale.x > 1.05f;
+        if (i == 0) {
+            // Four fifths of its time flown, a fifth of the way is left at most.
+            EXPECT_LT(glm::distance(coin_centre(0), {100, 50}),
+                      0.2f * glm::distance(glm::vec2(500, 1500), {100, 50}));
+        }
+    }
+    EXPECT_TRUE(pulsed);
+    EXPECT_EQ(in_air(), 0);
+    EXPECT_EQ(flights->busy, 0);
+    EXPECT_EQ(figure->local_scale, glm::vec3(1.0f));
+}
+
+TEST_F(Effects, CoinsWaitInTheAirWhileTheGameIsPaused) {
+    build();
+    flights->fly_from(0, {900, 1800}, 1);
+    for (int i = 0; i < 10; ++i) runtime->frame(0.02);
+    const glm::vec2 at = coin_centre(0);
+    const glm::vec3 pulse = figure->local_scale;
+    runtime->time().set_time_scale(0);
+    for (int i = 0; i < 50; ++i) runtime->frame(0.02);
+    EXPECT_EQ(coin_centre(0), at);
+    EXPECT_EQ(figure->local_scale, pulse);
+    runtime->time().set_time_scale(1);
+    for (int i = 0; i < 50; ++i) runtime->frame(0.02);
+    EXPECT_EQ(in_air(), 0);
+    EXPECT_EQ(figure->local_scale, glm::vec3(1.0f));
+}
+
+TEST_F(Effects, ABurstSpreadsItsPiecesAndRemovesItselfAfterItsLife) {
+    Object* b = nullptr;
+    load([&](Scene& s) {
+        b = &s.create("burst");
+        b->local_position = {3, 0, 0};
+        b->add<burst>().life = 0.5f;
+        for (int k = 0; k < 8; ++k) s.create("piece", b);
+    });
+    float widest = 0;
+    for (int i = 0; i < 12; ++i) {
+        runtime->frame(0.02);
+        for (int k = 0; k < 8; ++k) {
+            const glm::vec3 p = b->child(k)->local_position;
+            widest = std::max(widest, std::hypot(p.x, p.z));
+        }
+    }
+    EXPECT_GT(widest, 0.4f);
+    EXPECT_GT(b->child(0)->local_scale.x, 0.0f);
+    for (int i = 0; i < 14; ++i) runtime->frame(0.02);
+    EXPECT_EQ(runtime->scene()->find_path("/burst"), nullptr);
+}
+
+}  // namespace
+}  // namespace sky

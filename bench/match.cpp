@@ -44,14 +44,18 @@ void frame_during_an_opponents_walk(benchmark::State& state) {
 BENCHMARK(frame_during_an_opponents_walk);
 
 // A headless match on `level` from a new profile, seeded, with the bot on the human's buttons.
+// Without `autosave` the runtime has no save slot, as the balance run's careers, which never
+// resume a match; with it the match keeps its save at every turn hand-over, as in the window.
 struct Played {
     HeadlessServices hs;
     std::unique_ptr<Runtime> rt;
     std::unique_ptr<MatchBot> bot;
 
-    Played(const std::string& level, uint64_t seed) {
+    Played(const std::string& level, uint64_t seed, bool autosave = false) {
         new_player(hs);
-        rt = std::make_unique<Runtime>(hs.view(), game_scenes());
+        Services services = hs.view();
+        if (!autosave) services.save = nullptr;
+        rt = std::make_unique<Runtime>(services, game_scenes());
         bool numbered = level != "qa" && level != "lessons";
         if (!(numbered ? rt->load(std::stoi(level)) : rt->load(level))) return;
         rt->random().reseed(seed);
@@ -78,11 +82,11 @@ double play_match(Played& p, double& work) {
 }
 
 // Whole matches; x_real_time is game time per second of work (the loading left out).
-void whole_match(benchmark::State& state, const char* level) {
+void whole_match(benchmark::State& state, const char* level, bool autosave = false) {
     double played = 0, work = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Played p(level, uint64_t(state.iterations()) + 1);
+        Played p(level, uint64_t(state.iterations()) + 1, autosave);
         if (!p.bot) return state.SkipWithError("the level does not load");
         state.ResumeTiming();
         played += play_match(p, work);
@@ -92,6 +96,7 @@ void whole_match(benchmark::State& state, const char* level) {
 BENCHMARK_CAPTURE(whole_match, qa, "qa")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(whole_match, level_30, "30")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(whole_match, lessons, "lessons")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(whole_match, level_30_autosave, "30", true)->Unit(benchmark::kMillisecond);
 
 // The real-time multiple of each board and of all three together, as plain numbers: one match
 // of each per iteration, the same seeds in every run.

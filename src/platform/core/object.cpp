@@ -31,7 +31,7 @@ void Object::refresh_live() {
     for (auto& c : components_) {
         if (!c->awoken_ || c->live_ == live) continue;
         c->live_ = live;
-        if (live && !c->started_) scene_->starts_pending_ = true;
+        if (live && !c->started_) scene_->await_start(c.get());
         if (live)
             c->on_enable();
         else

@@ -100,6 +100,7 @@ private:
     Object* parent_ = nullptr;
     bool active_ = true;
     bool destroy_pending_ = false;
+    bool dying_ = false;  // inside a subtree the scene is destroying now
     int64_t serial_;
     int64_t origin_ = -1;
     std::vector<std::unique_ptr<Object>> children_;

@@ -90,6 +90,12 @@ private:
     void bring_to_life(const std::vector<Object*>& tops);
     void null_references_to(const std::vector<Object*>& dying);
     void track(Component* c);
+    void await_start(Component* c);
+    static bool later(const Component* a, const Component* b);
+    static void collect_unawoken(const Object& o, std::vector<Component*>& out);
+    void fix_copy(Object& o, const detail::CopyMapper& map);
+    void mark_dying(Object& o);
+    void end_life(Object& o);
     template <class Fn>
     void each_live(const std::vector<Component*>& list, Fn fn);
     std::unique_ptr<Object> copy_tree(const Object& src, detail::CopyMapper& map);
@@ -106,6 +112,12 @@ private:
     std::vector<Component*> components_;      // every component of the hierarchy, in creation order
     std::vector<Component*> updaters_;        // those with a frame step
     std::vector<Component*> fixed_updaters_;  // those with a fixed step
+    std::vector<Component*> referrers_;       // those whose fields hold references
+    // A heap (least order_ on top) of those that came to life unstarted since the start pass;
+    // each may be there more than once, or have started since.
+    std::vector<Component*> unstarted_;
+    uint64_t next_order_ = 0;
+    std::vector<const Object*> dying_;  // sorted: the objects of the destroys being flushed
     std::vector<Component*> snapshot_;
     std::vector<Object*> pending_destroy_;
     int64_t next_serial_ = 0;

@@ -415,6 +415,9 @@ std::string SnapshotAccess::apply(Scene& s, const Saved& saved) {
     s.components_.clear();
     s.updaters_.clear();
     s.fixed_updaters_.clear();
+    s.referrers_.clear();
+    s.unstarted_.clear();
+    s.next_order_ = 0;
 
     std::unordered_map<int64_t, Object*> built;
     std::function<void(Object&)> collect = [&](Object& o) {
@@ -569,13 +572,13 @@ std::string SnapshotAccess::apply(Scene& s, const Saved& saved) {
         if (oi >= placed.size() || ci >= placed[oi]->components_.size() || seen[first[oi] + ci])
             return "damaged (component order)";
         seen[first[oi] + ci] = true;
-        Component* c = placed[oi]->components_[ci].get();
-        s.components_.push_back(c);
-        if (c->has_update()) s.updaters_.push_back(c);
-        if (c->has_fixed_update()) s.fixed_updaters_.push_back(c);
+        s.track(placed[oi]->components_[ci].get());
     }
     // Bring to life without the engine calls: the saved state already is what they made of it.
-    for (Component* c : s.components_) c->live_ = c->awoken_ && c->object().active_in_hierarchy();
+    for (Component* c : s.components_) {
+        c->live_ = c->awoken_ && c->object().active_in_hierarchy();
+        if (saved.starts_pending && c->live_ && !c->started_) s.await_start(c);
+    }
     s.loading_ = false;
     s.starts_pending_ = saved.starts_pending;
     s.next_serial_ = saved.next_serial;

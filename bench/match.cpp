@@ -92,6 +92,7 @@ void whole_match(benchmark::State& state, const char* level, bool autosave = fal
         played += play_match(p, work);
     }
     state.counters["x_real_time"] = played / work;
+    state.counters["game_s"] = played / double(state.iterations());
 }
 BENCHMARK_CAPTURE(whole_match, qa, "qa")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(whole_match, level_30, "30")->Unit(benchmark::kMillisecond);

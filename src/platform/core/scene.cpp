@@ -281,10 +281,17 @@ void Scene::flush_destroys() {
         std::sort(dying_.begin(), dying_.end());
         for (Object* top : tops) end_life(*top);
         auto doomed = [](Component* c) { return c->object_->dying_; };
-        std::erase_if(components_, doomed);
-        std::erase_if(updaters_, doomed);
-        std::erase_if(fixed_updaters_, doomed);
-        std::erase_if(referrers_, doomed);
+        // The lists keep the running order: what dies is cut from where the oldest of it
+        // stands, which for the spawned copies that come and go is near the end.
+        uint64_t oldest = next_order_;
+        for (const Object* o : dying_)
+            for (auto& c : o->components_)
+                if (c->tracked_) oldest = std::min(oldest, c->order_);
+        for (auto* list : {&components_, &updaters_, &fixed_updaters_, &referrers_}) {
+            auto from = std::lower_bound(list->begin(), list->end(), oldest,
+                                         [](Component* c, uint64_t k) { return c->order_ < k; });
+            list->erase(std::remove_if(from, list->end(), doomed), list->end());
+        }
         if (std::erase_if(unstarted_, doomed))
             std::make_heap(unstarted_.begin(), unstarted_.end(), later);
         // Nobody keeps a reference to a destroyed object: such references read as none.
@@ -335,9 +342,11 @@ void Scene::await_start(Component* c) {
 
 template <class Fn>
 void Scene::each_live(const std::vector<Component*>& list, Fn fn) {
-    // A snapshot: components added during the pass wait for the next one.
-    snapshot_.assign(list.begin(), list.end());
-    for (Component* c : snapshot_) {
+    // Components added during the pass wait for the next one. Nothing leaves the lists before
+    // the frame's end, and what joins is appended: the first `n` stay as they were.
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
         if (!c->live_ || c->object_->destroy_pending_) continue;
         if (!c->started_) {
             c->started_ = true;

@@ -52,6 +52,12 @@ public:
     Object* find_with_tag(std::string_view tag) const;  // first active object, depth-first
     Object* find_path(std::string_view path) const;     // "/Root/Child name/..."
     void for_each_object(const std::function<void(Object&)>& fn) const;  // depth-first
+    // Every component of the hierarchy that is a T (a final Behaviour), in running order.
+    template <class T, class Fn>
+    void each_component(Fn fn) const {
+        for (Component* c : components_)
+            if (c->type_id() == &detail::type_tag<T>) fn(static_cast<T&>(*c));
+    }
 
     // Spawning. Copies keep the template's activation flag; references inside the copied
     // subtree are redirected into the copy.
@@ -118,7 +124,6 @@ private:
     std::vector<Component*> unstarted_;
     uint64_t next_order_ = 0;
     std::vector<const Object*> dying_;  // sorted: the objects of the destroys being flushed
-    std::vector<Component*> snapshot_;
     std::vector<Object*> pending_destroy_;
     int64_t next_serial_ = 0;
 };

@@ -30,7 +30,7 @@ void Object::refresh_live() {
     bool live = active_in_hierarchy();
     for (auto& c : components_) {
         if (!c->awoken_ || c->live_ == live) continue;
-        c->live_ = live;
+        scene_->set_live(*c, live);
         if (live && !c->started_) scene_->await_start(c.get());
         if (live)
             c->on_enable();
@@ -136,9 +136,14 @@ Component& Object::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     c->awoken_ = c->started_ = c->live_ = c->tracked_ = false;
     Component& ref = *c;
-    components_.push_back(std::move(c));
+    keep(std::move(c));
     scene_->register_components(*this);
     return ref;
+}
+
+void Object::keep(std::unique_ptr<Component> c) {
+    types_.push_back(c->type_id());
+    components_.push_back(std::move(c));
 }
 
 Component* Object::component_named(std::string_view class_name) const {

@@ -64,8 +64,8 @@ public:
     template <class T>
     T* get() const {
         if constexpr (std::is_final_v<T> && std::is_base_of_v<Behaviour<T>, T>) {
-            for (auto& c : components_)
-                if (c->type_id() == &detail::type_tag<T>) return static_cast<T*>(c.get());
+            for (size_t i = 0; i < types_.size(); ++i)
+                if (types_[i] == &detail::type_tag<T>) return static_cast<T*>(components_[i].get());
         } else {
             for (auto& c : components_)
                 if (auto t = dynamic_cast<T*>(c.get())) return t;
@@ -105,6 +105,8 @@ private:
     int64_t origin_ = -1;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<const void*> types_;  // each component's type_id(), side by side: what get scans
+    void keep(std::unique_ptr<Component> c);  // appends to both
 };
 
 // Vector helpers with the usual engine semantics.

@@ -103,18 +103,18 @@ void Scene::finish_loading() {
     bring_to_life(tops);
 }
 
+static Object* first_with_tag(Object& o, std::string_view tag) {
+    if (!o.active_self()) return nullptr;
+    if (o.tag == tag) return &o;
+    for (int i = 0; i < o.child_count(); ++i)
+        if (Object* found = first_with_tag(*o.child(i), tag)) return found;
+    return nullptr;
+}
+
 Object* Scene::find_with_tag(std::string_view tag) const {
-    Object* found = nullptr;
-    std::function<bool(Object&)> walk = [&](Object& o) {
-        if (!o.active_self()) return false;
-        if (o.tag == tag) return found = &o, true;
-        for (auto& c : o.children_)
-            if (walk(*c)) return true;
-        return false;
-    };
     for (auto& r : roots_)
-        if (walk(*r)) break;
-    return found;
+        if (Object* found = first_with_tag(*r, tag)) return found;
+    return nullptr;
 }
 
 Object* Scene::find_path(std::string_view path) const {
@@ -136,12 +136,14 @@ Object* Scene::find_path(std::string_view path) const {
     return at;
 }
 
+static void walk(Object& o, const std::function<void(Object&)>& fn) {
+    fn(o);
+    // By index: `fn` may add children.
+    for (int i = 0; i < o.child_count(); ++i) walk(*o.child(i), fn);
+}
+
 void Scene::for_each_object(const std::function<void(Object&)>& fn) const {
-    std::function<void(Object&)> walk = [&](Object& o) {
-        fn(o);
-        for (size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
-    };
-    for (size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+    for (size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i], fn);
 }
 
 namespace {
@@ -209,7 +211,7 @@ std::unique_ptr<Object> Scene::copy_tree(const Object& src, detail::CopyMapper& 
         copy->object_ = o.get();
         copy->awoken_ = copy->started_ = copy->live_ = copy->tracked_ = false;
         map.components.add(c.get(), copy.get());
-        o->components_.push_back(std::move(copy));
+        o->keep(std::move(copy));
     }
     for (auto& child : src.children_) {
         auto c = copy_tree(*child, map);
@@ -287,10 +289,17 @@ void Scene::flush_destroys() {
         for (const Object* o : dying_)
             for (auto& c : o->components_)
                 if (c->tracked_) oldest = std::min(oldest, c->order_);
-        for (auto* list : {&components_, &updaters_, &fixed_updaters_, &referrers_}) {
+        for (auto* list : {&components_, &referrers_}) {
             auto from = std::lower_bound(list->begin(), list->end(), oldest,
                                          [](Component* c, uint64_t k) { return c->order_ < k; });
             list->erase(std::remove_if(from, list->end(), doomed), list->end());
+        }
+        for (auto* list : {&updaters_, &fixed_updaters_}) {
+            auto from = std::lower_bound(list->begin(), list->end(), oldest,
+                                         [](const Runner& r, uint64_t k) { return r.order < k; });
+            list->erase(std::remove_if(from, list->end(),
+                                       [&](const Runner& r) { return doomed(r.component); }),
+                        list->end());
         }
         if (std::erase_if(unstarted_, doomed))
             std::make_heap(unstarted_.begin(), unstarted_.end(), later);
@@ -327,8 +336,6 @@ void Scene::track(Component* c) {
     c->tracked_ = true;
     c->order_ = next_order_++;
     components_.push_back(c);
-    if (c->has_update()) updaters_.push_back(c);
-    if (c->has_fixed_update()) fixed_updaters_.push_back(c);
     if (!c->info().reference_fields.empty()) referrers_.push_back(c);
 }
 
@@ -340,14 +347,48 @@ void Scene::await_start(Component* c) {
     std::push_heap(unstarted_.begin(), unstarted_.end(), later);
 }
 
+void Scene::set_live(Component& c, bool live) {
+    c.live_ = live;
+    auto place = [&](std::vector<Runner>& list) {
+        auto at = std::lower_bound(list.begin(), list.end(), c.order_,
+                                   [](const Runner& r, uint64_t k) { return r.order < k; });
+        bool there = at != list.end() && at->component == &c;
+        if (live == there) return;
+        if (live)
+            list.insert(at, {c.order_, &c});
+        else
+            list.erase(at);
+        ++runner_changes_;
+    };
+    if (c.has_update()) place(updaters_);
+    if (c.has_fixed_update()) place(fixed_updaters_);
+}
+
+// As one walk of every component with the step, in running order, that calls those live when
+// it reaches them: the list of the live ones is read at the place the walk has got to, since a
+// step may bring others to life or end them. Components added during the pass wait for the
+// next one.
 template <class Fn>
-void Scene::each_live(const std::vector<Component*>& list, Fn fn) {
-    // Components added during the pass wait for the next one. Nothing leaves the lists before
-    // the frame's end, and what joins is appended: the first `n` stay as they were.
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (!c->live_ || c->object_->destroy_pending_) continue;
+void Scene::each_live(const std::vector<Runner>& list, Fn fn) {
+    const uint64_t added = next_order_;
+    uint64_t next = 0;  // the least order the walk has not passed
+    size_t i = 0;
+    uint64_t seen = runner_changes_;
+    for (;;) {
+        if (seen != runner_changes_) {
+            // The list changed under the walk: find the place again.
+            seen = runner_changes_;
+            i = size_t(std::lower_bound(list.begin(), list.end(), next,
+                                        [](const Runner& r, uint64_t k) { return r.order < k; }) -
+                       list.begin());
+        }
+        if (i >= list.size()) break;
+        const Runner r = list[i];
+        if (r.order >= added) break;
+        next = r.order + 1;
+        ++i;
+        Component* c = r.component;
+        if (c->object_->destroy_pending_) continue;
         if (!c->started_) {
             c->started_ = true;
             c->start();

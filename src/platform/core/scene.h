@@ -92,6 +92,10 @@ public:
 private:
     friend class Object;
     friend class SnapshotAccess;
+    struct Runner {
+        uint64_t order;
+        Component* component;
+    };
     void register_components(Object& o);
     void bring_to_life(const std::vector<Object*>& tops);
     void null_references_to(const std::vector<Object*>& dying);
@@ -103,7 +107,8 @@ private:
     void mark_dying(Object& o);
     void end_life(Object& o);
     template <class Fn>
-    void each_live(const std::vector<Component*>& list, Fn fn);
+    void each_live(const std::vector<Runner>& list, Fn fn);
+    void set_live(Component& c, bool live);
     std::unique_ptr<Object> copy_tree(const Object& src, detail::CopyMapper& map);
     Object& spawn(const Object& original, Object* parent, const glm::vec3* position,
                   const glm::quat* rotation);
@@ -115,10 +120,13 @@ private:
     bool starts_pending_ = false;  // a component came to life since the last start pass
     std::vector<std::unique_ptr<Object>> roots_;
     std::unique_ptr<Object> templates_;
-    std::vector<Component*> components_;      // every component of the hierarchy, in creation order
-    std::vector<Component*> updaters_;        // those with a frame step
-    std::vector<Component*> fixed_updaters_;  // those with a fixed step
-    std::vector<Component*> referrers_;       // those whose fields hold references
+    std::vector<Component*> components_;  // every component of the hierarchy, in creation order
+    // Those with a frame step and those with a fixed step that are live now, in running order
+    // (each beside its order_, so that finding a place reads one list).
+    std::vector<Runner> updaters_;
+    std::vector<Runner> fixed_updaters_;
+    uint64_t runner_changes_ = 0;        // counts changes to those two lists
+    std::vector<Component*> referrers_;  // those whose fields hold references
     // A heap (least order_ on top) of those that came to life unstarted since the start pass;
     // each may be there more than once, or have started since.
     std::vector<Component*> unstarted_;

@@ -471,7 +471,7 @@ std::string SnapshotAccess::apply(Scene& s, const Saved& saved) {
                 auto copy = c->clone();
                 copy->object_ = o.get();
                 copy->awoken_ = copy->started_ = copy->live_ = copy->tracked_ = false;
-                o->components_.push_back(std::move(copy));
+                o->keep(std::move(copy));
             }
         }
         if (by_serial.count(so.serial)) return "object #" + std::to_string(so.serial) + " twice";
@@ -576,7 +576,7 @@ std::string SnapshotAccess::apply(Scene& s, const Saved& saved) {
     }
     // Bring to life without the engine calls: the saved state already is what they made of it.
     for (Component* c : s.components_) {
-        c->live_ = c->awoken_ && c->object().active_in_hierarchy();
+        s.set_live(*c, c->awoken_ && c->object().active_in_hierarchy());
         if (saved.starts_pending && c->live_ && !c->started_) s.await_start(c);
     }
     s.loading_ = false;

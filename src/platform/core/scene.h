@@ -134,6 +134,7 @@ private:
     std::vector<const Object*> dying_;  // sorted: the objects of the destroys being flushed
     std::vector<Object*> pending_destroy_;
     int64_t next_serial_ = 0;
+    uint64_t world_stamps_ = 0;  // world transforms worked out so far (Object::World::stamp)
 };
 
 }  // namespace sky

@@ -67,6 +67,27 @@ void frame_during_an_opponents_walk(benchmark::State& state) {
 }
 BENCHMARK(frame_during_an_opponents_walk);
 
+// Level 30 with the start button shown and nobody pressing it: every frame is a HUD and board
+// frame in which nothing is spawned.
+void frame_while_the_human_waits(benchmark::State& state) {
+    HeadlessServices hs;
+    new_player(hs);
+    Runtime rt(hs.view(), game_scenes());
+    if (!rt.load(30)) return state.SkipWithError("level 30 does not load");
+    stats& st = *rt.scene()->find_with_tag("MainCamera")->get<stats>();
+    main& human = *st.pers->get<main>();
+    for (int i = 0; i < 600 && !(human.start_but && human.start_but->active_self()); ++i)
+        rt.frame_us(16667);
+    if (!human.start_but || !human.start_but->active_self())
+        return state.SkipWithError("the start button never showed");
+    for (int i = 0; i < 300; ++i) rt.frame_us(16667);  // sounds and numbers of the start gone
+    const int64_t before = allocations.load();
+    for (auto _ : state) rt.frame_us(16667);
+    state.counters["allocations_per_frame"] =
+        double(allocations.load() - before) / double(state.iterations());
+}
+BENCHMARK(frame_while_the_human_waits);
+
 // A headless match on `level` from a new profile, seeded, with the bot on the human's buttons.
 // Without `autosave` the runtime has no save slot, as the balance run's careers, which never
 // resume a match; with it the match keeps its save at every turn hand-over, as in the window.

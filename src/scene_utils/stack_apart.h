@@ -29,9 +29,10 @@ public:
 private:
     bool taken(glm::vec3 at) const {
         bool hit = false;
-        scene().for_each_object([&](Object& o) {
+        scene().each_component<stack_apart>([&](const stack_apart& other) {
+            const Object& o = other.object();
             if (hit || &o == &object() || o.tag != object().tag || o.destroy_pending() ||
-                !o.active_in_hierarchy() || !o.get<stack_apart>())
+                !o.active_in_hierarchy())
                 return;
             const glm::vec3 d = o.position() - at;
             hit = std::abs(d.y) < 0.5f * line && std::hypot(d.x, d.z) < reach;

@@ -60,6 +60,13 @@ Object* find_named(Object* root, std::string_view name) {
     return nullptr;
 }
 
+// A career never resumes a match, so its runtime keeps no save: that spares a snapshot of the
+// whole scene at every turn hand-over.
+Services without_save(Services s) {
+    s.save = nullptr;
+    return s;
+}
+
 class Career {
 public:
     Career(const PlayerModel& model, uint64_t seed, const CareerLimits& limits,
@@ -67,7 +74,7 @@ public:
         : model_(model),
           limits_(limits),
           on_match_(on_match),
-          rt_(hs_.view(), game_scenes()),
+          rt_(without_save(hs_.view()), game_scenes()),
           choices_(mix(seed ^ 0x6c8e9cf570932bd5ULL)) {
         rt_.random().reseed(seed);
         hs_.adverts.ready = true;

@@ -171,8 +171,11 @@ TEST_F(ReflectTest, ClassInfoListsFieldsInTableOrderAndKnowsWhichHoldReferences)
                                                     "counts", "points", "helpers"}));
     EXPECT_EQ(info.field("missing"), nullptr);
     EXPECT_EQ(info.method("missing"), nullptr);
-    EXPECT_TRUE(info.references);  // destroys and copies walk only such classes
-    EXPECT_FALSE(stranger->info().references);
+    // Destroys and copies walk only the fields that hold references.
+    std::vector<std::string_view> referring;
+    for (const Field* f : info.reference_fields) referring.push_back(f->name);
+    EXPECT_EQ(referring, (std::vector<std::string_view>{"target", "helper", "helpers"}));
+    EXPECT_TRUE(stranger->info().reference_fields.empty());
     EXPECT_TRUE(stranger->info().fields.empty());
 }
 

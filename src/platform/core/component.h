@@ -1,5 +1,6 @@
 #pragma once
 // The base of every game and engine component.
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -67,6 +68,7 @@ private:
     bool started_ = false;
     bool live_ = false;  // on_enable called and not yet followed by on_disable
     bool tracked_ = false;
+    uint64_t order_ = 0;  // its place in its scene's running order (Scene::components_)
 };
 
 // Base for concrete components: copying and reflection from the class's own tables.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -30,8 +31,8 @@ void Object::refresh_live() {
     bool live = active_in_hierarchy();
     for (auto& c : components_) {
         if (!c->awoken_ || c->live_ == live) continue;
-        c->live_ = live;
-        if (live && !c->started_) scene_->starts_pending_ = true;
+        scene_->set_live(*c, live);
+        if (live && !c->started_) scene_->await_start(c.get());
         if (live)
             c->on_enable();
         else
@@ -95,22 +96,57 @@ glm::mat4 Object::local_matrix() const {
             glm::vec4(r[2] * local_scale.z, 0.0f), glm::vec4(local_position, 1.0f)};
 }
 
-glm::mat4 Object::world_matrix() const {
-    return parent_ ? parent_->world_matrix() * local_matrix() : local_matrix();
+// The numbers are those of working the chain out afresh: each is the same product of the
+// same inputs, only not made again while the inputs compare equal bit for bit.
+Object::World& Object::world() const {
+    const World* up = parent_ ? &parent_->world() : nullptr;
+    const uint64_t parent_stamp = up ? up->stamp : 0;
+    if (!world_) world_ = std::make_unique<World>();
+    World& w = *world_;
+    if (w.stamp != 0 && w.parent == parent_ && w.parent_stamp == parent_stamp &&
+        std::memcmp(&w.position, &local_position, sizeof local_position) == 0 &&
+        std::memcmp(&w.rotation, &local_rotation, sizeof local_rotation) == 0 &&
+        std::memcmp(&w.scale, &local_scale, sizeof local_scale) == 0)
+        return w;
+    w.position = local_position;
+    w.rotation = local_rotation;
+    w.scale = local_scale;
+    w.parent = parent_;
+    w.parent_stamp = parent_stamp;
+    w.stamp = ++scene_->world_stamps_;
+    w.matrix = up ? up->matrix * local_matrix() : local_matrix();
+    w.has_rotation = w.has_inverse = false;
+    return w;
 }
 
+glm::mat4 Object::world_matrix() const { return world().matrix; }
+
 glm::vec3 Object::position() const {
-    return parent_ ? glm::vec3(parent_->world_matrix() * glm::vec4(local_position, 1.0f))
+    return parent_ ? glm::vec3(parent_->world().matrix * glm::vec4(local_position, 1.0f))
                    : local_position;
 }
 
 void Object::set_position(glm::vec3 p) {
-    local_position =
-        parent_ ? glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(p, 1.0f)) : p;
+    if (!parent_) {
+        local_position = p;
+        return;
+    }
+    World& up = parent_->world();
+    if (!up.has_inverse) {
+        up.inverse = glm::inverse(up.matrix);
+        up.has_inverse = true;
+    }
+    local_position = glm::vec3(up.inverse * glm::vec4(p, 1.0f));
 }
 
 glm::quat Object::rotation() const {
-    return parent_ ? parent_->rotation() * local_rotation : local_rotation;
+    if (!parent_) return local_rotation;
+    World& w = world();
+    if (!w.has_rotation) {
+        w.world_rotation = parent_->rotation() * local_rotation;
+        w.has_rotation = true;
+    }
+    return w.world_rotation;
 }
 
 void Object::set_rotation(glm::quat r) {
@@ -136,9 +172,14 @@ Component& Object::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     c->awoken_ = c->started_ = c->live_ = c->tracked_ = false;
     Component& ref = *c;
-    components_.push_back(std::move(c));
+    keep(std::move(c));
     scene_->register_components(*this);
     return ref;
+}
+
+void Object::keep(std::unique_ptr<Component> c) {
+    types_.push_back(c->type_id());
+    components_.push_back(std::move(c));
 }
 
 Component* Object::component_named(std::string_view class_name) const {

@@ -64,8 +64,8 @@ public:
     template <class T>
     T* get() const {
         if constexpr (std::is_final_v<T> && std::is_base_of_v<Behaviour<T>, T>) {
-            for (auto& c : components_)
-                if (c->type_id() == &detail::type_tag<T>) return static_cast<T*>(c.get());
+            for (size_t i = 0; i < types_.size(); ++i)
+                if (types_[i] == &detail::type_tag<T>) return static_cast<T*>(components_[i].get());
         } else {
             for (auto& c : components_)
                 if (auto t = dynamic_cast<T*>(c.get())) return t;
@@ -100,10 +100,30 @@ private:
     Object* parent_ = nullptr;
     bool active_ = true;
     bool destroy_pending_ = false;
+    bool dying_ = false;  // inside a subtree the scene is destroying now
     int64_t serial_;
     int64_t origin_ = -1;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // The world transform as last worked out, with what it was worked out from: it stands while
+    // the local transform, the parent and the parent's own stand as they were. Made on the first
+    // world query; objects never placed in the world carry none.
+    struct World {
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+        const Object* parent = nullptr;
+        uint64_t parent_stamp = 0;
+        uint64_t stamp = 0;  // this working-out's number in its scene (0: none yet)
+        glm::mat4 matrix;
+        glm::quat world_rotation;
+        glm::mat4 inverse;
+        bool has_rotation = false, has_inverse = false;
+    };
+    mutable std::unique_ptr<World> world_;
+    World& world() const;             // worked out again where anything it came from changed
+    std::vector<const void*> types_;  // each component's type_id(), side by side: what get scans
+    void keep(std::unique_ptr<Component> c);  // appends to both
 };
 
 // Vector helpers with the usual engine semantics.

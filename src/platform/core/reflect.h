@@ -93,7 +93,7 @@ struct ClassInfo {
     std::string name;
     std::vector<std::unique_ptr<Field>> fields;
     std::vector<Method> methods;
-    bool references = false;  // some field holds an object or component reference
+    std::vector<const Field*> reference_fields;  // those of `fields` that hold references
 
     const Field* field(std::string_view n) const;
     const Method* method(std::string_view n) const;
@@ -303,10 +303,11 @@ void add_member(ClassInfo& info, M C::*ptr, const char* name) {
                 {name, false, [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }});
     } else if constexpr (is_vector<M>::value) {
         info.fields.push_back(std::make_unique<ArrayField<C, typename M::value_type>>(ptr, name));
-        info.references |= remappable<typename M::value_type>;
+        if (remappable<typename M::value_type>)
+            info.reference_fields.push_back(info.fields.back().get());
     } else {
         info.fields.push_back(std::make_unique<ScalarField<C, M>>(ptr, name));
-        info.references |= remappable<M>;
+        if (remappable<M>) info.reference_fields.push_back(info.fields.back().get());
     }
 }
 

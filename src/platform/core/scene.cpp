@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "platform/core/collider.h"
 #include "platform/core/runtime.h"
@@ -37,6 +35,8 @@ void Scene::unload() {
     components_.clear();
     updaters_.clear();
     fixed_updaters_.clear();
+    referrers_.clear();
+    unstarted_.clear();
     pending_destroy_.clear();
     roots_.clear();
     templates_.reset();
@@ -79,15 +79,16 @@ void Scene::register_components(Object& o) {
     if (!loading_) o.refresh_live();
 }
 
+void Scene::collect_unawoken(const Object& o, std::vector<Component*>& out) {
+    for (auto& c : o.components_)
+        if (!c->awoken_) out.push_back(c.get());
+    for (auto& ch : o.children_) collect_unawoken(*ch, out);
+}
+
 void Scene::bring_to_life(const std::vector<Object*>& tops) {
     // Awake everything first, then enable, as a freshly loaded hierarchy does.
     std::vector<Component*> fresh;
-    std::function<void(Object&)> collect = [&](Object& o) {
-        for (auto& c : o.components_)
-            if (!c->awoken_) fresh.push_back(c.get());
-        for (auto& ch : o.children_) collect(*ch);
-    };
-    for (Object* top : tops) collect(*top);
+    for (Object* top : tops) collect_unawoken(*top, fresh);
     for (Component* c : fresh) {
         c->awoken_ = true;
         c->awake();
@@ -102,18 +103,18 @@ void Scene::finish_loading() {
     bring_to_life(tops);
 }
 
+static Object* first_with_tag(Object& o, std::string_view tag) {
+    if (!o.active_self()) return nullptr;
+    if (o.tag == tag) return &o;
+    for (int i = 0; i < o.child_count(); ++i)
+        if (Object* found = first_with_tag(*o.child(i), tag)) return found;
+    return nullptr;
+}
+
 Object* Scene::find_with_tag(std::string_view tag) const {
-    Object* found = nullptr;
-    std::function<bool(Object&)> walk = [&](Object& o) {
-        if (!o.active_self()) return false;
-        if (o.tag == tag) return found = &o, true;
-        for (auto& c : o.children_)
-            if (walk(*c)) return true;
-        return false;
-    };
     for (auto& r : roots_)
-        if (walk(*r)) break;
-    return found;
+        if (Object* found = first_with_tag(*r, tag)) return found;
+    return nullptr;
 }
 
 Object* Scene::find_path(std::string_view path) const {
@@ -135,40 +136,62 @@ Object* Scene::find_path(std::string_view path) const {
     return at;
 }
 
-void Scene::for_each_object(const std::function<void(Object&)>& fn) const {
-    std::function<void(Object&)> walk = [&](Object& o) {
-        fn(o);
-        for (size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
-    };
-    for (size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+static void walk(Object& o, const std::function<void(Object&)>& fn) {
+    fn(o);
+    // By index: `fn` may add children.
+    for (int i = 0; i < o.child_count(); ++i) walk(*o.child(i), fn);
 }
+
+void Scene::for_each_object(const std::function<void(Object&)>& fn) const {
+    for (size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i], fn);
+}
+
+namespace {
+
+// A map from pointers to pointers as a sorted list: copies and destroys touch few objects, and
+// a search of a short list beats hashing.
+template <class K, class V>
+class PointerMap {
+public:
+    void add(const K* from, V* to) { pairs_.emplace_back(from, to); }
+    void seal() { std::sort(pairs_.begin(), pairs_.end()); }
+    V* find(const K* from, V* otherwise) const {
+        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), from,
+                                   [](const auto& p, const K* k) { return p.first < k; });
+        return it != pairs_.end() && it->first == from ? it->second : otherwise;
+    }
+
+private:
+    std::vector<std::pair<const K*, V*>> pairs_;
+};
+
+}  // namespace
 
 namespace detail {
 
 struct CopyMapper final : RefMapper {
-    std::unordered_map<const Object*, Object*> objects;
-    std::unordered_map<const Component*, Component*> components;
-    Object* map(Object* o) const override {
-        auto it = objects.find(o);
-        return it == objects.end() ? o : it->second;
-    }
-    Component* map(Component* c) const override {
-        auto it = components.find(c);
-        return it == components.end() ? c : it->second;
-    }
+    PointerMap<Object, Object> objects;
+    PointerMap<Component, Component> components;
+    Object* map(Object* o) const override { return objects.find(o, o); }
+    Component* map(Component* c) const override { return components.find(c, c); }
 };
 
 }  // namespace detail
 
 namespace {
 
+// Nulls references to the objects being destroyed (a sorted list).
 struct NullMapper final : RefMapper {
-    std::unordered_set<const Object*> dying;
-    Object* map(Object* o) const override { return dying.count(o) ? nullptr : o; }
-    Component* map(Component* c) const override {
-        return c && dying.count(&c->object()) ? nullptr : c;
-    }
+    const std::vector<const Object*>& dying;
+    explicit NullMapper(const std::vector<const Object*>& d) : dying(d) {}
+    bool doomed(const Object* o) const { return std::binary_search(dying.begin(), dying.end(), o); }
+    Object* map(Object* o) const override { return o && doomed(o) ? nullptr : o; }
+    Component* map(Component* c) const override { return c && doomed(&c->object()) ? nullptr : c; }
 };
+
+void remap_references(Component& c, const RefMapper& map) {
+    for (const Field* f : c.info().reference_fields) f->remap(c, map);
+}
 
 }  // namespace
 
@@ -182,13 +205,13 @@ std::unique_ptr<Object> Scene::copy_tree(const Object& src, detail::CopyMapper& 
     o->local_position = src.local_position;
     o->local_rotation = src.local_rotation;
     o->local_scale = src.local_scale;
-    map.objects[&src] = o.get();
+    map.objects.add(&src, o.get());
     for (auto& c : src.components_) {
         auto copy = c->clone();
         copy->object_ = o.get();
         copy->awoken_ = copy->started_ = copy->live_ = copy->tracked_ = false;
-        map.components[c.get()] = copy.get();
-        o->components_.push_back(std::move(copy));
+        map.components.add(c.get(), copy.get());
+        o->keep(std::move(copy));
     }
     for (auto& child : src.children_) {
         auto c = copy_tree(*child, map);
@@ -207,16 +230,20 @@ Object& Scene::spawn(const Object& original, Object* parent, const glm::vec3* po
     if (position) o.local_position = *position;
     if (rotation) o.local_rotation = *rotation;
     (parent ? parent->children_ : roots_).push_back(std::move(copy));
-    std::function<void(Object&)> fix = [&](Object& x) {
-        for (auto& c : x.components_) {
-            for (auto& f : c->info().fields) f->remap(*c, map);
-            track(c.get());
-        }
-        for (auto& ch : x.children_) fix(*ch);
-    };
-    fix(o);
+    map.objects.seal();
+    map.components.seal();
+    fix_copy(o, map);
     if (!loading_) bring_to_life({&o});
     return o;
+}
+
+// Points the copy's references into the copy and tracks its components, parents first.
+void Scene::fix_copy(Object& o, const detail::CopyMapper& map) {
+    for (auto& c : o.components_) {
+        remap_references(*c, map);
+        track(c.get());
+    }
+    for (auto& ch : o.children_) fix_copy(*ch, map);
 }
 
 Object& Scene::instantiate(const Object& original) {
@@ -251,57 +278,117 @@ void Scene::flush_destroys() {
                 if (p->destroy_pending_) inside = true;
             if (!inside) tops.push_back(o);
         }
-        NullMapper dying;
-        for (Object* top : tops) {
-            std::function<void(Object&)> mark = [&](Object& x) {
-                dying.dying.insert(&x);
-                for (auto& ch : x.children_) mark(*ch);
-            };
-            mark(*top);
+        dying_.clear();
+        for (Object* top : tops) mark_dying(*top);
+        std::sort(dying_.begin(), dying_.end());
+        for (Object* top : tops) end_life(*top);
+        auto doomed = [](Component* c) { return c->object_->dying_; };
+        // The lists keep the running order: what dies is cut from where the oldest of it
+        // stands, which for the spawned copies that come and go is near the end.
+        uint64_t oldest = next_order_;
+        for (const Object* o : dying_)
+            for (auto& c : o->components_)
+                if (c->tracked_) oldest = std::min(oldest, c->order_);
+        for (auto* list : {&components_, &referrers_}) {
+            auto from = std::lower_bound(list->begin(), list->end(), oldest,
+                                         [](Component* c, uint64_t k) { return c->order_ < k; });
+            list->erase(std::remove_if(from, list->end(), doomed), list->end());
         }
-        for (Object* top : tops) {
-            std::function<void(Object&)> end = [&](Object& x) {
-                for (auto& c : x.components_) {
-                    if (c->live_) {
-                        c->live_ = false;
-                        c->on_disable();
-                    }
-                    if (c->awoken_) c->on_destroy();
-                }
-                for (auto& ch : x.children_) end(*ch);
-            };
-            end(*top);
+        for (auto* list : {&updaters_, &fixed_updaters_}) {
+            auto from = std::lower_bound(list->begin(), list->end(), oldest,
+                                         [](const Runner& r, uint64_t k) { return r.order < k; });
+            list->erase(std::remove_if(from, list->end(),
+                                       [&](const Runner& r) { return doomed(r.component); }),
+                        list->end());
         }
-        auto doomed = [&](Component* c) { return dying.dying.count(&c->object()) != 0; };
-        std::erase_if(components_, doomed);
-        std::erase_if(updaters_, doomed);
-        std::erase_if(fixed_updaters_, doomed);
+        if (std::erase_if(unstarted_, doomed))
+            std::make_heap(unstarted_.begin(), unstarted_.end(), later);
         // Nobody keeps a reference to a destroyed object: such references read as none.
-        for (Component* c : components_) {
-            const ClassInfo& info = c->info();
-            if (info.references)
-                for (auto& f : info.fields) f->remap(*c, dying);
-        }
+        NullMapper none(dying_);
+        for (Component* c : referrers_) remap_references(*c, none);
         for (Object* top : tops) {
             auto& list = top->parent_ ? top->parent_->children_ : roots_;
             std::erase_if(list, [&](auto& p) { return p.get() == top; });
         }
+        dying_.clear();
     }
+}
+
+void Scene::mark_dying(Object& o) {
+    o.dying_ = true;
+    dying_.push_back(&o);
+    for (auto& ch : o.children_) mark_dying(*ch);
+}
+
+// As an object's components end: disabled, then destroyed, parents first.
+void Scene::end_life(Object& o) {
+    for (auto& c : o.components_) {
+        if (c->live_) {
+            c->live_ = false;
+            c->on_disable();
+        }
+        if (c->awoken_) c->on_destroy();
+    }
+    for (auto& ch : o.children_) end_life(*ch);
 }
 
 void Scene::track(Component* c) {
     c->tracked_ = true;
+    c->order_ = next_order_++;
     components_.push_back(c);
-    if (c->has_update()) updaters_.push_back(c);
-    if (c->has_fixed_update()) fixed_updaters_.push_back(c);
+    if (!c->info().reference_fields.empty()) referrers_.push_back(c);
 }
 
+bool Scene::later(const Component* a, const Component* b) { return a->order_ > b->order_; }
+
+void Scene::await_start(Component* c) {
+    starts_pending_ = true;
+    unstarted_.push_back(c);
+    std::push_heap(unstarted_.begin(), unstarted_.end(), later);
+}
+
+void Scene::set_live(Component& c, bool live) {
+    c.live_ = live;
+    auto place = [&](std::vector<Runner>& list) {
+        auto at = std::lower_bound(list.begin(), list.end(), c.order_,
+                                   [](const Runner& r, uint64_t k) { return r.order < k; });
+        bool there = at != list.end() && at->component == &c;
+        if (live == there) return;
+        if (live)
+            list.insert(at, {c.order_, &c});
+        else
+            list.erase(at);
+        ++runner_changes_;
+    };
+    if (c.has_update()) place(updaters_);
+    if (c.has_fixed_update()) place(fixed_updaters_);
+}
+
+// As one walk of every component with the step, in running order, that calls those live when
+// it reaches them: the list of the live ones is read at the place the walk has got to, since a
+// step may bring others to life or end them. Components added during the pass wait for the
+// next one.
 template <class Fn>
-void Scene::each_live(const std::vector<Component*>& list, Fn fn) {
-    // A snapshot: components added during the pass wait for the next one.
-    snapshot_.assign(list.begin(), list.end());
-    for (Component* c : snapshot_) {
-        if (!c->live_ || c->object_->destroy_pending_) continue;
+void Scene::each_live(const std::vector<Runner>& list, Fn fn) {
+    const uint64_t added = next_order_;
+    uint64_t next = 0;  // the least order the walk has not passed
+    size_t i = 0;
+    uint64_t seen = runner_changes_;
+    for (;;) {
+        if (seen != runner_changes_) {
+            // The list changed under the walk: find the place again.
+            seen = runner_changes_;
+            i = size_t(std::lower_bound(list.begin(), list.end(), next,
+                                        [](const Runner& r, uint64_t k) { return r.order < k; }) -
+                       list.begin());
+        }
+        if (i >= list.size()) break;
+        const Runner r = list[i];
+        if (r.order >= added) break;
+        next = r.order + 1;
+        ++i;
+        Component* c = r.component;
+        if (c->object_->destroy_pending_) continue;
         if (!c->started_) {
             c->started_ = true;
             c->start();
@@ -311,17 +398,32 @@ void Scene::each_live(const std::vector<Component*>& list, Fn fn) {
     }
 }
 
+// Starts, in running order, what came to life unstarted. As one walk of the running order
+// would: a component that comes to life during the pass starts in it only if it runs later
+// than the one starting it; one that runs earlier waits for the next pass.
 void Scene::run_starts() {
-    // Most frames start nothing: look only after something came to life.
     if (!starts_pending_) return;
     starts_pending_ = false;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    std::vector<Component*> next_pass;
+    uint64_t reached = 0;
+    bool first = true;
+    while (!unstarted_.empty()) {
+        std::pop_heap(unstarted_.begin(), unstarted_.end(), later);
+        Component* c = unstarted_.back();
+        unstarted_.pop_back();
+        if (!first && c->order_ < reached) {
+            next_pass.push_back(c);
+            continue;
+        }
+        first = false;
+        reached = c->order_;
         if (c->live_ && !c->started_) {
             c->started_ = true;
             c->start();
         }
     }
+    for (Component* c : next_pass)
+        if (c->live_ && !c->started_) await_start(c);
 }
 
 void Scene::run_fixed_step() {

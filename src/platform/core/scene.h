@@ -52,6 +52,12 @@ public:
     Object* find_with_tag(std::string_view tag) const;  // first active object, depth-first
     Object* find_path(std::string_view path) const;     // "/Root/Child name/..."
     void for_each_object(const std::function<void(Object&)>& fn) const;  // depth-first
+    // Every component of the hierarchy that is a T (a final Behaviour), in running order.
+    template <class T, class Fn>
+    void each_component(Fn fn) const {
+        for (Component* c : components_)
+            if (c->type_id() == &detail::type_tag<T>) fn(static_cast<T&>(*c));
+    }
 
     // Spawning. Copies keep the template's activation flag; references inside the copied
     // subtree are redirected into the copy.
@@ -86,12 +92,23 @@ public:
 private:
     friend class Object;
     friend class SnapshotAccess;
+    struct Runner {
+        uint64_t order;
+        Component* component;
+    };
     void register_components(Object& o);
     void bring_to_life(const std::vector<Object*>& tops);
     void null_references_to(const std::vector<Object*>& dying);
     void track(Component* c);
+    void await_start(Component* c);
+    static bool later(const Component* a, const Component* b);
+    static void collect_unawoken(const Object& o, std::vector<Component*>& out);
+    void fix_copy(Object& o, const detail::CopyMapper& map);
+    void mark_dying(Object& o);
+    void end_life(Object& o);
     template <class Fn>
-    void each_live(const std::vector<Component*>& list, Fn fn);
+    void each_live(const std::vector<Runner>& list, Fn fn);
+    void set_live(Component& c, bool live);
     std::unique_ptr<Object> copy_tree(const Object& src, detail::CopyMapper& map);
     Object& spawn(const Object& original, Object* parent, const glm::vec3* position,
                   const glm::quat* rotation);
@@ -103,12 +120,21 @@ private:
     bool starts_pending_ = false;  // a component came to life since the last start pass
     std::vector<std::unique_ptr<Object>> roots_;
     std::unique_ptr<Object> templates_;
-    std::vector<Component*> components_;      // every component of the hierarchy, in creation order
-    std::vector<Component*> updaters_;        // those with a frame step
-    std::vector<Component*> fixed_updaters_;  // those with a fixed step
-    std::vector<Component*> snapshot_;
+    std::vector<Component*> components_;  // every component of the hierarchy, in creation order
+    // Those with a frame step and those with a fixed step that are live now, in running order
+    // (each beside its order_, so that finding a place reads one list).
+    std::vector<Runner> updaters_;
+    std::vector<Runner> fixed_updaters_;
+    uint64_t runner_changes_ = 0;        // counts changes to those two lists
+    std::vector<Component*> referrers_;  // those whose fields hold references
+    // A heap (least order_ on top) of those that came to life unstarted since the start pass;
+    // each may be there more than once, or have started since.
+    std::vector<Component*> unstarted_;
+    uint64_t next_order_ = 0;
+    std::vector<const Object*> dying_;  // sorted: the objects of the destroys being flushed
     std::vector<Object*> pending_destroy_;
     int64_t next_serial_ = 0;
+    uint64_t world_stamps_ = 0;  // world transforms worked out so far (Object::World::stamp)
 };
 
 }  // namespace sky

@@ -1,6 +1,7 @@
 // Match snapshots: writing the scene, the clock and the generator, and restoring them.
 #include "platform/core/snapshot.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -19,10 +20,21 @@ namespace snapshot_format {
 
 std::string_view build_tag() { return SKYLOOP_BUILD_TAG; }
 
+// Word by word rather than byte by byte: a byte's round waits on the last one's multiply, and
+// a match is some hundred kilobytes. Each round is a one-to-one map of the running value, so a
+// change to any one word always changes the sum.
 uint64_t checksum(std::string_view bytes) {
+    constexpr uint64_t prime = 1099511628211ull;
+    auto word = [&](size_t at, size_t n) {
+        uint64_t w = 0;
+        for (size_t k = 0; k < n; ++k) w |= uint64_t(uint8_t(bytes[at + k])) << (8 * k);
+        return w;
+    };
     uint64_t h = 14695981039346656037ull;
-    for (char c : bytes) h = (h ^ uint8_t(c)) * 1099511628211ull;
-    return h;
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) h = (h ^ word(i, 8)) * prime;
+    h = (h ^ word(i, bytes.size() - i)) * prime;
+    return (h ^ uint64_t(bytes.size())) * prime;
 }
 
 }  // namespace snapshot_format
@@ -66,8 +78,11 @@ public:
     }
 
 private:
+    // Whole numbers at a time: a snapshot is some hundred thousand of them.
     void le(uint64_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) out.push_back(char(v >> (8 * i)));
+        char b[8];
+        for (int i = 0; i < bytes; ++i) b[i] = char(v >> (8 * i));
+        out.append(b, size_t(bytes));
     }
 };
 
@@ -364,17 +379,20 @@ std::string SnapshotAccess::take(Runtime& rt) {
     w.u8(scene->starts_pending_ ? 1 : 0);
     w.u8(scene->keeps_save ? 1 : 0);
 
-    std::vector<const Object*> list;
-    std::unordered_map<const Object*, size_t> index;
-    scene->for_each_object([&](Object& o) {
-        index[&o] = list.size();
-        list.push_back(&o);
-    });
+    // The hierarchy depth-first, each object beside its parent's place in the list.
+    std::vector<std::pair<const Object*, int32_t>> list;
+    std::function<void(const Object&, int32_t)> walk = [&](const Object& o, int32_t parent) {
+        const int32_t at = int32_t(list.size());
+        list.emplace_back(&o, parent);
+        for (const auto& ch : o.children_) walk(*ch, at);
+    };
+    for (const auto& r : scene->roots_) walk(*r, -1);
+    w.out.reserve(w.out.size() + list.size() * 160);
     w.u32(uint32_t(list.size()));
-    for (const Object* o : list) {
+    for (const auto& [o, parent] : list) {
         w.i64(o->serial_);
         w.i64(o->origin_);
-        w.i32(o->parent_ ? int32_t(index.at(o->parent_)) : -1);
+        w.i32(parent);
         w.str(o->name);
         w.str(o->tag);
         w.u8(o->active_ ? 1 : 0);
@@ -396,12 +414,17 @@ std::string SnapshotAccess::take(Runtime& rt) {
             }
         }
     }
+    std::vector<std::pair<const Object*, uint32_t>> index(list.size());
+    for (size_t i = 0; i < list.size(); ++i) index[i] = {list[i].first, uint32_t(i)};
+    std::sort(index.begin(), index.end());
     w.u32(uint32_t(scene->components_.size()));
     for (const Component* c : scene->components_) {
         const Object& owner = c->object();
         uint32_t at = 0;
         while (at < owner.components_.size() && owner.components_[at].get() != c) ++at;
-        w.u32(uint32_t(index.at(&owner)));
+        auto found = std::lower_bound(index.begin(), index.end(), &owner,
+                                      [](const auto& e, const Object* o) { return e.first < o; });
+        w.u32(found->second);
         w.u32(at);
     }
     w.u64(snapshot_format::checksum(w.out));
@@ -415,6 +438,9 @@ std::string SnapshotAccess::apply(Scene& s, const Saved& saved) {
     s.components_.clear();
     s.updaters_.clear();
     s.fixed_updaters_.clear();
+    s.referrers_.clear();
+    s.unstarted_.clear();
+    s.next_order_ = 0;
 
     std::unordered_map<int64_t, Object*> built;
     std::function<void(Object&)> collect = [&](Object& o) {
@@ -468,7 +494,7 @@ std::string SnapshotAccess::apply(Scene& s, const Saved& saved) {
                 auto copy = c->clone();
                 copy->object_ = o.get();
                 copy->awoken_ = copy->started_ = copy->live_ = copy->tracked_ = false;
-                o->components_.push_back(std::move(copy));
+                o->keep(std::move(copy));
             }
         }
         if (by_serial.count(so.serial)) return "object #" + std::to_string(so.serial) + " twice";
@@ -569,13 +595,13 @@ std::string SnapshotAccess::apply(Scene& s, const Saved& saved) {
         if (oi >= placed.size() || ci >= placed[oi]->components_.size() || seen[first[oi] + ci])
             return "damaged (component order)";
         seen[first[oi] + ci] = true;
-        Component* c = placed[oi]->components_[ci].get();
-        s.components_.push_back(c);
-        if (c->has_update()) s.updaters_.push_back(c);
-        if (c->has_fixed_update()) s.fixed_updaters_.push_back(c);
+        s.track(placed[oi]->components_[ci].get());
     }
     // Bring to life without the engine calls: the saved state already is what they made of it.
-    for (Component* c : s.components_) c->live_ = c->awoken_ && c->object().active_in_hierarchy();
+    for (Component* c : s.components_) {
+        s.set_live(*c, c->awoken_ && c->object().active_in_hierarchy());
+        if (saved.starts_pending && c->live_ && !c->started_) s.await_start(c);
+    }
     s.loading_ = false;
     s.starts_pending_ = saved.starts_pending;
     s.next_serial_ = saved.next_serial;

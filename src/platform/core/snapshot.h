@@ -20,7 +20,8 @@
 //           u32 field count, each: string field name, value,
 //   u32 count of the scene's components in their running order, each: u32 object index,
 //   u32 component index on that object,
-//   u64 FNV-1a of every byte before it.
+//   u64 checksum of every byte before it: FNV-1a over 8-byte little-endian words (the last one
+//   filled up with zeros), then over the byte count.
 // A value is a u8 kind and its payload: 0 none; 1 bool (u8); 2 int (i64); 3 number (f64 bits);
 // 4 string; 5 object (i64 serial); 6 component (i64 serial of its object, u32 index on it);
 // 7 list (u32 count, values). Objects are named by serial rather than by path: paths of names
@@ -35,7 +36,7 @@ class Runtime;
 
 namespace snapshot_format {
 
-constexpr uint32_t version = 1;
+constexpr uint32_t version = 2;         // 2: the checksum taken by words
 constexpr size_t max_bytes = 64 << 20;  // bounds what a reader accepts
 
 std::string_view build_tag();  // this build's

@@ -1,0 +1,228 @@
+// The start, fixed and frame passes as walks of the running order: what a step brings to life
+// or ends ahead of the walk is seen in the same pass, what it changes behind the walk waits for
+// the next one; and world transforms follow every change to the chain above an object.
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine_fixture.h"
+
+namespace sky {
+namespace {
+
+// Switches `target` on or off from one of its own engine calls, once.
+class switcher final : public Behaviour<switcher> {
+public:
+    Journal* journal = nullptr;
+    std::string when;  // "start", "fixed" or "update"
+    Object* target = nullptr;
+    bool to = true;
+    bool spawn = false;  // instead: a copy of `target` at the top level
+    bool done = false;
+
+    void act(const char* call) {
+        if (journal) journal->push_back(std::string("s.") + call);
+        if (done || when != call || !target) return;
+        done = true;
+        if (spawn)
+            scene().instantiate(*target).set_active(true);
+        else
+            target->set_active(to);
+    }
+    void start() override { act("start"); }
+    void fixed_update() override { act("fixed"); }
+    void update() override { act("update"); }
+
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(switcher, when),
+        SKY_FIELD(switcher, target),
+        SKY_FIELD(switcher, to),
+        SKY_FIELD(switcher, spawn),
+        SKY_FIELD(switcher, done));
+    // clang-format on
+};
+
+struct PassesTest : EngineTest {};
+
+TEST_F(PassesTest, APassSeesChangesAheadOfItAndLeavesThoseBehindItForTheNext) {
+    struct Case {
+        const char* what;
+        const char* when;
+        const char* target;  // "before" (made before the switcher) or "after"
+        bool to;
+        bool spawn;
+        Journal first, second;  // the journal of the frame it happens in and of the next
+    };
+    const Case cases[] = {
+        {"on ahead in the frame pass",
+         "update",
+         "after",
+         true,
+         false,
+         {"before.start", "s.start", "before.fixed", "s.fixed", "before.update", "s.update",
+          "after.enable", "after.start", "after.update"},
+         {"before.fixed", "s.fixed", "after.fixed", "before.update", "s.update", "after.update"}},
+        {"on behind in the frame pass",
+         "update",
+         "before",
+         true,
+         false,
+         {"s.start", "after.start", "s.fixed", "after.fixed", "s.update", "before.enable",
+          "after.update"},
+         {"before.start", "before.fixed", "s.fixed", "after.fixed", "before.update", "s.update",
+          "after.update"}},
+        {"off ahead in the fixed pass",
+         "fixed",
+         "after",
+         false,
+         false,
+         {"before.start", "s.start", "after.start", "before.fixed", "s.fixed", "after.disable",
+          "before.update", "s.update"},
+         {"before.fixed", "s.fixed", "before.update", "s.update"}},
+        {"on ahead in the start pass",
+         "start",
+         "after",
+         true,
+         false,
+         {"before.start", "s.start", "after.enable", "after.start", "before.fixed", "s.fixed",
+          "after.fixed", "before.update", "s.update", "after.update"},
+         {"before.fixed", "s.fixed", "after.fixed", "before.update", "s.update", "after.update"}},
+        // Behind the start pass: started before its first step instead.
+        {"on behind in the start pass",
+         "start",
+         "before",
+         true,
+         false,
+         {"s.start", "before.enable", "after.start", "before.start", "before.fixed", "s.fixed",
+          "after.fixed", "before.update", "s.update", "after.update"},
+         {"before.fixed", "s.fixed", "after.fixed", "before.update", "s.update", "after.update"}},
+        {"a copy made in the frame pass",
+         "update",
+         "after",
+         true,
+         true,
+         {"before.start", "s.start", "before.fixed", "s.fixed", "before.update", "s.update",
+          "after.awake", "after.enable"},
+         {"after.start", "before.fixed", "s.fixed", "after.fixed", "before.update", "s.update",
+          "after.update"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load([&](Scene& s) {
+            Object& before = s.create("before");
+            add_probe(before, "before");
+            Object& sw = s.create("switcher");
+            auto& w = sw.add<switcher>();
+            w.journal = &journal;
+            w.when = c.when;
+            w.to = c.to;
+            w.spawn = c.spawn;
+            Object& after = s.create("after");
+            add_probe(after, "after");
+            Object& target = std::string(c.target) == "before" ? before : after;
+            // The target starts out the other way round (a copy's original stays off).
+            target.set_active(c.spawn ? false : !c.to);
+            w.target = &target;
+        });
+        take();
+        runtime->frame(0.02);
+        EXPECT_EQ(take(), c.first);
+        runtime->frame(0.02);
+        EXPECT_EQ(take(), c.second);
+    }
+}
+
+TEST_F(PassesTest, DestroyedCopiesLeaveThePassesAndTheRestRunInTheirOrder) {
+    Object* tmpl = nullptr;
+    load([&](Scene& s) {
+        add_probe(s.create("first"), "first");
+        tmpl = &s.create_template("copy");
+        add_probe(*tmpl, "copy");
+        add_probe(s.create("last"), "last");
+    });
+    std::vector<Object*> copies;
+    for (int i = 0; i < 4; ++i) {
+        Object& o = scene().instantiate(*tmpl);
+        o.get<probe>()->label = "c" + std::to_string(i);
+        o.get<probe>()->others = copies;  // references to the older copies
+        copies.push_back(&o);
+    }
+    runtime->frame(0.02);
+    take();
+    scene().destroy(*copies[1]);
+    scene().destroy(*copies[3]);
+    runtime->frame(0.02);
+    take();
+    runtime->frame(0.02);
+    EXPECT_EQ(take(), (Journal{"first.fixed", "last.fixed", "c0.fixed", "c2.fixed", "first.update",
+                               "last.update", "c0.update", "c2.update"}));
+    EXPECT_EQ(copies[2]->get<probe>()->others, (std::vector<Object*>{copies[0], nullptr}))
+        << "a reference to a destroyed copy reads as none";
+}
+
+// What a chain of three gives when worked out from scratch.
+glm::mat4 chain(const Object& a, const Object& b, const Object& c) {
+    return a.local_matrix() * b.local_matrix() * c.local_matrix();
+}
+
+TEST_F(PassesTest, WorldTransformsFollowEveryChangeAboveAnObject) {
+    Object *top = nullptr, *mid = nullptr, *leaf = nullptr, *other = nullptr;
+    load([&](Scene& s) {
+        top = &s.create("top");
+        mid = &s.create("mid", top);
+        leaf = &s.create("leaf", mid);
+        other = &s.create("other");
+    });
+    top->local_position = {1, 2, 3};
+    mid->local_rotation = euler({0, 90, 0});
+    leaf->local_position = {0, 0, 1};
+    other->local_scale = glm::vec3(2.0f);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"nothing", [] {}},
+        {"the top moves", [&] { top->local_position.x += 5; }},
+        {"the middle turns",
+         [&] {
+             mid->local_rotation = euler({10, 20, 30});
+         }},
+        {"the top grows",
+         [&] {
+             top->local_scale = {1, 3, 1};
+         }},
+        {"the leaf moves",
+         [&] {
+             leaf->local_position = {0.5f, 0, -2};
+         }},
+        {"and moves back",
+         [&] {
+             leaf->local_position = {0, 0, 1};
+         }},
+        {"the middle moves under another parent", [&] { mid->set_parent(other, false); }},
+        {"the new parent turns",
+         [&] {
+             other->local_rotation = euler({0, 0, 45});
+         }},
+        {"the world position is set",
+         [&] {
+             leaf->set_position({4, 5, 6});
+         }},
+        {"the world rotation is set",
+         [&] {
+             leaf->set_rotation(euler({5, 5, 5}));
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        leaf->world_matrix();  // a worked-out transform from before the change
+        leaf->rotation();
+        change();
+        const Object& root = *mid->parent();
+        EXPECT_EQ(leaf->world_matrix(), chain(root, *mid, *leaf));
+        EXPECT_EQ(leaf->position(), glm::vec3(chain(root, *mid, *leaf)[3]));
+        EXPECT_EQ(leaf->rotation(),
+                  root.local_rotation * mid->local_rotation * leaf->local_rotation);
+    }
+    EXPECT_NEAR(glm::distance(leaf->position(), glm::vec3(4, 5, 6)), 0.0f, 1e-4f)
+        << "set_position reaches the point asked for";
+}
+
+}  // namespace
+}  // namespace sky

@@ -386,6 +386,52 @@ struct Renderer::Impl {
         }
     }
 
+    // The multisampled world target of an anti-aliased frame, resolved into the frame's target.
+    // Its colour takes the target's format: a multisampled resolve copies between identical
+    // formats only.
+    GLint samples = 0;  // the most the GL offers, at most 4; 0: no anti-aliasing
+    GLuint ms_fbo = 0, ms_colour = 0, ms_depth = 0;
+    glm::ivec2 ms_size{0};
+    GLenum ms_format = 0;
+    bool ms_checked = false;  // the first resolve into this target went through
+
+    static GLenum colour_format(GLint target) {
+        GLint alpha = 0;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER,
+                                              target ? GL_COLOR_ATTACHMENT0 : GL_BACK,
+                                              GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+        return alpha > 0 ? GL_RGBA8 : GL_RGB8;
+    }
+    void bind_multisampled_target(glm::ivec2 size, GLenum format) {
+        if (!ms_fbo) {
+            glGenFramebuffers(1, &ms_fbo);
+            glGenRenderbuffers(1, &ms_colour);
+            glGenRenderbuffers(1, &ms_depth);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, ms_fbo);
+        if (size == ms_size && format == ms_format) return;
+        ms_size = size;
+        ms_format = format;
+        ms_checked = false;
+        glBindRenderbuffer(GL_RENDERBUFFER, ms_colour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ms_colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, ms_depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x,
+                                         size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ms_depth);
+    }
+    // Frames drawn without anti-aliasing give its buffers back: four samples of a phone's
+    // screen are over 60 MB.
+    void drop_multisampled_target() {
+        if (!ms_fbo) return;
+        glDeleteFramebuffers(1, &ms_fbo);
+        glDeleteRenderbuffers(1, &ms_colour);
+        glDeleteRenderbuffers(1, &ms_depth);
+        ms_fbo = ms_colour = ms_depth = 0;
+        ms_size = {0, 0};
+    }
+
     void report_once(const std::string& what) {
         if (reported.insert(what).second) log.warning("render: " + what);
     }
@@ -452,6 +498,8 @@ Renderer::Renderer(Log& log, const std::string& font_path) : impl_(std::make_uni
     m.quad_plain.load(false, error);
     m.quad_textured.load(true, error);
     if (!error.empty()) log.error("render: shaders: " + error);
+    glGetIntegerv(GL_MAX_SAMPLES, &m.samples);
+    m.samples = std::min(m.samples, 4);
 
     for (std::string_view name : mesh_names()) {
         MeshData data = *make_mesh(name);
@@ -509,6 +557,7 @@ Renderer::~Renderer() {
     if (m.font.loaded()) glDeleteTextures(1, &m.atlas);
     glDeleteBuffers(1, &m.quad_vbo);
     glDeleteVertexArrays(1, &m.quad_vao);
+    m.drop_multisampled_target();
     if (m.world_fbo) {
         glDeleteFramebuffers(1, &m.world_fbo);
         glDeleteTextures(1, &m.world_colour);
@@ -751,6 +800,11 @@ void Renderer::Impl::add_ui(const Scene& scene, const Frame& frame) {
     }
 }
 
+std::string Renderer::gl_renderer() const {
+    const GLubyte* name = glGetString(GL_RENDERER);
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
 void Renderer::render(const Scene* scene, const Frame& frame) {
     Impl& m = *impl_;
     m.draw_calls = 0;
@@ -763,9 +817,14 @@ void Renderer::render(const Scene* scene, const Frame& frame) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     const glm::ivec2 full{frame.width, frame.height};
     const glm::ivec2 world = glm::max(glm::ivec2(glm::vec2(full) * frame.world_scale), 1);
-    const bool reduced =
-        scene && frame.world_scale < 1 && world != full && full.x > 0 && full.y > 0;
+    const bool drawn = scene && full.x > 0 && full.y > 0;
+    const bool reduced = drawn && frame.world_scale < 1 && world != full;
+    const bool multisampled = drawn && frame.antialias && !reduced && m.samples > 1;
     if (reduced) m.bind_world_target(world);
+    if (multisampled)
+        m.bind_multisampled_target(full, Impl::colour_format(target));
+    else
+        m.drop_multisampled_target();
     glViewport(0, 0, reduced ? world.x : full.x, reduced ? world.y : full.y);
     glDepthMask(GL_TRUE);
     const Object* eye = scene ? scene->find_with_tag("MainCamera") : nullptr;
@@ -810,6 +869,23 @@ void Renderer::render(const Scene* scene, const Frame& frame) {
             glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
             glViewport(0, 0, full.x, full.y);
             glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        if (multisampled) {
+            // Asking for errors waits for the GL (in a browser, for another process): only the
+            // first resolve into a new target is checked.
+            if (!m.ms_checked)
+                while (glGetError() != GL_NO_ERROR) {
+                }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.ms_fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
+            glBlitFramebuffer(0, 0, full.x, full.y, 0, 0, full.x, full.y, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+            if (!m.ms_checked && glGetError() != GL_NO_ERROR) {
+                m.report_once("the multisampled world cannot be resolved here; no anti-aliasing");
+                m.samples = 0;
+            }
+            m.ms_checked = true;
         }
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);

@@ -181,38 +181,68 @@ GLuint link(const char* vs, const char* fs, bool textured, std::string& error) {
     return p;
 }
 
-GLuint upload_texture(const Pixels& px, bool mipmaps) {
+// A texture's levels, made here by averaging 2x2 texels a level at a time: a software
+// rasteriser's own mipmap generation compiles shaders of its own for it and took 25 MB of
+// memory for the font's atlas. `channels` bytes a texel, of the GL's `format`; each level is
+// uploaded as it is made, the largest first, so only two are ever held here.
+void upload_levels(std::vector<uint8_t> level, int w, int h, int channels, GLenum format,
+                   bool mipmaps) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int index = 0;
+    for (;; ++index) {
+        glTexImage2D(GL_TEXTURE_2D, index, GLint(format == GL_RGBA ? GL_RGBA8 : format), w, h, 0,
+                     format, GL_UNSIGNED_BYTE, level.data());
+        if (!mipmaps || (w == 1 && h == 1)) break;
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        std::vector<uint8_t> next(size_t(nw) * size_t(nh) * size_t(channels));
+        auto at = [&](int x, int y, int c) {
+            const size_t texel =
+                size_t(std::min(h - 1, y)) * size_t(w) + size_t(std::min(w - 1, x));
+            return int(level[texel * size_t(channels) + size_t(c)]);
+        };
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x)
+                for (int c = 0; c < channels; ++c)
+                    next[(size_t(y) * size_t(nw) + size_t(x)) * size_t(channels) + size_t(c)] =
+                        uint8_t((at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) +
+                                 at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c) + 2) /
+                                4);
+        level.swap(next);
+        w = nw;
+        h = nh;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, index);
+}
+
+GLuint upload_texture(Pixels px, bool mipmaps) {
     GLuint t;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, px.width, px.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 px.rgba.data());
+    upload_levels(std::move(px.rgba), px.width, px.height, 4, GL_RGBA, mipmaps);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     return t;
 }
 
 // The font's coverage as luminance-alpha, white where it covers: half the memory of RGBA, and
 // WebGL 2 has the format too.
-GLuint upload_atlas(const std::vector<uint8_t>& coverage) {
+GLuint upload_atlas(std::vector<uint8_t> coverage) {
     std::vector<uint8_t> la(coverage.size() * 2, 255);
     for (size_t i = 0; i < coverage.size(); ++i) la[i * 2 + 1] = coverage[i];
+    coverage = {};
     GLuint t;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, Font::atlas_width, Font::atlas_height, 0,
-                 GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, la.data());
+    upload_levels(std::move(la), Font::atlas_width, Font::atlas_height, 2, GL_LUMINANCE_ALPHA,
+                  true);
     // Between two mipmap sizes, so small texts stay sharp without shimmering.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenerateMipmap(GL_TEXTURE_2D);
     return t;
 }
 
@@ -543,7 +573,7 @@ Renderer::Renderer(Log& log, const std::string& font_path) : impl_(std::make_uni
     glBindVertexArray(0);
 
     if (std::string why; !m.font.load(font_path, why)) log.error("render: font: " + why);
-    m.atlas = m.font.loaded() ? upload_atlas(m.font.atlas()) : m.texture("");
+    m.atlas = m.font.loaded() ? upload_atlas(m.font.take_atlas()) : m.texture("");
 }
 
 Renderer::~Renderer() {

@@ -383,6 +383,111 @@ void build_ground(Scene& s, const LevelData& level) {
     ground.local_scale = glm::vec3(400.0f);
 }
 
+// A few props of the level's theme on the ground around the board, so each theme reads as a
+// place: trees and bushes on the meadow, cacti and rocks in the desert, rocks and buoys in the
+// ocean, pines and snowmen in the snow, lanterns at night, rocks and glowing pools on lava.
+// They stand outside the tiles' extent, where no tile or pawn goes, placed by a hash of their
+// number (never the match's generator, whose draws decide the game).
+struct Prop {
+    const char* mesh;
+    glm::vec3 color, at, size;  // `at` of the part's middle above the ground
+};
+
+std::vector<Prop> prop_of(const std::string& theme, int kind) {
+    const glm::vec3 bark{0.45f, 0.30f, 0.18f};
+    if (theme == "desert")
+        return kind % 2 ? std::vector<Prop>{{"capsule",
+                                             {0.36f, 0.56f, 0.26f},
+                                             {0, 0.55f, 0},
+                                             {0.5f, 1.1f, 0.5f}},
+                                            {"capsule",
+                                             {0.36f, 0.56f, 0.26f},
+                                             {0.2f, 0.6f, 0},
+                                             {0.28f, 0.5f, 0.28f}}}
+                        : std::vector<Prop>{
+                              {"puff", {0.66f, 0.52f, 0.36f}, {0, 0.12f, 0}, {0.8f, 0.4f, 0.6f}}};
+    if (theme == "ocean")
+        return kind % 2
+                   ? std::vector<Prop>{{"puff",
+                                        {0.55f, 0.55f, 0.58f},
+                                        {0, 0.1f, 0},
+                                        {0.9f, 0.45f, 0.7f}}}
+                   : std::vector<Prop>{
+                         {"cylinder", {0.92f, 0.22f, 0.18f}, {0, 0.2f, 0}, {0.3f, 0.4f, 0.3f}},
+                         {"sphere", {0.96f, 0.96f, 0.96f}, {0, 0.45f, 0}, {0.22f, 0.22f, 0.22f}}};
+    if (theme == "snow")
+        return kind % 2
+                   ? std::vector<
+                         Prop>{{"cylinder", bark, {0, 0.2f, 0}, {0.14f, 0.4f, 0.14f}},
+                               {"cone", {0.14f, 0.38f, 0.26f}, {0, 0.85f, 0}, {0.8f, 1.1f, 0.8f}},
+                               {"cone", {0.95f, 0.97f, 1.0f}, {0, 1.3f, 0}, {0.36f, 0.3f, 0.36f}}}
+                   : std::vector<Prop>{
+                         {"sphere", {0.97f, 0.98f, 1.0f}, {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f}},
+                         {"sphere", {0.97f, 0.98f, 1.0f}, {0, 0.65f, 0}, {0.34f, 0.34f, 0.34f}},
+                         {"cone", {0.95f, 0.5f, 0.15f}, {0, 0.65f, -0.2f}, {0.06f, 0.16f, 0.06f}}};
+    if (theme == "night")
+        return kind % 2 ? std::vector<Prop>{{"cylinder",
+                                             {0.2f, 0.2f, 0.24f},
+                                             {0, 0.5f, 0},
+                                             {0.08f, 1.0f, 0.08f}},
+                                            {"sphere",
+                                             {1.0f, 0.86f, 0.45f},
+                                             {0, 1.05f, 0},
+                                             {0.3f, 0.3f, 0.3f}}}
+                        : std::vector<Prop>{
+                              {"cylinder", bark * 0.6f, {0, 0.25f, 0}, {0.14f, 0.5f, 0.14f}},
+                              {"sphere", {0.10f, 0.26f, 0.30f}, {0, 0.8f, 0}, {0.8f, 0.8f, 0.8f}}};
+    if (theme == "lava")
+        return kind % 2
+                   ? std::vector<Prop>{{"puff",
+                                        {0.16f, 0.12f, 0.12f},
+                                        {0, 0.15f, 0},
+                                        {0.9f, 0.5f, 0.7f}}}
+                   : std::vector<Prop>{
+                         {"sphere", {1.0f, 0.50f, 0.10f}, {0, 0.0f, 0}, {1.0f, 0.12f, 0.8f}},
+                         {"puff", {0.22f, 0.14f, 0.12f}, {0.35f, 0.1f, 0.1f}, {0.35f, 0.3f, 0.3f}}};
+    return kind % 2
+               ? std::vector<Prop>{{"cylinder", bark, {0, 0.3f, 0}, {0.16f, 0.6f, 0.16f}},
+                                   {"sphere",
+                                    {0.22f, 0.52f, 0.20f},
+                                    {0, 0.9f, 0},
+                                    {0.85f, 0.8f, 0.85f}}}
+               : std::vector<Prop>{
+                     {"puff", {0.28f, 0.58f, 0.24f}, {0, 0.15f, 0}, {0.7f, 0.45f, 0.6f}},
+                     {"sphere", {0.95f, 0.85f, 0.3f}, {0.2f, 0.33f, 0.1f}, {0.1f, 0.1f, 0.1f}}};
+}
+
+void build_scenery(Scene& s, const LevelData& level) {
+    const Extent e = extent(level);
+    // Bigger boards are seen from further away: their props grow a little with them.
+    const float grow = std::clamp(std::max(e.hi.x - e.lo.x, e.hi.z - e.lo.z) / 10, 1.0f, 1.7f);
+    Object& scenery = s.create("scenery");
+    constexpr int rows = 12, sides = 4;  // before and behind the board (a phone's screen shows
+                                         // those), and left and right of it (a wide one's)
+    for (int k = 0; k < rows + sides; ++k) {
+        uint32_t h = uint32_t(k + 1) * 2654435761u;
+        auto next = [&h] {
+            h ^= h >> 15, h *= 2246822519u, h ^= h >> 13;
+            return float(h % 10000) / 10000.0f;
+        };
+        const float gap = (1.3f + 2.4f * next()) * grow;
+        glm::vec2 at;
+        if (k < rows) {
+            const float along = (float(k / 2) + next()) / float(rows / 2);
+            at = {e.lo.x - 1.5f + (e.hi.x - e.lo.x + 3) * along,
+                  k % 2 ? e.lo.z - gap : e.hi.z + gap};
+        } else {
+            at = {k % 2 ? e.hi.x + gap : e.lo.x - gap, e.lo.z + (e.hi.z - e.lo.z) * next()};
+        }
+        Object& prop = s.create("prop", &scenery);
+        prop.local_position = {at.x, e.lo.y - 0.24f, at.y};
+        prop.local_rotation = euler({0, 360 * next(), 0});
+        prop.local_scale = glm::vec3((0.8f + 0.5f * next()) * grow);
+        for (const Prop& part : prop_of(level.theme, k / 2 + k % 2))
+            model(s, part.mesh, &prop, part.mesh, part.color, part.at).local_scale = part.size;
+    }
+}
+
 // The die in the world, in the middle of the loop where no tile lies.
 void build_die(Scene& s, const LevelData& level, stats& st) {
     const Extent e = extent(level);
@@ -788,6 +893,7 @@ bool build_match_scene(Scene& s, const LevelData& level, std::string& why) {
     if (!check_level(level, why)) return false;
     const Eye eye = build_camera(s, level);
     build_ground(s, level);
+    build_scenery(s, level);
     const Board board = build_board(s, level);
     build_die(s, level, eye.st);
     const Templates prefabs = build_templates(s);

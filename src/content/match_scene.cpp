@@ -393,68 +393,42 @@ struct Prop {
     glm::vec3 color, at, size;  // `at` of the part's middle above the ground
 };
 
-std::vector<Prop> prop_of(const std::string& theme, int kind) {
-    const glm::vec3 bark{0.45f, 0.30f, 0.18f};
-    if (theme == "desert")
-        return kind % 2 ? std::vector<Prop>{{"capsule",
-                                             {0.36f, 0.56f, 0.26f},
-                                             {0, 0.55f, 0},
-                                             {0.5f, 1.1f, 0.5f}},
-                                            {"capsule",
-                                             {0.36f, 0.56f, 0.26f},
-                                             {0.2f, 0.6f, 0},
-                                             {0.28f, 0.5f, 0.28f}}}
-                        : std::vector<Prop>{
-                              {"puff", {0.66f, 0.52f, 0.36f}, {0, 0.12f, 0}, {0.8f, 0.4f, 0.6f}}};
-    if (theme == "ocean")
-        return kind % 2
-                   ? std::vector<Prop>{{"puff",
-                                        {0.55f, 0.55f, 0.58f},
-                                        {0, 0.1f, 0},
-                                        {0.9f, 0.45f, 0.7f}}}
-                   : std::vector<Prop>{
-                         {"cylinder", {0.92f, 0.22f, 0.18f}, {0, 0.2f, 0}, {0.3f, 0.4f, 0.3f}},
-                         {"sphere", {0.96f, 0.96f, 0.96f}, {0, 0.45f, 0}, {0.22f, 0.22f, 0.22f}}};
-    if (theme == "snow")
-        return kind % 2
-                   ? std::vector<
-                         Prop>{{"cylinder", bark, {0, 0.2f, 0}, {0.14f, 0.4f, 0.14f}},
-                               {"cone", {0.14f, 0.38f, 0.26f}, {0, 0.85f, 0}, {0.8f, 1.1f, 0.8f}},
-                               {"cone", {0.95f, 0.97f, 1.0f}, {0, 1.3f, 0}, {0.36f, 0.3f, 0.36f}}}
-                   : std::vector<Prop>{
-                         {"sphere", {0.97f, 0.98f, 1.0f}, {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f}},
-                         {"sphere", {0.97f, 0.98f, 1.0f}, {0, 0.65f, 0}, {0.34f, 0.34f, 0.34f}},
-                         {"cone", {0.95f, 0.5f, 0.15f}, {0, 0.65f, -0.2f}, {0.06f, 0.16f, 0.06f}}};
-    if (theme == "night")
-        return kind % 2 ? std::vector<Prop>{{"cylinder",
-                                             {0.2f, 0.2f, 0.24f},
-                                             {0, 0.5f, 0},
-                                             {0.08f, 1.0f, 0.08f}},
-                                            {"sphere",
-                                             {1.0f, 0.86f, 0.45f},
-                                             {0, 1.05f, 0},
-                                             {0.3f, 0.3f, 0.3f}}}
-                        : std::vector<Prop>{
-                              {"cylinder", bark * 0.6f, {0, 0.25f, 0}, {0.14f, 0.5f, 0.14f}},
-                              {"sphere", {0.10f, 0.26f, 0.30f}, {0, 0.8f, 0}, {0.8f, 0.8f, 0.8f}}};
-    if (theme == "lava")
-        return kind % 2
-                   ? std::vector<Prop>{{"puff",
-                                        {0.16f, 0.12f, 0.12f},
-                                        {0, 0.15f, 0},
-                                        {0.9f, 0.5f, 0.7f}}}
-                   : std::vector<Prop>{
-                         {"sphere", {1.0f, 0.50f, 0.10f}, {0, 0.0f, 0}, {1.0f, 0.12f, 0.8f}},
-                         {"puff", {0.22f, 0.14f, 0.12f}, {0.35f, 0.1f, 0.1f}, {0.35f, 0.3f, 0.3f}}};
-    return kind % 2
-               ? std::vector<Prop>{{"cylinder", bark, {0, 0.3f, 0}, {0.16f, 0.6f, 0.16f}},
-                                   {"sphere",
-                                    {0.22f, 0.52f, 0.20f},
-                                    {0, 0.9f, 0},
-                                    {0.85f, 0.8f, 0.85f}}}
-               : std::vector<Prop>{
-                     {"puff", {0.28f, 0.58f, 0.24f}, {0, 0.15f, 0}, {0.7f, 0.45f, 0.6f}},
-                     {"sphere", {0.95f, 0.85f, 0.3f}, {0.2f, 0.33f, 0.1f}, {0.1f, 0.1f, 0.1f}}};
+// Two kinds of prop a theme, one to three parts each: every part is a draw of its own.
+struct ThemeProps {
+    const char* theme;
+    std::vector<Prop> kinds[2];
+};
+
+const std::vector<Prop>& prop_of(const std::string& theme, int kind) {
+    constexpr glm::vec3 bark{0.45f, 0.30f, 0.18f}, snow{0.97f, 0.98f, 1.0f};
+    static const ThemeProps themes[] = {
+        {"meadow",
+         {{{"puff", {0.28f, 0.58f, 0.24f}, {0, 0.15f, 0}, {0.7f, 0.45f, 0.6f}}},
+          {{"cylinder", bark, {0, 0.3f, 0}, {0.16f, 0.6f, 0.16f}},
+           {"sphere", {0.22f, 0.52f, 0.20f}, {0, 0.9f, 0}, {0.85f, 0.8f, 0.85f}}}}},
+        {"desert",
+         {{{"puff", {0.66f, 0.52f, 0.36f}, {0, 0.12f, 0}, {0.8f, 0.4f, 0.6f}}},
+          {{"capsule", {0.36f, 0.56f, 0.26f}, {0, 0.55f, 0}, {0.5f, 1.1f, 0.5f}}}}},
+        {"ocean",
+         {{{"cylinder", {0.92f, 0.22f, 0.18f}, {0, 0.2f, 0}, {0.3f, 0.4f, 0.3f}}},
+          {{"puff", {0.55f, 0.55f, 0.58f}, {0, 0.1f, 0}, {0.9f, 0.45f, 0.7f}}}}},
+        {"snow",
+         {{{"sphere", snow, {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f}},
+           {"sphere", snow, {0, 0.65f, 0}, {0.34f, 0.34f, 0.34f}}},
+          {{"cylinder", bark, {0, 0.2f, 0}, {0.14f, 0.4f, 0.14f}},
+           {"cone", {0.14f, 0.38f, 0.26f}, {0, 0.85f, 0}, {0.8f, 1.1f, 0.8f}}}}},
+        {"night",
+         {{{"cylinder", bark * 0.6f, {0, 0.25f, 0}, {0.14f, 0.5f, 0.14f}},
+           {"sphere", {0.10f, 0.26f, 0.30f}, {0, 0.8f, 0}, {0.8f, 0.8f, 0.8f}}},
+          {{"cylinder", {0.2f, 0.2f, 0.24f}, {0, 0.6f, 0}, {0.1f, 1.2f, 0.1f}},
+           {"sphere", {1.0f, 0.9f, 0.5f}, {0, 1.3f, 0}, {0.45f, 0.45f, 0.45f}}}}},
+        {"lava",
+         {{{"sphere", {1.0f, 0.50f, 0.10f}, {0, 0.0f, 0}, {1.0f, 0.12f, 0.8f}}},
+          {{"puff", {0.16f, 0.12f, 0.12f}, {0, 0.15f, 0}, {0.9f, 0.5f, 0.7f}}}}},
+    };
+    for (const ThemeProps& t : themes)
+        if (theme == t.theme) return t.kinds[kind % 2];
+    return themes[0].kinds[kind % 2];
 }
 
 void build_scenery(Scene& s, const LevelData& level) {
@@ -462,8 +436,8 @@ void build_scenery(Scene& s, const LevelData& level) {
     // Bigger boards are seen from further away: their props grow a little with them.
     const float grow = std::clamp(std::max(e.hi.x - e.lo.x, e.hi.z - e.lo.z) / 10, 1.0f, 1.7f);
     Object& scenery = s.create("scenery");
-    constexpr int rows = 12, sides = 4;  // before and behind the board (a phone's screen shows
-                                         // those), and left and right of it (a wide one's)
+    constexpr int rows = 8, sides = 2;  // before and behind the board (a phone's screen shows
+                                        // those), and left and right of it (a wide one's)
     for (int k = 0; k < rows + sides; ++k) {
         uint32_t h = uint32_t(k + 1) * 2654435761u;
         auto next = [&h] {

@@ -3,8 +3,8 @@
 // pawns and about 200 glyphs of UI and floating text; and the game's own menu and level 1,
 // each iteration a frame of the game and its picture. Each iteration waits for the frame to
 // finish. The match cases play level 1 at a phone's 1080x1920 and a desktop's 1920x1080 through
-// a fight, the tornado and a walk, beside an empty frame of the same size; they count
-// p95_ms and p99_ms of their frames besides the mean.
+// a fight, the tornado and a walk, beside an empty frame of the same size (and a fight with
+// the world anti-aliased); they count p95_ms and p99_ms of their frames besides the mean.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
@@ -169,7 +169,8 @@ bool reach(Runtime& rt, MatchBot& bot, Moment moment) {
     return false;
 }
 
-void BM_RenderMatch(benchmark::State& state, Moment moment, int width, int height) {
+void BM_RenderMatch(benchmark::State& state, Moment moment, int width, int height,
+                    bool antialias = false) {
     auto gl = open_gl(state);
     if (!gl) return;
     HeadlessServices services;
@@ -198,7 +199,9 @@ void BM_RenderMatch(benchmark::State& state, Moment moment, int width, int heigh
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         bot ? bot->frame(1.0 / 60) : rt.frame(1.0 / 60);
-        renderer.render(rt.scene(), {width, height, nullptr, 1.0f / 60, rt.scene_loads()});
+        Renderer::Frame frame{width, height, nullptr, 1.0f / 60, rt.scene_loads()};
+        frame.antialias = antialias;
+        renderer.render(rt.scene(), frame);
         glFinish();
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
@@ -211,10 +214,10 @@ void BM_RenderMatch(benchmark::State& state, Moment moment, int width, int heigh
     state.counters["draw_calls"] = renderer.draw_calls();
 }
 
-#define MATCH_CASE(name, moment, w, h)                    \
-    BENCHMARK_CAPTURE(BM_RenderMatch, name, moment, w, h) \
-        ->Unit(benchmark::kMillisecond)                   \
-        ->UseRealTime()                                   \
+#define MATCH_CASE(name, ...)                            \
+    BENCHMARK_CAPTURE(BM_RenderMatch, name, __VA_ARGS__) \
+        ->Unit(benchmark::kMillisecond)                  \
+        ->UseRealTime()                                  \
         ->Iterations(180)
 MATCH_CASE(empty_1080x1920, Moment::empty, 1080, 1920);
 MATCH_CASE(fight_1080x1920, Moment::fight, 1080, 1920);
@@ -224,6 +227,9 @@ MATCH_CASE(empty_1920x1080, Moment::empty, 1920, 1080);
 MATCH_CASE(fight_1920x1080, Moment::fight, 1920, 1080);
 MATCH_CASE(tornado_1920x1080, Moment::tornado, 1920, 1080);
 MATCH_CASE(walk_1920x1080, Moment::walk, 1920, 1080);
+// What anti-aliasing (the world multisampled) costs where the rasteriser is software.
+MATCH_CASE(fight_1080x1920_antialiased, Moment::fight, 1080, 1920, true);
+MATCH_CASE(fight_1920x1080_antialiased, Moment::fight, 1920, 1080, true);
 
 }  // namespace
 }  // namespace sky

@@ -416,6 +416,85 @@ void build_ground(Scene& s, const LevelData& level) {
     ground.local_scale = glm::vec3(400.0f);
 }
 
+// A few props of the level's theme on the ground around the board, so each theme reads as a
+// place: trees and bushes on the meadow, cacti and rocks in the desert, rocks and buoys in the
+// ocean, pines and snowmen in the snow, lanterns at night, rocks and glowing pools on lava.
+// They stand outside the tiles' extent, where no tile or pawn goes, placed by a hash of their
+// number (never the match's generator, whose draws decide the game).
+struct Prop {
+    const char* mesh;
+    glm::vec3 color, at, size;  // `at` of the part's middle above the ground
+};
+
+// Two kinds of prop a theme, one to three parts each: every part is a draw of its own.
+struct ThemeProps {
+    const char* theme;
+    std::vector<Prop> kinds[2];
+};
+
+const std::vector<Prop>& prop_of(const std::string& theme, int kind) {
+    constexpr glm::vec3 bark{0.45f, 0.30f, 0.18f}, snow{0.97f, 0.98f, 1.0f};
+    static const ThemeProps themes[] = {
+        {"meadow",
+         {{{"puff", {0.28f, 0.58f, 0.24f}, {0, 0.15f, 0}, {0.7f, 0.45f, 0.6f}}},
+          {{"cylinder", bark, {0, 0.3f, 0}, {0.16f, 0.6f, 0.16f}},
+           {"sphere", {0.22f, 0.52f, 0.20f}, {0, 0.9f, 0}, {0.85f, 0.8f, 0.85f}}}}},
+        {"desert",
+         {{{"puff", {0.66f, 0.52f, 0.36f}, {0, 0.12f, 0}, {0.8f, 0.4f, 0.6f}}},
+          {{"capsule", {0.36f, 0.56f, 0.26f}, {0, 0.55f, 0}, {0.5f, 1.1f, 0.5f}}}}},
+        {"ocean",
+         {{{"cylinder", {0.92f, 0.22f, 0.18f}, {0, 0.2f, 0}, {0.3f, 0.4f, 0.3f}}},
+          {{"puff", {0.55f, 0.55f, 0.58f}, {0, 0.1f, 0}, {0.9f, 0.45f, 0.7f}}}}},
+        {"snow",
+         {{{"sphere", snow, {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f}},
+           {"sphere", snow, {0, 0.65f, 0}, {0.34f, 0.34f, 0.34f}}},
+          {{"cylinder", bark, {0, 0.2f, 0}, {0.14f, 0.4f, 0.14f}},
+           {"cone", {0.14f, 0.38f, 0.26f}, {0, 0.85f, 0}, {0.8f, 1.1f, 0.8f}}}}},
+        {"night",
+         {{{"cylinder", bark * 0.6f, {0, 0.25f, 0}, {0.14f, 0.5f, 0.14f}},
+           {"sphere", {0.10f, 0.26f, 0.30f}, {0, 0.8f, 0}, {0.8f, 0.8f, 0.8f}}},
+          {{"cylinder", {0.2f, 0.2f, 0.24f}, {0, 0.6f, 0}, {0.1f, 1.2f, 0.1f}},
+           {"sphere", {1.0f, 0.9f, 0.5f}, {0, 1.3f, 0}, {0.45f, 0.45f, 0.45f}}}}},
+        {"lava",
+         {{{"sphere", {1.0f, 0.50f, 0.10f}, {0, 0.0f, 0}, {1.0f, 0.12f, 0.8f}}},
+          {{"puff", {0.16f, 0.12f, 0.12f}, {0, 0.15f, 0}, {0.9f, 0.5f, 0.7f}}}}},
+    };
+    for (const ThemeProps& t : themes)
+        if (theme == t.theme) return t.kinds[kind % 2];
+    return themes[0].kinds[kind % 2];
+}
+
+void build_scenery(Scene& s, const LevelData& level) {
+    const Extent e = extent(level);
+    // Bigger boards are seen from further away: their props grow a little with them.
+    const float grow = std::clamp(std::max(e.hi.x - e.lo.x, e.hi.z - e.lo.z) / 10, 1.0f, 1.7f);
+    Object& scenery = s.create("scenery");
+    constexpr int rows = 8, sides = 2;  // before and behind the board (a phone's screen shows
+                                        // those), and left and right of it (a wide one's)
+    for (int k = 0; k < rows + sides; ++k) {
+        uint32_t h = uint32_t(k + 1) * 2654435761u;
+        auto next = [&h] {
+            h ^= h >> 15, h *= 2246822519u, h ^= h >> 13;
+            return float(h % 10000) / 10000.0f;
+        };
+        const float gap = (1.3f + 2.4f * next()) * grow;
+        glm::vec2 at;
+        if (k < rows) {
+            const float along = (float(k / 2) + next()) / float(rows / 2);
+            at = {e.lo.x - 1.5f + (e.hi.x - e.lo.x + 3) * along,
+                  k % 2 ? e.lo.z - gap : e.hi.z + gap};
+        } else {
+            at = {k % 2 ? e.hi.x + gap : e.lo.x - gap, e.lo.z + (e.hi.z - e.lo.z) * next()};
+        }
+        Object& prop = s.create("prop", &scenery);
+        prop.local_position = {at.x, e.lo.y - 0.24f, at.y};
+        prop.local_rotation = euler({0, 360 * next(), 0});
+        prop.local_scale = glm::vec3((0.8f + 0.5f * next()) * grow);
+        for (const Prop& part : prop_of(level.theme, k / 2 + k % 2))
+            model(s, part.mesh, &prop, part.mesh, part.color, part.at).local_scale = part.size;
+    }
+}
+
 // The die in the world, in the middle of the loop where no tile lies.
 void build_die(Scene& s, const LevelData& level, stats& st) {
     const Extent e = extent(level);
@@ -861,6 +940,7 @@ bool build_match_scene(Scene& s, const LevelData& level, std::string& why) {
     if (!check_level(level, why)) return false;
     const Eye eye = build_camera(s, level);
     build_ground(s, level);
+    build_scenery(s, level);
     const Board board = build_board(s, level);
     build_die(s, level, eye.st);
     const Templates prefabs = build_templates(s);

@@ -104,6 +104,13 @@ void level_start(Game& g) {
     EXPECT_EQ(g.match().who_go, g.match().id_pers);
 }
 
+// A board of each theme as its match starts: its ground, its sky and its props.
+void board_start(Game& g, std::string_view level) {
+    g.load(level, 5);
+    ASSERT_TRUE(g.until([&] { return g.human().start_but->active_self(); }));
+    g.frames(1);
+}
+
 // A bot plays the human's side until a pawn strikes another; a few frames later the numbers
 // float over the one that was hit.
 void fight(Game& g) {
@@ -197,6 +204,12 @@ const Screen screens[] = {
     {"scene_tornado_wait", tornado_wait},
     {"scene_reminder_question", reminder_question},
     {"scene_reminder_question_tall", reminder_question, 1080, 2340},
+    {"theme_desert", [](Game& g) { board_start(g, "level_06"); }},
+    {"theme_ocean", [](Game& g) { board_start(g, "level_11"); }},
+    {"theme_snow", [](Game& g) { board_start(g, "level_16"); }},
+    {"theme_night", [](Game& g) { board_start(g, "level_21"); }},
+    {"theme_lava", [](Game& g) { board_start(g, "level_26"); }},
+    {"theme_lava_wide", [](Game& g) { board_start(g, "level_26"); }, 960, 540},
 };
 
 struct GameScreen : ::testing::TestWithParam<Screen> {

@@ -282,9 +282,10 @@ const checks = [
      page.on('pageerror', (e) => noise.push(`page error: ${e.message}`));
      await page.goto(server.url);
      await firstFrame(page);
-     const [ratio, world] = (await probe(page, 'render')).split(' ').map(Number);
-     if (!(ratio <= 2.0001 && ratio > 1.9)) throw new Error(`pixel ratio ${ratio}`);
-     expect('world scale at the start', world, 1);
+     const [ratio, world, edges] = (await probe(page, 'render')).split(' ');
+     if (!(Number(ratio) <= 2.0001 && Number(ratio) > 1.9)) throw new Error(`pixel ratio ${ratio}`);
+     expect('world scale at the start', Number(world), 1);
+     expect('anti-aliasing on a software rasteriser', edges, 'aliased');
      const box = await page.evaluate(() => {
        const r = document.getElementById('canvas').getBoundingClientRect();
        return `${r.top} ${r.bottom}`;
@@ -298,6 +299,24 @@ const checks = [
      const persist = await page.waitForFunction(() => Module.skyPersist, null, { timeout: 10000 });
      console.log(`  persistence: ${await persist.jsonValue()}`);
      await sleep(1000);
+     if (noise.length) throw new Error(`the console says:\n    ${noise.join('\n    ')}`);
+     await context.close();
+   }],
+  ['asked for, the world is anti-aliased: the multisampled world resolves into the canvas',
+   async (browser) => {
+     const context = await browser.newContext(mouse);
+     const page = await context.newPage();
+     const noise = [];
+     page.on('console', (m) => { if (m.type() !== 'log') noise.push(`${m.type()}: ${m.text()}`); });
+     page.on('pageerror', (e) => noise.push(`page error: ${e.message}`));
+     await page.goto(server.url + '?antialias=1&scene=lessons');
+     await firstFrame(page);
+     await until(page, 'scene', (v) => v === 'lessons');
+     await sleep(500);
+     expect('render', (await probe(page, 'render')).split(' ')[2], 'antialiased');
+     const png = await page.screenshot({ path: path.join(shots, 'antialiased.png') });
+     const colours = colourCount(png);
+     if (colours < 100) throw new Error(`the screenshot holds only ${colours} colours`);
      if (noise.length) throw new Error(`the console says:\n    ${noise.join('\n    ')}`);
      await context.close();
    }],

@@ -244,7 +244,7 @@ void TesterDriver::count_frame(long frame) {
     }
     if (due_ == 0) {
         std::fflush(stdout);
-        last_shown_ = read_pixels(game_.fb.x, game_.fb.y);
+        read_pixels(game_.fb.x, game_.fb.y, last_shown_);
     }
 }
 

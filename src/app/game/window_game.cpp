@@ -32,6 +32,7 @@ WindowGame::WindowGame(Window& w, DesktopServices& s, const std::string& scene,
       services(s),
       rt(services.view(), game_scenes()),
       renderer(services.log),
+      quality(RenderScale::Settings{.antialias = !software_rasteriser(renderer.gl_renderer())}),
       fb(window.framebuffer_size()) {
     // A new match each run: the generator's fixed default would deal every player the same dice.
     rt.random().reseed(seed ? *seed
@@ -61,7 +62,9 @@ void WindowGame::frame(std::optional<double> fixed_s) {
     if (bool focused = window.focused(); focused != had_focus && !(had_focus = focused))
         rt.save_match();
     auto now = steady::now();
-    run_shown_frame(rt, fixed_s ? *fixed_s : std::chrono::duration<double>(now - last).count());
+    const std::chrono::duration<double> since = now - last;
+    run_shown_frame(rt, fixed_s ? *fixed_s : since.count());
+    if (!fixed_s) quality.add_frame(since.count() * 1000);
     last = now;
     if (rt.scene_loads() != pressed_scene) pressed = nullptr;
     if (held_frames > 0 && --held_frames == 0) pressed = nullptr;
@@ -72,7 +75,8 @@ void WindowGame::frame(std::optional<double> fixed_s) {
     std::optional<ModalCard> shown = card();
     std::optional<Notice> notice = notice_layer(*rt.services().prefs, fb);
     renderer.render(rt.scene(), {fb.x, fb.y, pressed, rt.time().frame_time(), rt.scene_loads(),
-                                 shown ? &*shown : nullptr, notice ? &*notice : nullptr});
+                                 shown ? &*shown : nullptr, notice ? &*notice : nullptr,
+                                 quality.world_scale(), quality.antialias()});
 }
 
 void WindowGame::first_frame_shown() {

@@ -13,6 +13,7 @@
 #include "platform/audio/mixer.h"
 #include "platform/core/runtime.h"
 #include "platform/desktop/window.h"
+#include "platform/gl/render_scale.h"
 #include "platform/gl/renderer.h"
 #include "platform/gl/ui_layout.h"
 
@@ -33,6 +34,9 @@ struct WindowGame {
     DesktopServices& services;
     Runtime rt;
     Renderer renderer;
+    // Anti-aliased unless the rasteriser is software; lowered while frames run long. Frames of
+    // fixed game time (a tester's) keep the quality they start with, so pictures replay.
+    RenderScale quality;
     std::unique_ptr<AudioMixer> mixer;  // opened once the first frame is up: devices are slow
     glm::ivec2 fb;                      // framebuffer pixels: the units of input and drawing
     // The button under a held pointer, drawn pressed; compared by address only, never read.

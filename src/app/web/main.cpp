@@ -3,14 +3,15 @@
 // reminders shown by the browser and the house adverts as a layer of the page.
 //
 //   index.html?scene=NAME|INDEX   starts in that scene instead of the menu
+//   index.html?antialias=1        the world anti-aliased even on a software rasteriser
 //
 // The game starts once the saved files are in from IndexedDB; the page then runs one frame per
 // display frame. Module.skyloop.probe(query) answers what a test or a curious player asks:
 // "scene", "frames", "presses" (pointer presses routed so far), "pref KEY", "button NAME" (its
 // rectangle in CSS pixels, "" when none is up), "field CLASS FIELD" (of the first such
 // component in the scene) and "time" (asks the trusted time once; "" until the answer, then
-// "ok MS" or "failed"), "render" (framebuffer pixels per CSS pixel and the world's scale) and
-// "sound" ("on" once the first gesture let it open, else "off").
+// "ok MS" or "failed"), "render" (framebuffer pixels per CSS pixel, the world's scale and
+// "antialiased" or "aliased") and "sound" ("on" once the first gesture let it open, else "off").
 #include <GLES3/gl3.h>
 #include <emscripten/emscripten.h>
 
@@ -83,6 +84,15 @@ EM_JS(void, sky_js_install_probe, (), {
     return answer;
         }
 };
+});
+
+// The GPU's own name where the browser tells it (WebGL itself says only "WebKit WebGL").
+EM_JS(int, sky_js_gpu_name, (char* out, int size), {
+    var gl = document.getElementById("canvas").getContext("webgl2");
+    var info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+    if (!info) return 0;
+    stringToUTF8(String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)), out, size);
+    return 1;
 });
 
 std::string query(const char* key) {
@@ -158,6 +168,11 @@ bool Game::start(bool kept) {
     // A new match each visit: the generator's fixed default would deal every player the same dice.
     rt->random().reseed(uint64_t(clock.utc_ms()) ^ (uint64_t(emscripten_get_now() * 1000) << 20));
     renderer = std::make_unique<Renderer>(log, font_file);
+    // Anti-aliased on a GPU, or when a test asks with ?antialias=1.
+    char gpu[256];
+    const std::string name = sky_js_gpu_name(gpu, sizeof gpu) ? gpu : renderer->gl_renderer();
+    render_scale =
+        RenderScale({.antialias = query("antialias") == "1" || !software_rasteriser(name)});
     rt->screen_size = canvas->fit();
     std::string scene = query("scene");
     char* end = nullptr;
@@ -202,6 +217,7 @@ void Game::frame() {
     Renderer::Frame drawn{fb.x, fb.y, pressed, rt->time().frame_time(), rt->scene_loads()};
     drawn.notice = notice ? &*notice : nullptr;
     drawn.world_scale = world_scale;
+    drawn.antialias = render_scale.antialias();
     renderer->render(rt->scene(), drawn);
     card.sync(adverts, prefs.get_string(profile_key::language) == language_code::russian);
     if (++frames == 1) sky_js_first_frame();
@@ -258,7 +274,8 @@ std::string probe(const std::string& q) {
     if (what == "button") return button_rect(a);
     if (what == "render")
         return std::to_string(game->canvas->pixel_ratio()) + " " +
-               std::to_string(game->render_scale.world_scale());
+               std::to_string(game->render_scale.world_scale()) + " " +
+               (game->render_scale.antialias() ? "antialiased" : "aliased");
     if (what == "sound") return game->mixer ? "on" : "off";
     if (what == "field") return field_text(a, b);
     if (what == "pref" && game->prefs.has(a)) {

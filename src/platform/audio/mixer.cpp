@@ -34,6 +34,10 @@ LoopbackCalls loopback_calls() {
     return c;
 }
 
+// The game plays a handful of mono clips at once; OpenAL's default of 256 sources would make
+// it set aside mixing state for all of them.
+constexpr ALCint mono_sources = 32, stereo_sources = 1;
+
 // A loopback device with its context current, or nulls.
 std::pair<ALCdevice*, ALCcontext*> open_loopback_device() {
     LoopbackCalls calls = loopback_calls();
@@ -46,6 +50,10 @@ std::pair<ALCdevice*, ALCcontext*> open_loopback_device() {
                             ALC_SHORT_SOFT,
                             ALC_FREQUENCY,
                             AudioMixer::rate,
+                            ALC_MONO_SOURCES,
+                            mono_sources,
+                            ALC_STEREO_SOURCES,
+                            stereo_sources,
                             0};
     ALCcontext* context = alcCreateContext(device, attrs);
     if (!context) {
@@ -62,7 +70,9 @@ std::unique_ptr<AudioMixer> AudioMixer::open(Log& log) {
     // OpenAL's own complaints about a missing sound card would repeat the one line below.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
     if (ALCdevice* device = alcOpenDevice(nullptr)) {
-        if (ALCcontext* context = alcCreateContext(device, nullptr)) {
+        const ALCint attrs[] = {ALC_MONO_SOURCES, mono_sources, ALC_STEREO_SOURCES, stereo_sources,
+                                0};
+        if (ALCcontext* context = alcCreateContext(device, attrs)) {
             alcMakeContextCurrent(context);
             return std::unique_ptr<AudioMixer>(new AudioMixer(device, context, false, log));
         }

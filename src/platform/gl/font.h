@@ -7,6 +7,7 @@
 #include <glm/vec4.hpp>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/gl/rich_text.h"
@@ -35,8 +36,9 @@ public:
     [[nodiscard]] bool load(const std::string& path, std::string& why);
     bool loaded() const { return !glyphs_.empty(); }
 
-    // Coverage, one byte a pixel, rows from the top.
-    const std::vector<uint8_t>& atlas() const { return atlas_; }
+    // Coverage, one byte a pixel, rows from the top, handed over once (to the GL, which keeps
+    // the only copy); empty after.
+    std::vector<uint8_t> take_atlas() { return std::move(atlas_); }
 
     // Lays out at `size_px` line height; lines longer than `wrap_width` (when > 0) break at spaces.
     TextBlock layout(const std::vector<ColouredChar>& text, float size_px, float wrap_width) const;

@@ -32,6 +32,11 @@ void OffscreenTarget::bind() const { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
 
 Pixels read_pixels(int width, int height) {
     Pixels px;
+    read_pixels(width, height, px);
+    return px;
+}
+
+void read_pixels(int width, int height, Pixels& px) {
     px.width = width;
     px.height = height;
     px.rgba.resize(size_t(width) * size_t(height) * 4);
@@ -47,7 +52,6 @@ Pixels read_pixels(int width, int height) {
         std::memcpy(a, b, row);
         std::memcpy(b, tmp.data(), row);
     }
-    return px;
 }
 
 bool write_png(const std::string& path, const Pixels& px) {

@@ -27,8 +27,10 @@ private:
     unsigned fbo_ = 0, colour_ = 0, depth_ = 0;
 };
 
-// The bound framebuffer's pixels, rows from the top.
+// The bound framebuffer's pixels, rows from the top; the second form reuses `into`'s memory
+// (a phone's frame is 8 MB).
 Pixels read_pixels(int width, int height);
+void read_pixels(int width, int height, Pixels& into);
 bool write_png(const std::string& path, const Pixels& px);
 // Pixels of a PNG file; empty when it cannot be read.
 Pixels read_png(const std::string& path);

@@ -181,38 +181,68 @@ GLuint link(const char* vs, const char* fs, bool textured, std::string& error) {
     return p;
 }
 
-GLuint upload_texture(const Pixels& px, bool mipmaps) {
+// A texture's levels, made here by averaging 2x2 texels a level at a time: a software
+// rasteriser's own mipmap generation compiles shaders of its own for it and took 25 MB of
+// memory for the font's atlas. `channels` bytes a texel, of the GL's `format`; each level is
+// uploaded as it is made, the largest first, so only two are ever held here.
+void upload_levels(std::vector<uint8_t> level, int w, int h, int channels, GLenum format,
+                   bool mipmaps) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int index = 0;
+    for (;; ++index) {
+        glTexImage2D(GL_TEXTURE_2D, index, GLint(format == GL_RGBA ? GL_RGBA8 : format), w, h, 0,
+                     format, GL_UNSIGNED_BYTE, level.data());
+        if (!mipmaps || (w == 1 && h == 1)) break;
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        std::vector<uint8_t> next(size_t(nw) * size_t(nh) * size_t(channels));
+        auto at = [&](int x, int y, int c) {
+            const size_t texel =
+                size_t(std::min(h - 1, y)) * size_t(w) + size_t(std::min(w - 1, x));
+            return int(level[texel * size_t(channels) + size_t(c)]);
+        };
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x)
+                for (int c = 0; c < channels; ++c)
+                    next[(size_t(y) * size_t(nw) + size_t(x)) * size_t(channels) + size_t(c)] =
+                        uint8_t((at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) +
+                                 at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c) + 2) /
+                                4);
+        level.swap(next);
+        w = nw;
+        h = nh;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, index);
+}
+
+GLuint upload_texture(Pixels px, bool mipmaps) {
     GLuint t;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, px.width, px.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 px.rgba.data());
+    upload_levels(std::move(px.rgba), px.width, px.height, 4, GL_RGBA, mipmaps);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     return t;
 }
 
 // The font's coverage as luminance-alpha, white where it covers: half the memory of RGBA, and
 // WebGL 2 has the format too.
-GLuint upload_atlas(const std::vector<uint8_t>& coverage) {
+GLuint upload_atlas(std::vector<uint8_t> coverage) {
     std::vector<uint8_t> la(coverage.size() * 2, 255);
     for (size_t i = 0; i < coverage.size(); ++i) la[i * 2 + 1] = coverage[i];
+    coverage = {};
     GLuint t;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, Font::atlas_width, Font::atlas_height, 0,
-                 GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, la.data());
+    upload_levels(std::move(la), Font::atlas_width, Font::atlas_height, 2, GL_LUMINANCE_ALPHA,
+                  true);
     // Between two mipmap sizes, so small texts stay sharp without shimmering.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenerateMipmap(GL_TEXTURE_2D);
     return t;
 }
 
@@ -386,6 +416,52 @@ struct Renderer::Impl {
         }
     }
 
+    // The multisampled world target of an anti-aliased frame, resolved into the frame's target.
+    // Its colour takes the target's format: a multisampled resolve copies between identical
+    // formats only.
+    GLint samples = 0;  // the most the GL offers, at most 4; 0: no anti-aliasing
+    GLuint ms_fbo = 0, ms_colour = 0, ms_depth = 0;
+    glm::ivec2 ms_size{0};
+    GLenum ms_format = 0;
+    bool ms_checked = false;  // the first resolve into this target went through
+
+    static GLenum colour_format(GLint target) {
+        GLint alpha = 0;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER,
+                                              target ? GL_COLOR_ATTACHMENT0 : GL_BACK,
+                                              GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+        return alpha > 0 ? GL_RGBA8 : GL_RGB8;
+    }
+    void bind_multisampled_target(glm::ivec2 size, GLenum format) {
+        if (!ms_fbo) {
+            glGenFramebuffers(1, &ms_fbo);
+            glGenRenderbuffers(1, &ms_colour);
+            glGenRenderbuffers(1, &ms_depth);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, ms_fbo);
+        if (size == ms_size && format == ms_format) return;
+        ms_size = size;
+        ms_format = format;
+        ms_checked = false;
+        glBindRenderbuffer(GL_RENDERBUFFER, ms_colour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ms_colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, ms_depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x,
+                                         size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ms_depth);
+    }
+    // Frames drawn without anti-aliasing give its buffers back: four samples of a phone's
+    // screen are over 60 MB.
+    void drop_multisampled_target() {
+        if (!ms_fbo) return;
+        glDeleteFramebuffers(1, &ms_fbo);
+        glDeleteRenderbuffers(1, &ms_colour);
+        glDeleteRenderbuffers(1, &ms_depth);
+        ms_fbo = ms_colour = ms_depth = 0;
+        ms_size = {0, 0};
+    }
+
     void report_once(const std::string& what) {
         if (reported.insert(what).second) log.warning("render: " + what);
     }
@@ -452,6 +528,8 @@ Renderer::Renderer(Log& log, const std::string& font_path) : impl_(std::make_uni
     m.quad_plain.load(false, error);
     m.quad_textured.load(true, error);
     if (!error.empty()) log.error("render: shaders: " + error);
+    glGetIntegerv(GL_MAX_SAMPLES, &m.samples);
+    m.samples = std::min(m.samples, 4);
 
     for (std::string_view name : mesh_names()) {
         MeshData data = *make_mesh(name);
@@ -495,7 +573,7 @@ Renderer::Renderer(Log& log, const std::string& font_path) : impl_(std::make_uni
     glBindVertexArray(0);
 
     if (std::string why; !m.font.load(font_path, why)) log.error("render: font: " + why);
-    m.atlas = m.font.loaded() ? upload_atlas(m.font.atlas()) : m.texture("");
+    m.atlas = m.font.loaded() ? upload_atlas(m.font.take_atlas()) : m.texture("");
 }
 
 Renderer::~Renderer() {
@@ -509,6 +587,7 @@ Renderer::~Renderer() {
     if (m.font.loaded()) glDeleteTextures(1, &m.atlas);
     glDeleteBuffers(1, &m.quad_vbo);
     glDeleteVertexArrays(1, &m.quad_vao);
+    m.drop_multisampled_target();
     if (m.world_fbo) {
         glDeleteFramebuffers(1, &m.world_fbo);
         glDeleteTextures(1, &m.world_colour);
@@ -751,6 +830,11 @@ void Renderer::Impl::add_ui(const Scene& scene, const Frame& frame) {
     }
 }
 
+std::string Renderer::gl_renderer() const {
+    const GLubyte* name = glGetString(GL_RENDERER);
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
 void Renderer::render(const Scene* scene, const Frame& frame) {
     Impl& m = *impl_;
     m.draw_calls = 0;
@@ -763,9 +847,14 @@ void Renderer::render(const Scene* scene, const Frame& frame) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     const glm::ivec2 full{frame.width, frame.height};
     const glm::ivec2 world = glm::max(glm::ivec2(glm::vec2(full) * frame.world_scale), 1);
-    const bool reduced =
-        scene && frame.world_scale < 1 && world != full && full.x > 0 && full.y > 0;
+    const bool drawn = scene && full.x > 0 && full.y > 0;
+    const bool reduced = drawn && frame.world_scale < 1 && world != full;
+    const bool multisampled = drawn && frame.antialias && !reduced && m.samples > 1;
     if (reduced) m.bind_world_target(world);
+    if (multisampled)
+        m.bind_multisampled_target(full, Impl::colour_format(target));
+    else
+        m.drop_multisampled_target();
     glViewport(0, 0, reduced ? world.x : full.x, reduced ? world.y : full.y);
     glDepthMask(GL_TRUE);
     const Object* eye = scene ? scene->find_with_tag("MainCamera") : nullptr;
@@ -810,6 +899,23 @@ void Renderer::render(const Scene* scene, const Frame& frame) {
             glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
             glViewport(0, 0, full.x, full.y);
             glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        if (multisampled) {
+            // Asking for errors waits for the GL (in a browser, for another process): only the
+            // first resolve into a new target is checked.
+            if (!m.ms_checked)
+                while (glGetError() != GL_NO_ERROR) {
+                }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.ms_fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
+            glBlitFramebuffer(0, 0, full.x, full.y, 0, 0, full.x, full.y, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+            if (!m.ms_checked && glGetError() != GL_NO_ERROR) {
+                m.report_once("the multisampled world cannot be resolved here; no anti-aliasing");
+                m.samples = 0;
+            }
+            m.ms_checked = true;
         }
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);

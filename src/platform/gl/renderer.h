@@ -1,7 +1,8 @@
 #pragma once
 // Draws a scene with OpenGL ES 3.0 into the bound framebuffer; it only reads the scene.
 //
-// 1. The world: the sky (the camera's Sky, else a plain colour), then every MeshRenderer
+// 1. The world (multisampled when the frame asks for anti-aliasing): the sky (the camera's Sky,
+// else a plain colour), then every MeshRenderer
 //    active in hierarchy, its mesh with its world matrix, colour times its main texture, lit by
 //    one directional light over a sky/ground ambient, nearest first, seen by the Camera on the
 //    object tagged "MainCamera" (none: the sky alone); then the soft "blob" shadows over them.
@@ -49,8 +50,12 @@ public:
         const ModalCard* card = nullptr;  // drawn over everything
         const Notice* notice = nullptr;   // drawn over everything, the card too
         float world_scale = 1;            // the world's share of the resolution; the UI is whole
+        bool antialias = false;           // the world multisampled, at a world scale of 1
     };
     void render(const Scene* scene, const Frame& frame);
+
+    // The GL's own name for its renderer (a browser may only say "WebKit WebGL").
+    std::string gl_renderer() const;
 
     // Draw calls of the last frame, for benchmarks.
     int draw_calls() const { return draw_calls_; }

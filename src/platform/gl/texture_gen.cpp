@@ -198,6 +198,9 @@ float ground_shade(std::string_view theme, float x, float z) {
                       4.0f);
     else if (has_word(lower, "lava"))
         t = std::abs(noise(4, u, v, 12) - 0.5f) < 0.05f ? 1.0f : t * 0.8f;
+    else if (has_word(lower, "snow"))
+        t = 0.9f + 0.08f * noise(1, u, v, 16);  // soft drifts: white shows every step of a finer
+                                                // mottle across the mesh's one-unit cells
     else if (noise(5, u, v, 32) > 0.78f)
         t -= 0.1f;  // tufts
     return t;

@@ -22,9 +22,9 @@ constexpr int texture_size = 64;
 Pixels make_texture(std::string_view name);
 
 // How light a theme's ground is at a point (world units across it), about 0.8 to 1: a mottle
-// to multiply its colour by, with ripples for the desert, waves for the ocean, cracks for lava
-// and grass tufts elsewhere. The ground's mesh carries it in its vertices, so the ground costs
-// no texture reads.
+// to multiply its colour by, with ripples for the desert, waves for the ocean, cracks for lava,
+// soft drifts for snow and grass tufts elsewhere. The ground's mesh carries it in its vertices,
+// so the ground costs no texture reads.
 float ground_shade(std::string_view theme, float x, float z);
 
 }  // namespace sky

@@ -697,6 +697,8 @@ void build_player_cards(Scene& s, Object& canvas, const LevelData& level, stats&
         label(s, card, "armour_caption", {31, 65, 66, 44}, "DEF", "ЗАЩ", 34);
         st.UI_armour[size_t(p)] = &card_figure(s, card, "armour", 94);
     }
+    // A veil under the statistics keeps white text readable on snow and sand.
+    ui_box(s, hud, "info_veil", {330, 340, 420, 150, top_left}, {0, 0, 0, 0.28f});
     for (int i = 0; i < 3; ++i)
         st.info[size_t(i)] = &value_text(s, hud, "info_" + std::to_string(i),
                                          {330, 290 + 50.0f * float(i), 500, 44, top_left}, 34);

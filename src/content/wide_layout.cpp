@@ -213,6 +213,7 @@ void hud(Arranger& a) {
     for (int p = 0; p < 4; ++p)
         a.put("/hud/player_" + std::to_string(p),
               {140 + 265.0f * float(p % 2), 135 + 250.0f * float(p / 2), 255, 240, top_left});
+    a.put("/hud/info_veil", {270, 595, 420, 150, top_left});
     for (int i = 0; i < 3; ++i)
         a.put("/hud/info_" + std::to_string(i), {270, 545 + 50.0f * float(i), 500, 44, top_left});
     const char* boosts[] = {"/tornado", "/ice", "/coins"};

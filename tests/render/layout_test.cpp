@@ -337,7 +337,7 @@ TEST(Icons, EveryImageOfTheGameScenesHasItsOwnPicture) {
         EXPECT_FALSE(make_icon(surface)) << surface;
 }
 
-TEST(Fonts, LatinCyrillicAndPunctuationAreBakedAndLinesWrapAtSpaces) {
+TEST(Fonts, LatinCyrillicAndPunctuationAreBakedAndLinesWrapOnlyAtSpaces) {
     Font font;
     std::string why;
     ASSERT_TRUE(font.load(default_font_path, why)) << why;
@@ -352,6 +352,11 @@ TEST(Fonts, LatinCyrillicAndPunctuationAreBakedAndLinesWrapAtSpaces) {
     EXPECT_LE(wrapped.size.x, one.size.x * 0.6f);
     EXPECT_NEAR(font.layout(parse_rich_text("a\nb\n", glm::vec4(1.0f)), 40, 0).size.y,
                 3 * one.size.y, 1e-3);
+    // A word wider than the line is never cut: "11.5" stays one line, and so does each word.
+    auto figure = parse_rich_text("11.5", glm::vec4(1.0f));
+    EXPECT_NEAR(font.layout(figure, 40, font.layout(figure, 40, 0).size.x / 2).size.y,
+                one.size.y, 1e-3);
+    EXPECT_NEAR(font.layout(text, 40, 1).size.y, 3 * one.size.y, 1e-3);
     Font missing;
     EXPECT_FALSE(missing.load("/nonexistent/font.ttf", why));
     EXPECT_NE(why.find("/nonexistent/font.ttf"), std::string::npos) << why;

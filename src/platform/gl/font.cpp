@@ -103,6 +103,7 @@ TextBlock Font::layout(const std::vector<ColouredChar>& text, float size_px,
     };
 
     // 1. Break into lines: at newlines, and at the last space before a line grows too wide.
+    //    A line with no space to break at runs on to the end of its first word.
     struct Line {
         size_t begin, end;
         float width;
@@ -120,8 +121,10 @@ TextBlock Font::layout(const std::vector<ColouredChar>& text, float size_px,
                 if (last_space != std::string::npos) {
                     end = last_space;
                     width = width_at_space;
+                    break;
                 }
-                break;
+                // A word wider than the line stays whole ("11.5" is never "11." over "5");
+                // the renderer shrinks the block to its box instead.
             }
             if (text[end].code == ' ') {
                 last_space = end;

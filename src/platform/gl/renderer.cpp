@@ -778,9 +778,12 @@ void Renderer::Impl::add_world_texts(const Scene& scene, const Camera& camera) {
 void Renderer::Impl::add_text(const std::vector<ColouredChar>& text, float size_px,
                               const ScreenRect& r) {
     TextBlock block = font.layout(text, size_px, r.size().x);
-    glm::vec2 origin = (r.min + r.max - block.size) * 0.5f;
+    // A word wider than its box is drawn smaller, whole, rather than spilling into its
+    // neighbours.
+    const float fit = block.size.x > r.size().x && block.size.x > 0 ? r.size().x / block.size.x : 1;
+    glm::vec2 origin = (r.min + r.max - block.size * fit) * 0.5f;
     for (const LaidOutGlyph& g : block.glyphs)
-        batch.add_rect(atlas, origin + g.p0, origin + g.p1, g.uv0, g.uv1, g.colour);
+        batch.add_rect(atlas, origin + g.p0 * fit, origin + g.p1 * fit, g.uv0, g.uv1, g.colour);
 }
 
 void Renderer::Impl::add_card(const ModalCard& c) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/posix/house_adverts.h"
 #include "tools/balance.h"
 
 namespace sky {
@@ -96,6 +97,17 @@ TEST(Balance, TheTableAddsUp) {
                 EXPECT_GE(m.matches_median, m.level + 1);
             }
         }
+    }
+}
+
+// The careers watch the provider the game ships: a grinder, who waits for every advert, gets
+// exactly the daily cap of them on each day it plays.
+TEST(Balance, AdvertsKeepToTheProvidersDailyCap) {
+    BalanceConfig config = small_run("grinder", 4, 12, 3);
+    for (const CareerResult& c : run_balance(config)[0].careers) {
+        EXPECT_FALSE(c.stuck) << c.why;
+        EXPECT_GE(c.days, 1);
+        EXPECT_EQ(c.adverts, HouseAdvertSettings{}.daily_cap * c.days);
     }
 }
 

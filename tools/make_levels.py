@@ -209,11 +209,17 @@ def whole(x):
 
 
 # The pace of the levels: most are plain ("n"); a hard level ("h") is followed by a breather
-# ("b"), as puzzle games pace theirs.
-PACE = "nnnn" + "hbn" * 8 + "hb"
+# ("b"), as puzzle games pace theirs, and the last level is hard.
+PACE = "nnnn" + "hbn" * 8 + "nh"
 # The first levels' coins: below 15 the opponents never capture, from 15 they start to.
 FIRST_COINS = [10, 13, 15, 18]
-HARDER = {"n": 0, "h": 2, "b": -2}
+
+
+def coins(k, pace):
+    """The opponents' starting coins. A plain level's grow ever more slowly, as the human's
+    inventory does; a hard level asks for 9 more, and a breather stays at a capture's price."""
+    plain = 15 + 0.7 * k - k * k / 80
+    return whole({"n": plain, "h": plain + 9, "b": 15 + 0.05 * k}[pace])
 
 
 def opponent(level):
@@ -223,12 +229,12 @@ def opponent(level):
     own hurts the human and pays them more. Hit points set how long a won match lasts.
     """
     k = level - 1
-    step = HARDER[PACE[k]]
+    pace = PACE[k]
     return {
-        "hp": 560 + 4 * k + whole(k * k / 30 + 40 * step),
+        "hp": 640 + 4 * k + whole(k * k / 30) + {"n": 0, "h": 80, "b": -60}[pace],
         "damage": 3 + whole(k / 4) + whole(k * k / 100),
         "armour": whole(k * k / 40) / 2,  # in steps of 0.5
-        "money": FIRST_COINS[k] if k < len(FIRST_COINS) else whole(15 + 0.65 * k + 6 * step),
+        "money": FIRST_COINS[k] if k < len(FIRST_COINS) else coins(k, pace),
     }
 
 

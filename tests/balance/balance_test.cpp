@@ -106,7 +106,8 @@ TEST(Balance, TheTableAddsUp) {
 // exactly the daily cap of them on each day it plays.
 TEST(Balance, AdvertsKeepToTheProvidersDailyCap) {
     BalanceConfig config = small_run("grinder", 4, 12, 3);
-    for (const CareerResult& c : run_balance(config)[0].careers) {
+    const std::vector<ModelRun> runs = run_balance(config);
+    for (const CareerResult& c : runs[0].careers) {
         EXPECT_FALSE(c.stuck) << c.why;
         EXPECT_GE(c.days, 1);
         EXPECT_EQ(c.adverts, HouseAdvertSettings{}.daily_cap * c.days);

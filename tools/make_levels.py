@@ -13,6 +13,8 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "assets", "levels")
+# The difficulty table as written, which the level tests hold the files to.
+TABLE = os.path.join(ROOT, "tests", "levels", "difficulty_table.json")
 
 SPACING = 1.25  # aimed distance between neighbouring tiles
 MIN_GAP, MAX_GAP = 1.0, 1.5  # what every neighbouring pair must keep (the closing pair too)
@@ -206,24 +208,105 @@ def whole(x):
     return int(math.floor(x + 0.5))
 
 
+# The pace of the levels: most are plain ("n"); a hard level ("h") is followed by a breather
+# ("b"), as puzzle games pace theirs, and the last level is hard.
+PACE = "nnnn" + "hbn" * 8 + "nh"
+# The first levels' coins: below 15 the opponents never capture, from 15 they start to.
+FIRST_COINS = [10, 13, 15, 18]
+
+
+def coins(k, pace):
+    """The opponents' starting coins. A plain level's grow ever more slowly, as the human's
+    inventory does; a hard level asks for 9 more, and a breather stays at a capture's price."""
+    plain = 15 + 0.7 * k - k * k / 80
+    return whole({"n": plain, "h": plain + 9, "b": 15 + 0.05 * k}[pace])
+
+
 def opponent(level):
     """The three opponents' starting values for a level; k = level - 1 runs 0..29.
 
-    Each value grows by a linear and a square term: the first levels stay close to a new
-    player's strength and the last ones ask for a grown inventory.
+    Coins decide a level most: below a capture's 15 the opponents never buy, and each tile they
+    own hurts the human and pays them more. Hit points set how long a won match lasts.
     """
     k = level - 1
+    pace = PACE[k]
     return {
-        "hp": 60 + 4 * k + whole(k * k / 3),
-        "damage": 6 + k + whole(k * k / 30),
-        "armour": whole(k * k / 10) / 2,  # in steps of 0.5
-        "money": 25 + 5 * k + whole(k * k / 10),
+        "hp": 640 + 4 * k + whole(k * k / 30) + {"n": 0, "h": 80, "b": -60}[pace],
+        "damage": 3 + whole(k / 4) + whole(k * k / 100),
+        "armour": whole(k * k / 40) / 2,  # in steps of 0.5
+        "money": FIRST_COINS[k] if k < len(FIRST_COINS) else coins(k, pace),
     }
+
+
+# The tutorial walks briskly between its texts; the levels at a calmer pace, which gives a
+# casual session of a few minutes a match.
+LESSONS_SPEED = 0.065
 
 
 def pacing(tiles):
     """`_speed` grows with the board so a long board does not play slower per lap."""
-    return round(0.05 + 0.00125 * tiles, 3)
+    return round(0.022 + 0.001 * tiles, 3)
+
+
+def opponent_tiles(n):
+    """The opponents start a quarter, a half and three quarters of the way round, the human on
+    tile 0: one ice strike reaches one of them, and no one starts where the human lands."""
+    return [0, n // 4, n // 2, (3 * n) // 4]
+
+
+# --- the opener rule ----------------------------------------------------------------------------
+# In the human's first turn every boost can be used once (each then cools down for turns), on
+# any stock: the tornado takes TORNADO from every opponent, the ice strike ICE from each pawn on
+# one tile, and the coin bonus buys the tile the human lands on up to the level its coins reach.
+# An opponent whose first roll reaches that tile pays its penalty. No level may lose all three
+# opponents to that, however the dice fall.
+
+TORNADO, ICE, COIN_BONUS = 50, 30, 200
+CAPTURE, UPGRADES = 15, [30, 50, 70]
+PENALTY = [10, 30, 50, 100]
+
+
+def bought_level(coins):
+    """The highest level a tile reaches with `coins` in one stop, or -1 when it cannot be bought."""
+    if coins < CAPTURE:
+        return -1
+    coins -= CAPTURE
+    level = 0
+    for price in UPGRADES:
+        if coins < price:
+            break
+        coins -= price
+        level += 1
+    return level
+
+
+def opener_knockouts(level):
+    """The most opponents the first-turn boosts can knock out, over every roll and ice target."""
+    n = len(level["tiles"])
+    me = level["id_pers"]
+    start = [p["tile"] for p in level["pawns"]]
+    penalty_level = bought_level(level["money"][me] + COIN_BONUS)
+    worst = 0
+    for roll in range(1, 7):
+        landed = (start[me] + roll) % n
+        for ice_tile in range(n):
+            out = 0
+            for p in level["opponent_ids"]:
+                loss = TORNADO + (ICE if start[p] == ice_tile else 0)
+                reaches = any((start[p] + r) % n == landed for r in range(1, 7))
+                if penalty_level >= 0 and reaches:
+                    loss += PENALTY[penalty_level]
+                out += loss >= level["hp"][p]
+            worst = max(worst, out)
+    return worst
+
+
+def check_opener(name, level):
+    tiles = [level["pawns"][p]["tile"] for p in level["opponent_ids"]]
+    if len(set(tiles)) != 3 or level["pawns"][level["id_pers"]]["tile"] in tiles:
+        sys.exit(f"{name}: the opponents must start on tiles of their own")
+    if opener_knockouts(level) >= 3:
+        sys.exit(f"{name}: the first turn's boosts can knock out every opponent")
 
 
 # --- output -------------------------------------------------------------------------------------
@@ -250,9 +333,9 @@ def check_board(name, tiles):
                 sys.exit(f"{name}: tiles {i} and {j} are too close")
 
 
-def pawns_on(tile):
-    return [{"tile": tile, "number": tile, "number_moment": tile, "krug": 0, "krug_moment": 0}
-            for _ in range(4)]
+def pawns_on(tiles):
+    return [{"tile": t, "number": t, "number_moment": t, "krug": 0, "krug_moment": 0}
+            for t in tiles]
 
 
 def write(path, level):
@@ -287,7 +370,7 @@ def level_file(number, tiles, theme):
         "hp": [NEW_PLAYER["hp"]] + [opp["hp"]] * 3,
         "damage": [NEW_PLAYER["damage"]] + [opp["damage"]] * 3,
         "armour": [NEW_PLAYER["armour"]] + [opp["armour"]] * 3,
-        "pawns": pawns_on(0),
+        "pawns": pawns_on(opponent_tiles(n)),
         "_speed": pacing(n),
         "_speed_rotate": 0,
         "kolvo": n - 1,
@@ -317,8 +400,8 @@ def lessons_file():
         "hp": [100, 40, 40, 70],
         "damage": [NEW_PLAYER["damage"], 5, 5, 5],
         "armour": [NEW_PLAYER["armour"], 0, 0, 0],
-        "pawns": pawns_on(0),
-        "_speed": pacing(n),
+        "pawns": pawns_on([0] * 4),
+        "_speed": LESSONS_SPEED,
         "_speed_rotate": 0,
         "kolvo": n - 1,
         "step": 0,
@@ -327,11 +410,31 @@ def lessons_file():
     }
 
 
+def table_row(number, name, level):
+    """What the table says of a level, as the tests compare it with the level's file."""
+    opp = level["opponent_ids"][0]
+    return {
+        "level": number,
+        "board": name,
+        "pace": PACE[number - 1],
+        "tiles": len(level["tiles"]),
+        "hp": level["hp"][opp],
+        "damage": level["damage"][opp],
+        "armour": level["armour"][opp],
+        "money": level["money"][opp],
+        "human_money": level["money"][level["id_pers"]],
+        "starts": [p["tile"] for p in level["pawns"]],
+        "_speed": level["_speed"],
+        "step": level["step"],
+    }
+
+
 def main():
     if len(BOARDS) != 30:
         sys.exit(f"{len(BOARDS)} boards, 30 wanted")
     os.makedirs(OUT, exist_ok=True)
     seen = set()
+    table = []
     for number, (name, points, height, theme) in enumerate(BOARDS, start=1):
         tiles = place(points, height)
         check_board(name, tiles)
@@ -339,9 +442,15 @@ def main():
         if key in seen:
             sys.exit(f"{name}: same board as an earlier level")
         seen.add(key)
-        write(os.path.join(OUT, f"level_{number:02d}.json"), level_file(number, tiles, theme))
+        level = level_file(number, tiles, theme)
+        check_opener(name, level)
+        write(os.path.join(OUT, f"level_{number:02d}.json"), level)
+        row = table_row(number, name, level)
+        table.append(row)
         print(f"level_{number:02d}: {name:14} {len(tiles):2} tiles  {opponent(number)}")
     write(os.path.join(OUT, "lessons.json"), lessons_file())
+    with open(TABLE, "w", encoding="utf-8") as f:
+        f.write("[\n" + ",\n".join("  " + json.dumps(r) for r in table) + "\n]\n")
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "content/board_view.h"
@@ -326,17 +327,22 @@ Object& boost_widget(Scene& s, Object& parent, const char* name, float x, Compon
     return hidden(w);
 }
 
-// The exits at the foot of a panel: restart and home, and next level on the win panel. Three
-// of them share the width of a phone held upright.
-void exit_buttons(Scene& s, Object& panel, stats& st, bool next) {
-    const float w = next ? 320 : button_w, x = next ? -350 : -230, gap = next ? 350 : 460;
-    button(s, panel, "restart", {x, -250, w, button_h, bottom}, st, "restart_lvl", "RESTART",
-           "ЗАНОВО", look(roll_color));
-    button(s, panel, "home", {x + gap, -250, w, button_h, bottom}, st, "return_home", "MENU",
-           "МЕНЮ", look(roll_color));
-    if (next)
-        button(s, panel, "next", {x + 2 * gap, -250, w, button_h, bottom}, st, "next_lvl", "NEXT",
-               "ДАЛЕЕ", look(buy_color));
+// The exits at the foot of a panel, left to right, spread as `exit_slot` says.
+enum class Exit { restart, home, next };
+
+void exit_buttons(Scene& s, Object& panel, stats& st, std::initializer_list<Exit> exits) {
+    int i = 0;
+    for (Exit e : exits) {
+        const ExitSlot at = exit_slot(i++, int(exits.size()));
+        const box b{at.x, -250, at.w, button_h, bottom};
+        if (e == Exit::restart)
+            button(s, panel, "restart", b, st, "restart_lvl", "RESTART", "ЗАНОВО",
+                   look(roll_color));
+        else if (e == Exit::home)
+            button(s, panel, "home", b, st, "return_home", "MENU", "МЕНЮ", look(roll_color));
+        else
+            button(s, panel, "next", b, st, "next_lvl", "NEXT", "ДАЛЕЕ", look(buy_color));
+    }
 }
 
 // ---- The scene's pieces, in the order they are built ----
@@ -844,12 +850,14 @@ void build_lessons(Scene& s, Object& canvas, main& m, stats& st) {
 void build_lose_panel(Scene& s, Object& canvas, stats& st) {
     Object& lose = panel(s, canvas, "lose_panel", {0.25f, 0.05f, 0.05f, 0.92f});
     label(s, lose, "title", {0, -300, 900, 120}, "DEFEAT", "ПОРАЖЕНИЕ", 96);
-    exit_buttons(s, lose, st, false);
+    exit_buttons(s, lose, st, {Exit::restart, Exit::home});
     st.lose_panel = &lose;
 }
 
 // Stars for how few steps the match took, the case a first win pays, the match's statistics.
-void build_win_panel(Scene& s, Object& canvas, stats& st) {
+// The tutorial's win pays every time, so its panel leads only home: a restart there would be a
+// case and 25 diamonds a minute.
+void build_win_panel(Scene& s, Object& canvas, const LevelData& level, stats& st) {
     Object& win = panel(s, canvas, "win_panel", {0.05f, 0.15f, 0.25f, 0.92f});
     label(s, win, "title", {0, -500, 900, 120}, "VICTORY", "ПОБЕДА", 96);
     st.win_stars.clear();
@@ -867,7 +875,10 @@ void build_win_panel(Scene& s, Object& canvas, stats& st) {
     for (int i = 0; i < 3; ++i)
         st.info2[size_t(i)] = &value_text(s, win, "info_" + std::to_string(i),
                                           {0, 250 + 60.0f * float(i), 800, 50}, 40);
-    exit_buttons(s, win, st, true);
+    if (level.lossons)
+        exit_buttons(s, win, st, {Exit::home});
+    else
+        exit_buttons(s, win, st, {Exit::restart, Exit::home, Exit::next});
     st.win_panel = &win;
 }
 
@@ -877,7 +888,7 @@ void build_pause_window(Scene& s, Object& canvas, const LevelData& level, stats&
     label(s, pause, "title", {0, -400, 900, 120}, "PAUSE", "ПАУЗА", 80);
     back(button(s, pause, "resume", {0, 300, button_w, button_h}, st, "btn_pause", "RESUME",
                 "ПРОДОЛЖИТЬ", look(go_color)));
-    exit_buttons(s, pause, st, false);
+    exit_buttons(s, pause, st, {Exit::restart, Exit::home});
     for (int p = 0; p < 4; ++p) {
         const float y = -150 + 80.0f * float(p);
         player_name(s, pause, "who_" + std::to_string(p), {-120, y, 300, 60}, p, level.id_pers, 44);
@@ -960,7 +971,7 @@ bool build_match_scene(Scene& s, const LevelData& level, std::string& why) {
     build_boost_wait(s, canvas, m, eye.st);
     if (level.lossons) build_lessons(s, canvas, m, eye.st);
     build_lose_panel(s, canvas, eye.st);
-    build_win_panel(s, canvas, eye.st);
+    build_win_panel(s, canvas, level, eye.st);
     build_event_sounds(s, eye.st);
     build_pause_window(s, canvas, level, eye.st);
     eye.st.clouds = &build_clouds(s, canvas);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/trigonometric.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/core/assert.h"
 #include "scene_utils/scene_parts.h"
@@ -242,16 +243,20 @@ void lessons(Arranger& a) {
     a.put("/kursor_1", {-425, -45, 90, 90, bottom_right});
 }
 
-// The exits along the foot of a panel, lower than upright as the screen is shorter.
-void exits(Arranger& a, const std::string& panel, bool next) {
-    const float w = next ? 320 : 420, x = next ? -350 : -230, gap = next ? 350 : 460;
-    a.put(panel + "/restart", {x, -150, w, 150, bottom});
-    a.put(panel + "/home", {x + gap, -150, w, 150, bottom});
-    if (next) a.put(panel + "/next", {x + 2 * gap, -150, w, 150, bottom});
+// The exits along the foot of a panel, lower than upright as the screen is shorter; a panel
+// shows some of them, in this order.
+void exits(Arranger& a, const std::string& panel) {
+    std::vector<Object*> shown;
+    for (const char* name : {"restart", "home", "next"})
+        if (Object* o = a.s.find_path(a.root + panel + "/" + name)) shown.push_back(o);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const ExitSlot at = exit_slot(int(i), int(shown.size()));
+        a.shape.wide_centred(*shown[i], bottom, {at.x, -150}, {at.w, 150});
+    }
 }
 
 void end_panels(Arranger& a) {
-    exits(a, "/lose_panel", false);
+    exits(a, "/lose_panel");
     a.put("/win_panel/title", {0, -420, 900, 120});
     for (int i = 0; i < 3; ++i)
         a.put("/win_panel/star_" + std::to_string(i + 1),
@@ -259,7 +264,7 @@ void end_panels(Arranger& a) {
     a.put("/win_panel/cases", {-420, 60, 600, 300});
     for (int i = 0; i < 3; ++i)
         a.put("/win_panel/info_" + std::to_string(i), {460, -20 + 60.0f * float(i), 800, 50});
-    exits(a, "/win_panel", true);
+    exits(a, "/win_panel");
     a.put("/pause_window/title", {0, -420, 900, 120});
     for (int p = 0; p < 4; ++p) {
         const float y = -250 + 70.0f * float(p);
@@ -268,7 +273,7 @@ void end_panels(Arranger& a) {
         a.put("/pause_window/coins_" + std::to_string(p), {170, y, 160, 60});
     }
     a.put("/pause_window/resume", {0, 150, 420, 150});
-    exits(a, "/pause_window", false);
+    exits(a, "/pause_window");
 }
 
 }  // namespace

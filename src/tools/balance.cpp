@@ -85,6 +85,7 @@ std::vector<LevelRow> level_rows(const ModelRun& run, int levels) {
             seconds[l].push_back(m.seconds);
             if (!m.won) continue;
             ++r.wins;
+            r.best_stars = std::max(r.best_stars, m.stars);
             if (won[l]) continue;
             won[l] = true;
             ++r.cleared;
@@ -127,22 +128,42 @@ std::vector<Milestone> milestones(const ModelRun& run, const std::vector<int>& l
     return out;
 }
 
+MatchTimes match_minutes(const ModelRun& run, int levels) {
+    std::vector<double> minutes;
+    for (const CareerResult& c : run.careers)
+        for (const MatchRecord& m : c.matches)
+            if (m.level > 0 && m.level <= levels) minutes.push_back(m.seconds / 60);
+    MatchTimes t;
+    t.matches = int(minutes.size());
+    if (minutes.empty()) return t;
+    std::sort(minutes.begin(), minutes.end());
+    auto at = [&](double q) { return minutes[size_t(q * double(minutes.size() - 1))]; };
+    t.median = at(0.5), t.lower_quartile = at(0.25), t.upper_quartile = at(0.75);
+    return t;
+}
+
 std::string balance_report(const BalanceConfig& config, const std::vector<ModelRun>& runs) {
     const int levels = config.limits.levels;
     std::string s = printf_string("balance: %d careers per model, seed %llu\n", config.players,
                                   (unsigned long long)config.seed);
     for (const ModelRun& run : runs) {
         s += printf_string("\n== %s ==\n", run.model->name);
-        s += "level careers cleared tries first%  all%  to-win turns  minutes stars boosts "
+        s += "level careers cleared tries first%  all%  to-win turns  minutes stars best boosts "
              "diamonds cases\n";
         for (const LevelRow& r : level_rows(run, levels)) {
             if (r.careers == 0) continue;
             s += printf_string(
-                "%5s %7d %7d %5d %6.1f %5.1f %7d %5.1f %8.2f %5.2f %6.2f %8.1f %5.2f\n",
+                "%5s %7d %7d %5d %6.1f %5.1f %7d %5.1f %8.2f %5.2f %4d %6.2f %8.1f %5.2f\n",
                 r.level == 0 ? "tut" : std::to_string(r.level).c_str(), r.careers, r.cleared,
                 r.tries, 100 * ratio(r.first_try_wins, r.careers), 100 * ratio(r.wins, r.tries),
-                r.to_win_median, r.turns, r.minutes, r.stars, r.boosts, r.diamonds, r.cases);
+                r.to_win_median, r.turns, r.minutes, r.stars, r.best_stars, r.boosts, r.diamonds,
+                r.cases);
         }
+        const MatchTimes t = match_minutes(run, levels);
+        s += printf_string(
+            "game time per match (%d matches): median %.2f min, middle half %.2f "
+            "to %.2f\n",
+            t.matches, t.median, t.lower_quartile, t.upper_quartile);
         s += "reached (first win)  careers  matches  days (medians)\n";
         for (const Milestone& m : milestones(run, {10, 20, 30}))
             s += printf_string("level %2d %16d/%d %8d %5d\n", m.level, m.careers,

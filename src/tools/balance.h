@@ -42,6 +42,7 @@ struct LevelRow {
     double turns = 0;        // per match, mean
     double minutes = 0;      // game time per match, median
     double stars = 0;        // of the first win, mean
+    int best_stars = 0;      // of any win
     double boosts = 0;       // per match, mean
     double diamonds = 0;     // earned on the level per career, mean
     double cases = 0;        // likewise
@@ -56,6 +57,14 @@ struct Milestone {
     int days_median = 0;
 };
 std::vector<Milestone> milestones(const ModelRun& run, const std::vector<int>& levels);
+
+// Game time per match over every level but the tutorial, in minutes: the median and the
+// middle half.
+struct MatchTimes {
+    int matches = 0;
+    double median = 0, lower_quartile = 0, upper_quartile = 0;
+};
+MatchTimes match_minutes(const ModelRun& run, int levels);
 
 // Plays every career of the run; careers are handed out by index.
 std::vector<ModelRun> run_balance(const BalanceConfig& config, BalanceProgress* progress = nullptr);

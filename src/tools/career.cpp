@@ -9,6 +9,7 @@
 #include "menu/menu.h"
 #include "platform/core/runtime.h"
 #include "platform/headless/doubles.h"
+#include "platform/posix/house_adverts.h"
 #include "platform/services/profile_keys.h"
 #include "platform/ui/widgets.h"
 
@@ -44,7 +45,6 @@ uint64_t mix(uint64_t z) {
 
 constexpr int64_t frame_us = 16667;  // 60 frames a second, as the phone runs
 constexpr int64_t hour_ms = 3600 * 1000;
-constexpr int64_t advert_ms = 30 * 1000;  // an advert's length, and the wait until the next
 constexpr int scene_change_frames = 600;  // the clouds take one second; ten is generous
 constexpr int case_prices[4] = {10, 20, 30, 40};
 constexpr int boost_prices[3] = {20, 15, 15};
@@ -74,20 +74,21 @@ public:
         : model_(model),
           limits_(limits),
           on_match_(on_match),
-          rt_(without_save(hs_.view()), game_scenes()),
+          adverts_(hs_.clock, advert_settings_),
+          rt_(without_save(view()), game_scenes()),
           choices_(mix(seed ^ 0x6c8e9cf570932bd5ULL)) {
         rt_.random().reseed(seed);
-        hs_.adverts.ready = true;
     }
 
     CareerResult run() {
         if (!go_menu(true) || !tutorial()) return finish();
         int best_day = 0;
-        for (day_ = 0; !over(); ++day_) {
+        // `day_` stays on the last day played, so the days counted are the days played.
+        for (day_ = 0;; ++day_) {
             int cleared = result_.cleared;
             play_day();
             if (result_.cleared > cleared) best_day = day_;
-            if (day_ - best_day >= limits_.stall_days) break;
+            if (over() || day_ - best_day >= limits_.stall_days) break;
         }
         return finish();
     }
@@ -110,6 +111,13 @@ private:
         result_.why = std::move(why);
     }
 
+    // The doubles, but the advert provider the game ships, on the simulated clock.
+    Services view() {
+        Services v = hs_.view();
+        v.adverts = &adverts_;
+        return v;
+    }
+
     ProfileStore& prefs() { return hs_.prefs; }
     int cases_owned() {
         int n = 0;
@@ -123,7 +131,6 @@ private:
         clock_us_ += frame_us;
         hs_.clock.advance_ms(clock_us_ / 1000);
         clock_us_ %= 1000;
-        hs_.adverts.ready = hs_.clock.utc_ms() >= advert_ready_at_;
     }
 
     bool press(Object* o) { return o && sky::press(*o); }
@@ -222,20 +229,23 @@ private:
         choose_gear(*m);
     }
 
+    // Each advert is watched through its countdown and closed; a model that waits sits through
+    // the pause before the next, until the provider's daily cap says none is coming today.
     void watch_adverts(menu& m) {
+        const int64_t watch_ms = advert_settings_.countdown_us / 1000 + 1000;
         while (adverts_today_ < model_.adverts_per_day) {
-            if (!hs_.adverts.ready) {
+            if (!adverts_.rewarded_ready()) {
                 if (!model_.waits_for_adverts) return;
-                hs_.clock.advance_ms(std::max<int64_t>(0, advert_ready_at_ - hs_.clock.utc_ms()));
-                frame();  // the advert manager shows its button
+                hs_.clock.advance_ms(advert_settings_.pause_us / 1000);
+                frame();  // the provider decides; the advert manager shows its button
+                if (!adverts_.rewarded_ready()) return;
             }
-            if (!press(find_named(m.main_menu, "ads_button")) || !hs_.adverts.showing) return;
-            hs_.clock.advance_ms(advert_ms);
-            hs_.adverts.complete();
-            advert_ready_at_ = hs_.clock.utc_ms() + advert_ms;
-            hs_.adverts.ready = false;
+            if (!press(find_named(m.main_menu, "ads_button")) || !adverts_.card()) return;
+            hs_.clock.advance_ms(watch_ms);
+            adverts_.close();
             ++adverts_today_;
-            frame();
+            ++result_.adverts;
+            frame();  // the provider pays at its poll
         }
     }
 
@@ -355,6 +365,8 @@ private:
     CareerLimits limits_;
     const std::function<void()>& on_match_;
     HeadlessServices hs_;
+    HouseAdvertSettings advert_settings_;  // as the game builds its provider
+    HouseAdverts adverts_;
     Runtime rt_;
     Random choices_;  // the model's own decisions, apart from the game's draws
     CareerResult result_;
@@ -364,7 +376,6 @@ private:
     int64_t clock_us_ = 0;
     int64_t day_start_ = 0;
     int64_t last_claim_ = 0;
-    int64_t advert_ready_at_ = 0;
 };
 
 }  // namespace

@@ -48,6 +48,7 @@ struct CareerResult {
     int cleared = 0;     // the highest level won (levels are won in order)
     int stalled = 0;     // the level it could not win, 0 when it cleared the last
     int days = 0;        // simulated days played
+    int adverts = 0;     // rewarded adverts watched to the end
     bool stuck = false;  // a match or a scene change that never ended
     std::string why;     // what was stuck
 };

@@ -40,13 +40,14 @@ TEST(CliProfile, play_with_a_data_dir_keeps_what_the_player_won_and_spent) {
         EXPECT_TRUE(stored.has("second_start_2"));
     }
 
-    CliRun second = run_cli("play --data-dir " + folder + " --level 3 --seed 1");
+    // Level 1's opponents cannot pay a capture, so it is won without the boost.
+    CliRun second = run_cli("play --data-dir " + folder + " --level 1 --seed 1");
     ASSERT_EQ(second.code, 0) << second.out;
     EXPECT_EQ(last(second.out, "profile: loaded "), last(first.out, "profile: saved "));
     EXPECT_FALSE(has(second.out, "uses a tornado")) << "the tornado spent in the first run is back";
     FileProfileStore stored(folder, test::unread_log());
     EXPECT_EQ(stored.get_int("almaz"), 50);
-    EXPECT_GT(stored.get_int("level_stars_3"), 0);
+    EXPECT_GT(stored.get_int("level_stars_1"), 0);
 }
 
 TEST(CliProfile, without_a_data_dir_play_keeps_nothing_and_script_never_does) {

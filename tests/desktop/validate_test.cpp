@@ -24,7 +24,7 @@ TEST(Validate, PassesEveryShippedFileWithALineEach) {
     const CliRun r = run_cli("validate");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(count(r.out, ": ok, "), 31u) << r.out;
-    EXPECT_NE(r.out.find("level_01.json: ok, level 1, meadow, 16 tiles, opponents hp 60 damage 6"),
+    EXPECT_NE(r.out.find("level_01.json: ok, level 1, meadow, 16 tiles, opponents hp 640 damage 3"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("lessons.json: ok, tutorial (id_LVL 100)"), std::string::npos) << r.out;

@@ -340,7 +340,7 @@ TEST(ShippedLevels, BoardsAreDistinctLoopsWithEvenSpacing) {
         }
         with_heights += hilly;
         boards.insert(key);
-        EXPECT_GE(l.speed, 0.05f) << l.file;
+        EXPECT_GE(l.speed, 0.03f) << l.file;  // the widest gap in 50 fixed steps at most
         EXPECT_LE(l.speed, 0.1f) << l.file;
         EXPECT_EQ(l.speed_rotate, 0.f) << l.file;
     }
@@ -369,28 +369,40 @@ TEST(ShippedLevels, EveryBoardBuildsAMatchScene) {
     }
 }
 
-// The opponents grow stronger level by level and level 1 is within a new player's reach.
-TEST(ShippedLevels, DifficultyRisesFromANewPlayersReach) {
+// Level 1 is within a new player's reach (its opponents cannot even pay a capture), their damage
+// and armour never fall, and their coins, which decide a level most, follow the pacing: a hard
+// level asks for more than the levels around it, a breather for less.
+TEST(ShippedLevels, DifficultyFollowsThePacingFromANewPlayersReach) {
     const auto levels = shipped_levels();
     const LevelData& first = levels[0];
     for (int op : first.opponent_ids) {
-        EXPECT_LT(first.hp[op], 65.f);
         EXPECT_LT(first.damage[op], 17);
         EXPECT_LT(first.armour[op], 5.f);  // below the new player's armour, let alone his damage
-        EXPECT_LT(first.money[op], first.money[first.id_pers]);
+        EXPECT_LT(first.money[op], 15);
     }
-    for (int n = 1; n < level_count; ++n) {
-        const LevelData &a = levels[n - 1], &b = levels[n];
+    auto coins = [&](int n) { return levels[size_t(n - 1)].money[1]; };
+    std::ifstream in(std::string(SKYLOOP_TEST_DATA) + "/levels/difficulty_table.json");
+    const json table = json::parse(in, nullptr, false);
+    ASSERT_TRUE(table.is_array() && table.size() == size_t(level_count));
+    for (int n = 2; n <= level_count; ++n) {
+        const LevelData &a = levels[size_t(n - 2)], &b = levels[size_t(n - 1)];
         for (int k = 0; k < 3; ++k) {
             const int pa = a.opponent_ids[k], pb = b.opponent_ids[k];
-            EXPECT_LT(a.hp[pa], b.hp[pb]) << "level " << n + 1;
-            EXPECT_LE(a.damage[pa], b.damage[pb]) << "level " << n + 1;
-            EXPECT_LE(a.armour[pa], b.armour[pb]) << "level " << n + 1;
-            EXPECT_LE(a.money[pa], b.money[pb]) << "level " << n + 1;
+            EXPECT_LE(a.damage[pa], b.damage[pb]) << "level " << n;
+            EXPECT_LE(a.armour[pa], b.armour[pb]) << "level " << n;
+        }
+        const std::string pace = table[size_t(n - 1)]["pace"];
+        if (pace == "h") {
+            EXPECT_GT(coins(n), coins(n - 1)) << "level " << n;
+            if (n < level_count) {
+                EXPECT_GT(coins(n), coins(n + 1)) << "level " << n;
+            }
+        }
+        if (pace == "b") {
+            EXPECT_EQ(table[size_t(n - 2)]["pace"], "h") << "a breather follows a hard level";
+            EXPECT_LT(coins(n), coins(n - 1)) << "level " << n;
         }
     }
-    const LevelData& last = levels.back();
-    EXPECT_GT(last.hp[last.opponent_ids[0]], 5 * first.hp[first.opponent_ids[0]]);
 }
 
 }  // namespace

@@ -127,29 +127,37 @@ TEST_F(Lessons, FollowingTheLessonsWinsWithTheBoosts) {
     }
 }
 
-// Restart replays the tutorial from stage 0; stage 7 logs its event in the transition second.
-TEST_F(Lessons, RestartReplaysTheTutorialAndNextLeadsToTheMenu) {
-    for (const char* exit : {"restart", "next", "home"}) {
-        load("lessons");
-        step(3);
-        for (int p = 1; p < 4; ++p) st->players_hp[size_t(p)] = 0;
-        step();
-        ASSERT_EQ(m->hod_lessons, 7);
-        hs.analytics.events.clear();
-        ASSERT_TRUE(press(*rt->scene()->find_path(std::string("/Canvas/win_panel/") + exit)));
-        for (int i = 0; i < 55; ++i) rt->frame(0.02);
-        if (std::string(exit) == "restart") {
-            EXPECT_EQ(lesson_events(hs.analytics.events),
-                      (std::vector<std::string>{"step_9_train", "step_2_train"}));
-            ASSERT_NE(rt->scene()->find_with_tag("MainCamera"), nullptr);
-            bind();
-            EXPECT_TRUE(m->lossons);
-            EXPECT_EQ(m->hod_lessons, 0);
-            EXPECT_EQ(m->number_hodes, 0);
-        } else {
-            EXPECT_EQ(rt->scene()->build_index(), 0) << exit;  // the menu
-        }
-    }
+// The tutorial pays on every win, so its win panel leads only home (a restart there would farm
+// it); before the win the pause window's restart replays it from stage 0, and stage 7 logs its
+// event in the transition second.
+TEST_F(Lessons, TheWinLeadsOnlyHomeAndRestartReplaysFromThePause) {
+    load("lessons");
+    step(3);
+    for (int p = 1; p < 4; ++p) st->players_hp[size_t(p)] = 0;
+    step();
+    ASSERT_EQ(m->hod_lessons, 7);
+    for (const char* gone : {"restart", "next"})
+        EXPECT_EQ(rt->scene()->find_path(std::string("/Canvas/win_panel/") + gone), nullptr);
+    hs.analytics.events.clear();
+    ASSERT_TRUE(press(*rt->scene()->find_path("/Canvas/win_panel/home")));
+    for (int i = 0; i < 55; ++i) rt->frame(0.02);
+    EXPECT_EQ(lesson_events(hs.analytics.events), (std::vector<std::string>{"step_9_train"}));
+    EXPECT_EQ(rt->scene()->build_index(), 0);  // the menu
+
+    load("lessons");
+    step(3);
+    ASSERT_TRUE(press(*m->button_lessons));
+    step();
+    ASSERT_EQ(m->hod_lessons, 1);
+    ASSERT_TRUE(press(*rt->scene()->find_path("/Canvas/pause")));
+    step();
+    ASSERT_TRUE(press(*rt->scene()->find_path("/Canvas/pause_window/restart")));
+    for (int i = 0; i < 55; ++i) rt->frame(0.02);
+    ASSERT_NE(rt->scene()->find_with_tag("MainCamera"), nullptr);
+    bind();
+    EXPECT_TRUE(m->lossons);
+    EXPECT_EQ(m->hod_lessons, 0);
+    EXPECT_EQ(m->number_hodes, 0);
 }
 
 // A player who does what the lessons say, press by press: he buys twice on his first tile,

@@ -154,6 +154,16 @@ void lessons(Game& g) {
     EXPECT_TRUE(m.lessons_text[0]->active_self());
 }
 
+// The tutorial won: it pays on every win, so its panel leads only home.
+void lessons_win(Game& g) {
+    g.services.prefs.set_int("lessons", 0);
+    g.load("lessons", 1);
+    g.frames(3);
+    for (size_t p = 1; p < 4; ++p) g.match().players_hp[p] = 0;
+    g.frames(2);
+    EXPECT_TRUE(g.shown("/Canvas/win_panel/home"));
+}
+
 // The ice strike waits for its tile: the prompt, the pulsing targets, the cursor and the
 // waiting roll button.
 void ice_wait(Game& g) {
@@ -200,6 +210,8 @@ const Screen screens[] = {
     {"scene_fight", fight},
     {"scene_win", win},
     {"scene_lessons", lessons},
+    {"scene_lessons_win", lessons_win},
+    {"scene_lessons_win_wide", lessons_win, 960, 540},
     {"scene_ice_wait", ice_wait},
     {"scene_tornado_wait", tornado_wait},
     {"scene_reminder_question", reminder_question},

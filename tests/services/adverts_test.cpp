@@ -225,6 +225,55 @@ TEST_F(House, EarlyClosePaysNothingAndEveryCloseStartsTheThirtySecondPause) {
     }
 }
 
+// The cap counts cards shown in the clock's local day, early closes too, and the day turns at
+// local midnight whatever the offset; a clock set back to another day starts that day afresh.
+TEST(HouseCap, ReadyAtMostTheCapADayUntilLocalMidnight) {
+    constexpr int64_t day_ms = 24 * 3600 * 1000, hour_ms = 3600 * 1000;
+    struct Case {
+        int cap;
+        int offset_minutes;
+    } cases[] = {{5, 0}, {5, 180}, {5, -300}, {2, 330}, {1, -720}};
+    for (Case c : cases) {
+        SCOPED_TRACE(testing::Message() << "cap " << c.cap << ", offset " << c.offset_minutes);
+        ManualClock clock;
+        clock.offset_minutes = c.offset_minutes;
+        // 20:00 local time on a day
+        clock.set_utc_ms(20454 * day_ms + 20 * hour_ms - int64_t(c.offset_minutes) * 60'000);
+        HouseAdvertSettings settings;
+        settings.daily_cap = c.cap;
+        HouseAdverts house{clock, settings};
+        house.initialize();
+        auto pass = [&](int64_t ms) {
+            clock.advance_ms(ms);
+            house.poll();
+        };
+        auto watch_day = [&] {
+            int shown = 0;
+            for (int i = 0; i < c.cap + 3; ++i, pass(31'000)) {
+                house.poll();
+                if (!house.rewarded_ready()) continue;
+                house.show_rewarded();
+                pass(i == 0 ? 1000 : 5000);  // the first closed early: it counts all the same
+                house.close();
+                ++shown;
+            }
+            return shown;
+        };
+        EXPECT_EQ(watch_day(), c.cap);
+        EXPECT_EQ(house.shown_today(), c.cap);
+        // Local 23:59:59 of the same day: still capped; a second later, a new day.
+        pass(4 * hour_ms - 1000 - (c.cap + 3) * 31'000 - (c.cap - 1) * 5000 - 1000);
+        EXPECT_FALSE(house.rewarded_ready());
+        pass(1000);
+        EXPECT_TRUE(house.rewarded_ready());
+        EXPECT_EQ(house.shown_today(), 0);
+        EXPECT_EQ(watch_day(), c.cap);
+        clock.set_utc_ms(clock.utc_ms() - 2 * day_ms);
+        house.poll();
+        EXPECT_TRUE(house.rewarded_ready());
+    }
+}
+
 TEST_F(House, ThroughTheGameAWatchedCardPaysAndAnEarlyOneDoesNot) {
     AdvertScene scene;
     auto& game_house = scene.use<HouseAdverts>(scene.hs.clock);

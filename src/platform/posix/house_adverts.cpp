@@ -1,3 +1,4 @@
+// The house advert provider: its cards, their countdown, the pause between them and the daily cap.
 #include "platform/posix/house_adverts.h"
 
 #include <array>
@@ -17,6 +18,14 @@ const std::array<HouseCard, 3> cards = {{
      {"A free case waits for you every 24 hours.", "Каждые 24 часа вас ждёт бесплатный кейс."}},
 }};
 
+constexpr int64_t day_ms = 24 * 3600 * 1000;
+
+// Days since the epoch in the clock's local time; the floor keeps days before 1970 whole too.
+int64_t local_day(const Clock& clock) {
+    int64_t local_ms = clock.utc_ms() + int64_t(clock.local_offset_minutes()) * 60'000;
+    return local_ms >= 0 ? local_ms / day_ms : -((-local_ms + day_ms - 1) / day_ms);
+}
+
 }  // namespace
 
 HouseAdverts::HouseAdverts(const Clock& clock, HouseAdvertSettings settings)
@@ -30,6 +39,8 @@ void HouseAdverts::initialize() {
 void HouseAdverts::show_rewarded() {
     if (!ready_) return;
     ready_ = false;
+    shown_in_day_ = shown_today() + 1;
+    shown_day_ = local_day(*clock_);
     card_ = &cards[next_card_];
     next_card_ = (next_card_ + 1) % cards.size();
     shown_at_us_ = clock_->monotonic_us();
@@ -61,7 +72,13 @@ void HouseAdverts::poll() {
         for (auto& [handle, h] : handlers)
             if (handlers_.count(handle)) h();
     }
-    ready_ = initialized_ && !card_ && clock_->monotonic_us() >= ready_at_us_;
+    ready_ = initialized_ && !card_ && clock_->monotonic_us() >= ready_at_us_ &&
+             shown_today() < settings_.daily_cap;
+}
+
+// A day other than the counted one, later or (the clock set back) earlier, starts from none.
+int HouseAdverts::shown_today() const {
+    return local_day(*clock_) == shown_day_ ? shown_in_day_ : 0;
 }
 
 HouseText HouseAdverts::close_label() { return {"Close", "Закрыть"}; }

@@ -78,6 +78,7 @@ public:
           rt_(without_save(view()), game_scenes()),
           choices_(mix(seed ^ 0x6c8e9cf570932bd5ULL)) {
         rt_.random().reseed(seed);
+        adverts_.keep_count_in(hs_.prefs);
     }
 
     CareerResult run() {

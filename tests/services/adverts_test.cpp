@@ -274,6 +274,50 @@ TEST(HouseCap, ReadyAtMostTheCapADayUntilLocalMidnight) {
     }
 }
 
+// A restart does not renew the cap: the day's count lives in the profile, and a new day there
+// starts afresh.
+TEST(HouseCap, TheDaysCountOutlivesARestart) {
+    constexpr int64_t day_ms = 24 * 3600 * 1000;
+    ManualClock clock;
+    clock.set_utc_ms(20454 * day_ms + 10 * 3600 * 1000);
+    MemoryProfileStore profile;
+    HouseAdvertSettings settings;
+    settings.daily_cap = 3;
+    auto watch = [&](HouseAdverts& house, int cards) {
+        for (int i = 0; i < cards; ++i) {
+            clock.advance_ms(31'000);
+            house.poll();
+            ASSERT_TRUE(house.rewarded_ready()) << i;
+            house.show_rewarded();
+            clock.advance_ms(5000);
+            house.close();
+        }
+        clock.advance_ms(31'000);
+        house.poll();
+    };
+    {
+        HouseAdverts first{clock, settings};
+        first.keep_count_in(profile);
+        first.initialize();
+        watch(first, 2);
+    }
+    HouseAdverts second{clock, settings};
+    second.keep_count_in(profile);
+    second.initialize();
+    EXPECT_EQ(second.shown_today(), 2);
+    watch(second, 1);
+    EXPECT_FALSE(second.rewarded_ready());
+    HouseAdverts third{clock, settings};
+    third.keep_count_in(profile);
+    third.initialize();
+    third.poll();
+    EXPECT_FALSE(third.rewarded_ready());
+    clock.advance_ms(day_ms);
+    third.poll();
+    EXPECT_TRUE(third.rewarded_ready());
+    EXPECT_EQ(third.shown_today(), 0);
+}
+
 TEST_F(House, ThroughTheGameAWatchedCardPaysAndAnEarlyOneDoesNot) {
     AdvertScene scene;
     auto& game_house = scene.use<HouseAdverts>(scene.hs.clock);

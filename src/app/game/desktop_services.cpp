@@ -46,6 +46,7 @@ DesktopServices::DesktopServices(const std::string& data_dir, bool trust_local_c
                                      : static_cast<NetworkTime&>(sntp)),
       adverts(clock, advert_settings),
       browser(log) {
+    adverts.keep_count_in(profile());
     if (notifications)
         notifications->on_change([this] { wake->arrange(notifications->next_due_utc_ms()); });
 }

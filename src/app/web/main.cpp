@@ -153,6 +153,7 @@ bool Game::start(bool kept) {
         prefs.after_durable_write =
             match_save.after_durable_write = [] { PersistentFolder::save(); };
 
+    adverts.keep_count_in(prefs);
     Services services = doubles.view();
     services.prefs = &prefs;
     services.analytics = &analytics;

@@ -1,7 +1,10 @@
 // The house advert provider: its cards, their countdown, the pause between them and the daily cap.
 #include "platform/posix/house_adverts.h"
 
+#include <algorithm>
 #include <array>
+
+#include "platform/services/profile_keys.h"
 
 namespace sky {
 
@@ -41,6 +44,10 @@ void HouseAdverts::show_rewarded() {
     ready_ = false;
     shown_in_day_ = shown_today() + 1;
     shown_day_ = local_day(*clock_);
+    if (count_store_) {
+        count_store_->set_int(profile_key::advert_day, int32_t(shown_day_));
+        count_store_->set_int(profile_key::adverts_shown, shown_in_day_);
+    }
     card_ = &cards[next_card_];
     next_card_ = (next_card_ + 1) % cards.size();
     shown_at_us_ = clock_->monotonic_us();
@@ -79,6 +86,14 @@ void HouseAdverts::poll() {
 // A day other than the counted one, later or (the clock set back) earlier, starts from none.
 int HouseAdverts::shown_today() const {
     return local_day(*clock_) == shown_day_ ? shown_in_day_ : 0;
+}
+
+void HouseAdverts::keep_count_in(ProfileStore& store) {
+    count_store_ = &store;
+    if (store.has(profile_key::advert_day) && store.get_int(profile_key::advert_day) != 0) {
+        shown_day_ = store.get_int(profile_key::advert_day);
+        shown_in_day_ = std::max(0, store.get_int(profile_key::adverts_shown));
+    }
 }
 
 HouseText HouseAdverts::close_label() { return {"Close", "Закрыть"}; }

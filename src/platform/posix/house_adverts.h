@@ -43,6 +43,9 @@ public:
     void poll() override;
     // Cards shown in the clock's local day so far.
     int shown_today() const;
+    // Keeps the day's count in `store` from now on, taking up what it holds, so a restart does
+    // not renew the cap. Without a store the count lasts as long as the provider.
+    void keep_count_in(ProfileStore& store);
 
     // The card being shown, or nullptr.
     const HouseCard* card() const { return card_; }
@@ -66,6 +69,7 @@ private:
     int64_t ready_at_us_ = 0;
     int64_t shown_day_ = 0;  // the local day of `shown_in_day_`
     int shown_in_day_ = 0;
+    ProfileStore* count_store_ = nullptr;
     int completions_ = 0;  // watched to the end, handlers not yet run
     int next_handle_ = 1;
     std::map<int, std::function<void()>> handlers_;

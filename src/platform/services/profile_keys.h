@@ -34,6 +34,10 @@ inline constexpr std::string_view game_speed = "game_speed";  // opponents' turn
 inline constexpr std::string_view effects_volume = "effects_volume";
 // 1: the match camera keeps to the whole board; absent or 0, it leans towards a walking pawn.
 inline constexpr std::string_view camera_still = "camera_still";
+// The house adverts' count of cards shown on one local day (days since 1970), so that a restart
+// does not renew the daily cap.
+inline constexpr std::string_view advert_day = "advert_day";
+inline constexpr std::string_view adverts_shown = "adverts_shown";
 
 // The families: the prefix, then the number.
 inline std::string numbered(std::string_view family, int64_t n) {

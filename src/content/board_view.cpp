@@ -2,6 +2,7 @@
 #include "content/board_view.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -158,9 +159,18 @@ glm::vec3 board_view::leaned_place(glm::vec3 target, glm::vec2 screen) {
         const glm::vec2 p = shown + (goal - shown) * share;
         return glm::vec3((p.x - mid.x) / f, (mid.y - p.y) / f, 1.0f);
     };
-    // The corners from the pawn, as the camera is turned; the list keeps its room between frames.
-    from_pawn_.resize(corners.size());
-    for (size_t k = 0; k < corners.size(); ++k) from_pawn_[k] = back * (corners[k] - target);
+    // Each edge of the band bounds s by g0 + s * g1 >= 0, g0 from a corner and g1 from the
+    // direction alone; for one direction the tightest of the corners' bounds is the one of the
+    // least g0 (division rounds monotonically), so the corners are walked once, not per trial.
+    // An edge's g0 as: left, right, above, below, near plane.
+    std::array<float, 5> least;
+    least.fill(std::numeric_limits<float>::infinity());
+    for (const glm::vec3& corner : corners) {
+        const glm::vec3 a = back * (corner - target);  // the corner from the pawn, camera-turned
+        const float g0[5] = {f * a.x - left * a.z, right * a.z - f * a.x, above * a.z - f * a.y,
+                             f * a.y - below * a.z, a.z - camera->near_plane};
+        for (size_t e = 0; e < 5; ++e) least[e] = std::min(least[e], g0[e]);  // NaN passes over
+    }
     // The nearest depth that keeps every corner in the band with the pawn shown along `dir`.
     const auto nearest = [&](glm::vec3 dir, float& s) {
         float s_lo = seen.z * (1 - zoom), s_hi = seen.z * (1 + pull_back);
@@ -172,13 +182,11 @@ glm::vec3 board_view::leaned_place(glm::vec3 target, glm::vec2 screen) {
             else if (g0 < 0)
                 s_hi = -std::numeric_limits<float>::infinity();
         };
-        for (glm::vec3 a : from_pawn_) {
-            bound(f * a.x - left * a.z, f * dir.x - left);
-            bound(right * a.z - f * a.x, right - f * dir.x);
-            bound(above * a.z - f * a.y, above - f * dir.y);
-            bound(f * a.y - below * a.z, f * dir.y - below);
-            bound(a.z - camera->near_plane, 1.0f);
-        }
+        bound(least[0], f * dir.x - left);
+        bound(least[1], right - f * dir.x);
+        bound(least[2], above - f * dir.y);
+        bound(least[3], f * dir.y - below);
+        bound(least[4], 1.0f);
         s = s_lo;
         return s_lo <= s_hi;
     };

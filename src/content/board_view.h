@@ -81,7 +81,6 @@ private:
 
     std::optional<Basis> fitted_;  // what the camera was last fitted for
     std::vector<glm::vec3> fitted_corners_;
-    std::vector<glm::vec3> from_pawn_;  // leaned_place's working list
     // The lean, kept by a saved match so a resumed one goes on from the same place.
     glm::vec3 home_{0.0f};       // the whole board's place of the camera
     glm::vec3 offset_{0.0f};     // the lean from there, zero when resting

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -40,6 +42,7 @@ void board_view::fit() {
     eye.local_position = home_ + offset_;
     fitted_ = basis(screen);
     fitted_corners_ = corners;
+    lean_.reset();  // worked out for the old fit
 }
 
 void board_view::follow_walker() {
@@ -56,8 +59,7 @@ void board_view::follow_walker() {
         return;  // paused
     } else if (pawn) {
         // The pawn's middle rather than its feet, so its head stays in the picture's middle.
-        const glm::vec3 goal =
-            leaned_place(pawn->position() + glm::vec3(0, 0.6f, 0), camera->screen_size()) - home_;
+        const glm::vec3 goal = lean_for(pawn->position() + glm::vec3(0, 0.6f, 0)) - home_;
         offset_ += (goal - offset_) * (ease > 0 ? 1 - std::exp(-dt / ease) : 1.0f);
         back_time_ = 0;
     } else {
@@ -133,6 +135,16 @@ const Object* board_view::walker() const {
     for (const Object* pawn : pawns)
         if (pawn && pawn->active_in_hierarchy() && pawn_animator(*pawn)->get_bool(run)) return pawn;
     return nullptr;
+}
+
+// The pawn stops a moment here and there on its way: its lean is the one worked out last.
+glm::vec3 board_view::lean_for(glm::vec3 target) {
+    const Lean key{target, camera->screen_size(), lean, zoom, pull_back, {}};
+    if (!lean_ || std::memcmp(&lean_->target, &key.target, offsetof(Lean, place)) != 0) {
+        lean_ = key;
+        lean_->place = leaned_place(target, key.screen);
+    }
+    return lean_->place;
 }
 
 // The camera keeps its turn, so a place is named by where the pawn shows on the screen and how

@@ -42,7 +42,8 @@ void board_view::fit() {
     eye.local_position = home_ + offset_;
     fitted_ = basis(screen);
     fitted_corners_ = corners;
-    lean_.reset();  // worked out for the old fit
+    lean_.reset();  // both worked out for the old fit
+    sight_.reset();
 }
 
 void board_view::follow_walker() {
@@ -147,16 +148,23 @@ glm::vec3 board_view::lean_for(glm::vec3 target) {
     return lean_->place;
 }
 
+board_view::Sight board_view::sight(glm::vec2 screen) const {
+    const auto [lo, hi] = free_band(screen);
+    const glm::quat turn = camera->object().rotation();
+    const float tan_half = std::tan(glm::radians(camera->vertical_fov(screen.x / screen.y)) * 0.5f);
+    return {screen, lo, hi, turn, glm::inverse(turn), screen.y * 0.5f / tan_half};
+}
+
 // The camera keeps its turn, so a place is named by where the pawn shows on the screen and how
 // deep it stands: the camera at target - turn * (dir * s) sees it at dir's screen point, s
 // units deep. Every corner then stands at a + s * dir as the camera sees it, a its place from
 // the pawn, and each edge of the band is a bound on s alone. The shares of the lean that leave
 // some s run from 0 up to a largest one, which halving finds; s is then the nearest such.
 glm::vec3 board_view::leaned_place(glm::vec3 target, glm::vec2 screen) {
-    const auto [lo, hi] = free_band(screen);
-    const glm::quat turn = camera->object().rotation(), back = glm::inverse(turn);
-    const float tan_half = std::tan(glm::radians(camera->vertical_fov(screen.x / screen.y)) * 0.5f);
-    const float f = screen.y * 0.5f / tan_half;  // pixels per unit of x or y over depth
+    if (!sight_ || sight_->screen != screen) sight_ = sight(screen);
+    const glm::vec2 lo = sight_->lo, hi = sight_->hi;
+    const glm::quat turn = sight_->turn, back = sight_->back;
+    const float f = sight_->f;  // pixels per unit of x or y over depth
     const glm::vec2 mid = screen * 0.5f;
     const glm::vec3 seen = back * (target - home_);  // the pawn from the whole board's place
     if (seen.z <= camera->near_plane) return home_;

@@ -93,6 +93,15 @@ private:
         glm::vec3 place;
     };
     std::optional<Lean> lean_;
+    // The fit's screen as leaned_place reads it: the band, the camera's turn and its inverse,
+    // and the pixels per unit of x or y over depth.
+    struct Sight {
+        glm::vec2 screen, lo, hi;
+        glm::quat turn, back;
+        float f;
+    };
+    std::optional<Sight> sight_;
+    Sight sight(glm::vec2 screen) const;
     // The lean, kept by a saved match so a resumed one goes on from the same place.
     glm::vec3 home_{0.0f};       // the whole board's place of the camera
     glm::vec3 offset_{0.0f};     // the lean from there, zero when resting

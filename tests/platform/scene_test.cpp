@@ -173,13 +173,15 @@ TEST_F(SceneTest, TextAtFollowsThePathAgainAfterMovesAndDestroys) {
     expect("second", "inside");
     first->set_parent(second);  // hud: second, then nothing; second: inside, first
     expect("none", "none");
-    EXPECT_EQ(shown(inside_it(hud, {0, 1})), "first");
+    text_at moved_one, first_child;
+    EXPECT_EQ(shown(moved_one(hud, {0, 1})), "first");
+    EXPECT_EQ(shown(first_child(hud, {0})), "second");
     scene().destroy(*first);
     runtime->frame(0.02);
-    EXPECT_EQ(shown(inside_it(hud, {0, 1})), "none");
-    EXPECT_EQ(shown(inside_it(hud, {0, 0})), "inside");
-    EXPECT_EQ(shown(inside_it(other, {0})), "elsewhere");  // asked from another object
-    EXPECT_EQ(shown(inside_it(nullptr, {0})), "none");
+    EXPECT_EQ(shown(moved_one(hud, {0, 1})), "none");
+    EXPECT_EQ(shown(first_child(hud, {0})), "second");
+    EXPECT_EQ(shown(first_child(other, {0})), "elsewhere");  // asked from another object
+    EXPECT_EQ(shown(first_child(nullptr, {0})), "none");
 }
 
 // What on_destroy destroys goes in the same frame's end.

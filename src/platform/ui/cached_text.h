@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/core/assert.h"
 #include "platform/core/scene.h"
 #include "platform/ui/widgets.h"
 
@@ -57,28 +58,30 @@ inline void write_text(std::string& to, const std::string& text) {
 }
 
 // The Text `path` leads to, child index by child index, from an object: looked up again only
-// when asked another way (another object or path) or when its scene's hierarchy changed since
-// the last lookup, as a HUD asks for the same few every frame. Null where the path leads to no
-// Text. A path of more than four steps is followed on every call.
+// when asked from another object or when its scene's hierarchy changed since the last lookup,
+// as a HUD asks for the same few every frame. Null where the path leads to no Text. Each one
+// is asked down one path of up to four steps.
 class text_at {
 public:
     Text* operator()(const Object* from, std::initializer_list<int> path) {
-        if (from != from_ || !from || from->scene().hierarchy_changes() != seen_ ||
-            !same_path(path)) {
-            from_ = from;
-            seen_ = from ? from->scene().hierarchy_changes() : 0;
-            steps_ = 0;
-            const Object* o = from;
-            for (int i : path) {
-                if (steps_ < path_.size()) path_[steps_++] = i;
-                o = o ? o->child(i) : nullptr;
-            }
-            text_ = o ? o->get<Text>() : nullptr;
-        }
+        if (from != from_ || !from || from->scene().hierarchy_changes() != seen_) find(from, path);
+        SKY_ASSERT(same_path(path), "text_at: asked down another path than before");
         return text_;
     }
 
 private:
+    void find(const Object* from, std::initializer_list<int> path) {
+        SKY_ASSERT(path.size() <= path_.size(), "text_at: a path of more than four steps");
+        from_ = from;
+        seen_ = from ? from->scene().hierarchy_changes() : 0;
+        steps_ = 0;
+        const Object* o = from;
+        for (int i : path) {
+            if (steps_ < path_.size()) path_[steps_++] = i;
+            o = o ? o->child(i) : nullptr;
+        }
+        text_ = o ? o->get<Text>() : nullptr;
+    }
     bool same_path(std::initializer_list<int> path) const {
         if (path.size() != steps_) return false;
         size_t k = 0;

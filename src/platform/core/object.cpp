@@ -20,8 +20,7 @@ bool Object::active_in_hierarchy() const {
     return true;
 }
 
-void Object::set_active(bool active) {
-    if (active_ == active) return;
+void Object::change_active(bool active) {
     active_ = active;
     refresh_live();
 }

@@ -2,7 +2,10 @@
 #include "content/board_view.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -39,6 +42,8 @@ void board_view::fit() {
     eye.local_position = home_ + offset_;
     fitted_ = basis(screen);
     fitted_corners_ = corners;
+    lean_.reset();  // both worked out for the old fit
+    sight_.reset();
 }
 
 void board_view::follow_walker() {
@@ -55,8 +60,7 @@ void board_view::follow_walker() {
         return;  // paused
     } else if (pawn) {
         // The pawn's middle rather than its feet, so its head stays in the picture's middle.
-        const glm::vec3 goal =
-            leaned_place(pawn->position() + glm::vec3(0, 0.6f, 0), camera->screen_size()) - home_;
+        const glm::vec3 goal = lean_for(pawn->position() + glm::vec3(0, 0.6f, 0)) - home_;
         offset_ += (goal - offset_) * (ease > 0 ? 1 - std::exp(-dt / ease) : 1.0f);
         back_time_ = 0;
     } else {
@@ -134,16 +138,33 @@ const Object* board_view::walker() const {
     return nullptr;
 }
 
+// The pawn stops a moment here and there on its way: its lean is the one worked out last.
+glm::vec3 board_view::lean_for(glm::vec3 target) {
+    const Lean key{target, camera->screen_size(), lean, zoom, pull_back, {}};
+    if (!lean_ || std::memcmp(&lean_->target, &key.target, offsetof(Lean, place)) != 0) {
+        lean_ = key;
+        lean_->place = leaned_place(target, key.screen);
+    }
+    return lean_->place;
+}
+
+board_view::Sight board_view::sight(glm::vec2 screen) const {
+    const auto [lo, hi] = free_band(screen);
+    const glm::quat turn = camera->object().rotation();
+    const float tan_half = std::tan(glm::radians(camera->vertical_fov(screen.x / screen.y)) * 0.5f);
+    return {screen, lo, hi, turn, glm::inverse(turn), screen.y * 0.5f / tan_half};
+}
+
 // The camera keeps its turn, so a place is named by where the pawn shows on the screen and how
 // deep it stands: the camera at target - turn * (dir * s) sees it at dir's screen point, s
 // units deep. Every corner then stands at a + s * dir as the camera sees it, a its place from
 // the pawn, and each edge of the band is a bound on s alone. The shares of the lean that leave
 // some s run from 0 up to a largest one, which halving finds; s is then the nearest such.
 glm::vec3 board_view::leaned_place(glm::vec3 target, glm::vec2 screen) {
-    const auto [lo, hi] = free_band(screen);
-    const glm::quat turn = camera->object().rotation(), back = glm::inverse(turn);
-    const float tan_half = std::tan(glm::radians(camera->vertical_fov(screen.x / screen.y)) * 0.5f);
-    const float f = screen.y * 0.5f / tan_half;  // pixels per unit of x or y over depth
+    if (!sight_ || sight_->screen != screen) sight_ = sight(screen);
+    const glm::vec2 lo = sight_->lo, hi = sight_->hi;
+    const glm::quat turn = sight_->turn, back = sight_->back;
+    const float f = sight_->f;  // pixels per unit of x or y over depth
     const glm::vec2 mid = screen * 0.5f;
     const glm::vec3 seen = back * (target - home_);  // the pawn from the whole board's place
     if (seen.z <= camera->near_plane) return home_;
@@ -158,9 +179,18 @@ glm::vec3 board_view::leaned_place(glm::vec3 target, glm::vec2 screen) {
         const glm::vec2 p = shown + (goal - shown) * share;
         return glm::vec3((p.x - mid.x) / f, (mid.y - p.y) / f, 1.0f);
     };
-    // The corners from the pawn, as the camera is turned; the list keeps its room between frames.
-    from_pawn_.resize(corners.size());
-    for (size_t k = 0; k < corners.size(); ++k) from_pawn_[k] = back * (corners[k] - target);
+    // Each edge of the band bounds s by g0 + s * g1 >= 0, g0 from a corner and g1 from the
+    // direction alone; for one direction the tightest of the corners' bounds is the one of the
+    // least g0 (division rounds monotonically), so the corners are walked once, not per trial.
+    // An edge's g0 as: left, right, above, below, near plane.
+    std::array<float, 5> least;
+    least.fill(std::numeric_limits<float>::infinity());
+    for (const glm::vec3& corner : corners) {
+        const glm::vec3 a = back * (corner - target);  // the corner from the pawn, camera-turned
+        const float g0[5] = {f * a.x - left * a.z, right * a.z - f * a.x, above * a.z - f * a.y,
+                             f * a.y - below * a.z, a.z - camera->near_plane};
+        for (size_t e = 0; e < 5; ++e) least[e] = std::min(least[e], g0[e]);  // NaN passes over
+    }
     // The nearest depth that keeps every corner in the band with the pawn shown along `dir`.
     const auto nearest = [&](glm::vec3 dir, float& s) {
         float s_lo = seen.z * (1 - zoom), s_hi = seen.z * (1 + pull_back);
@@ -172,13 +202,11 @@ glm::vec3 board_view::leaned_place(glm::vec3 target, glm::vec2 screen) {
             else if (g0 < 0)
                 s_hi = -std::numeric_limits<float>::infinity();
         };
-        for (glm::vec3 a : from_pawn_) {
-            bound(f * a.x - left * a.z, f * dir.x - left);
-            bound(right * a.z - f * a.x, right - f * dir.x);
-            bound(above * a.z - f * a.y, above - f * dir.y);
-            bound(f * a.y - below * a.z, f * dir.y - below);
-            bound(a.z - camera->near_plane, 1.0f);
-        }
+        bound(least[0], f * dir.x - left);
+        bound(least[1], right - f * dir.x);
+        bound(least[2], above - f * dir.y);
+        bound(least[3], f * dir.y - below);
+        bound(least[4], 1.0f);
         s = s_lo;
         return s_lo <= s_hi;
     };

@@ -78,10 +78,30 @@ private:
     // The leaned place of the camera for a pawn at `target`: the most of the lean that keeps
     // every corner in the band, as near the pawn as that allows; home_ when none does.
     glm::vec3 leaned_place(glm::vec3 target, glm::vec2 screen);
+    // leaned_place for the pawn at `target` on this fit's screen, worked out again only when
+    // the target or the lean's settings differ bit for bit from the last call's.
+    glm::vec3 lean_for(glm::vec3 target);
 
     std::optional<Basis> fitted_;  // what the camera was last fitted for
     std::vector<glm::vec3> fitted_corners_;
-    std::vector<glm::vec3> from_pawn_;  // leaned_place's working list
+    // What the lean was last worked out for in this fit (the settings a fit does not read
+    // included), and the place it gave.
+    struct Lean {
+        glm::vec3 target;
+        glm::vec2 screen;
+        float lean, zoom, pull_back;
+        glm::vec3 place;
+    };
+    std::optional<Lean> lean_;
+    // The fit's screen as leaned_place reads it: the band, the camera's turn and its inverse,
+    // and the pixels per unit of x or y over depth.
+    struct Sight {
+        glm::vec2 screen, lo, hi;
+        glm::quat turn, back;
+        float f;
+    };
+    std::optional<Sight> sight_;
+    Sight sight(glm::vec2 screen) const;
     // The lean, kept by a saved match so a resumed one goes on from the same place.
     glm::vec3 home_{0.0f};       // the whole board's place of the camera
     glm::vec3 offset_{0.0f};     // the lean from there, zero when resting

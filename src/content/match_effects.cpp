@@ -14,11 +14,19 @@ namespace sky {
 void match_effects::update() {
     const main* human = st && st->pers ? st->pers->get<main>() : nullptr;
     if (!human) return;
-    if (seen) {
-        tile_changes(human->obj);
-        coin_gains(human->obj);
+    // Most frames nobody buys, upgrades or earns: the lists compare equal, and nothing is
+    // looked at tile by tile or copied.
+    const bool tiles = !seen || st->zahvat_type != last_owner || st->zahvat_lvl != last_level;
+    const bool money = !seen || st->players_money != last_money;
+    if (seen && tiles) tile_changes(human->obj);
+    if (seen && money) coin_gains(human->obj);
+    if (tiles) {
+        last_owner = st->zahvat_type;
+        last_level = st->zahvat_lvl;
     }
-    remember();
+    if (money) last_money = st->players_money;
+    last_bonus = st->money_boost;
+    seen = true;
 }
 
 // A capture and an upgrade in the same frame (an opponent buys and upgrades at once) play both.
@@ -70,14 +78,6 @@ const Object* match_effects::nth_owned(const Tiles& tiles, int player, int n) co
     for (size_t t = 0; t < st->zahvat_type.size() && t < tiles.size(); ++t)
         if (st->zahvat_type[t] == player + 1 && n-- == 0) return tiles[t];
     return nullptr;
-}
-
-void match_effects::remember() {
-    last_money = st->players_money;
-    last_owner = st->zahvat_type;
-    last_level = st->zahvat_lvl;
-    last_bonus = st->money_boost;
-    seen = true;
 }
 
 void match_effects::play_burst(const Object& tile, int player, burst_kind kind) {

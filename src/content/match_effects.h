@@ -55,7 +55,6 @@ private:
     using Tiles = std::vector<Object*>;
     void tile_changes(const Tiles& tiles);
     void coin_gains(const Tiles& tiles);
-    void remember();
     // The n-th tile of `player`'s in path order, or none.
     const Object* nth_owned(const Tiles& tiles, int player, int n) const;
 

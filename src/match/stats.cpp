@@ -31,10 +31,10 @@ void set_text(Text* t, const std::string& text) {
     if (t) write_text(t->text, text);
 }
 
-// The text of child `i` of `o`.
-void set_child_text(const Object* o, int i, const std::string& text) {
-    SKY_ASSERT(o && o->child(i) && o->child(i)->get<Text>(), "stats: a HUD figure lacks a text");
-    set_text(o->child(i)->get<Text>(), text);
+// A text down one of the HUD's widgets, which the scene always gives.
+void set_found_text(Text* t, const std::string& text, [[maybe_unused]] const char* missing) {
+    SKY_ASSERT(t, missing);
+    set_text(t, text);
 }
 
 // The two number formats of the HUD's texts.
@@ -329,23 +329,25 @@ void stats::UI_update() {
         const std::string& armour = hud_texts_.armour[i](general, players_armour[i]);
         set_text(at(UI_money, i), money);
         set_text(at(UI_money2, i), money);
-        for (int c : {figure_part::shadow, figure_part::face}) {
-            set_child_text(at(UI_damage, i), c, attack);
-            set_child_text(at(UI_armour, i), c, armour);
+        for (int c : {0, 1}) {
+            const int part = c == 0 ? figure_part::shadow : figure_part::face;
+            const char* missing = "stats: a HUD figure lacks a text";
+            set_found_text(hud_children_.attack[i][size_t(c)](at(UI_damage, i), {part}), attack,
+                           missing);
+            set_found_text(hud_children_.armour[i][size_t(c)](at(UI_armour, i), {part}), armour,
+                           missing);
         }
     }
     const std::pair<Object*, int> boosts[3] = {
         {UI_tornado, tornado_count}, {UI_ice, ice_count}, {UI_money_boost, money_boost}};
     for (size_t b = 0; b < 3; ++b) {
         const auto& [widget, count] = boosts[b];
-        Object* holder = widget ? widget->child(boost_part::count) : nullptr;
-        SKY_ASSERT(holder && holder->child(count_part::text) &&
-                       holder->child(count_part::text)->get<Text>(),
-                   "stats: a boost widget has no count text");
-        Object* first = holder->child(count_part::text);
         const std::string& text = hud_texts_.boosts[b](plain, count);
-        set_text(first->get<Text>(), text);
-        set_child_text(first, doubled_part::face, text);
+        auto& found = hud_children_.boosts[b];
+        const char* missing = "stats: a boost widget has no count text";
+        set_found_text(found[0](widget, {boost_part::count, count_part::text}), text, missing);
+        set_found_text(found[1](widget, {boost_part::count, count_part::text, doubled_part::face}),
+                       text, missing);
     }
     if (!jj) return;
     bool own_turn = (jj->continue_but && jj->continue_but->active_self()) ||

@@ -25,6 +25,12 @@ struct hud_texts {
     std::array<figure_text<int>, 3> boosts;  // tornado, ice, coin bonus
 };
 
+// The texts down the HUD's figures that the match controller writes, found once.
+struct hud_children {
+    std::array<std::array<text_at, 2>, 4> attack, armour;  // the shadow's, the face's
+    std::array<std::array<text_at, 2>, 3> boosts;          // the count's, its face's
+};
+
 // `main` is declared here only: code that copies a `stats` or reads its fields by name needs
 // match/main.h as well (its reflection reaches `jj`).
 class main;
@@ -157,6 +163,7 @@ private:
     void win_lessons();
 
     hud_texts hud_texts_;  // the texts last written, with the figures they show
+    hud_children hud_children_;
     // The human's statistics, as the profile gives them.
     profile_value<int32_t> health_{profile_key::health};
     profile_value<int32_t> damage_{profile_key::damage};

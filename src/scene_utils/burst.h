@@ -1,6 +1,7 @@
 #pragma once
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "platform/core/object.h"
 
@@ -27,17 +28,35 @@ public:
         const float t = age / life;
         const float out = 1 - (1 - t) * (1 - t);  // fast, then slowing
         const int n = object().child_count();
+        aim_pieces(n);
+        const glm::vec3 axis = glm::normalize(glm::vec3(1, 0.5f, 0.2f));
         for (int i = 0; i < n; ++i) {
-            const float a = 6.2831853f * (float(i) + 0.37f * float(i % 3)) / float(n);
+            const Aim& aim = aims_[size_t(i)];
             const float throw_ = reach * out * (0.65f + 0.35f * float((i * 7) % 5) / 4);
             const float arc = rise * 4 * t * (1 - t) * (0.5f + 0.5f * float((i * 3) % 4) / 3);
             Object& c = *object().child(i);
-            c.local_position = {std::cos(a) * throw_, 0.1f + arc, std::sin(a) * throw_};
-            c.local_rotation = glm::angleAxis(a + t * 9, glm::normalize(glm::vec3(1, 0.5f, 0.2f)));
+            c.local_position = {aim.cos * throw_, 0.1f + arc, aim.sin * throw_};
+            c.local_rotation = glm::angleAxis(aim.angle + t * 9, axis);
             c.local_scale = glm::vec3(size * (1 - t * t));
         }
     }
 
+private:
+    // A piece's share of the ring, as an angle with its cosine and sine: the same every frame.
+    struct Aim {
+        float angle, cos, sin;
+    };
+    std::vector<Aim> aims_;
+    void aim_pieces(int n) {
+        if (aims_.size() == size_t(n)) return;
+        aims_.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            const float a = 6.2831853f * (float(i) + 0.37f * float(i % 3)) / float(n);
+            aims_[size_t(i)] = {a, std::cos(a), std::sin(a)};
+        }
+    }
+
+public:
     // clang-format off
     static constexpr auto fields = reflect(
         SKY_FIELD(burst, life),

@@ -48,6 +48,9 @@ public:
         if (busy == 0) return;
         const float dt = frame_time();
         const float s = ui_scale(screen());
+        // The coins move before any figure pulses: a figure stands where it is for all of them.
+        placed_.assign(figures.size(), false);
+        places_.resize(figures.size());
         for (size_t i = 0; i < age.size(); ++i)
             if (flying(i)) move_coin(i, dt, s);
         for (size_t f = 0; f < pulse_age.size() && f < figures.size(); ++f)
@@ -123,7 +126,7 @@ private:
             return;
         }
         // A figure is followed where it is now: the layout may have moved it since the launch.
-        if (valid(lands_on[i])) to[i] = {place_of(lands_on[i]), 0};
+        if (valid(lands_on[i])) to[i] = {place_now(size_t(lands_on[i])), 0};
         // A quadratic curve bowed down the screen, away from the HUD along its top, each coin
         // by its own amount so that a flight's coins fan out.
         const glm::vec2 a(from[i]), b(to[i]), d = b - a;
@@ -139,6 +142,14 @@ private:
         }
         coin.set_active(true);
     }
+    // Where figure f sits this frame, worked out for its first coin only.
+    glm::vec2 place_now(size_t f) {
+        if (!placed_[f]) {
+            places_[f] = place_of(int(f));
+            placed_[f] = true;
+        }
+        return places_[f];
+    }
     void pulse_figure(size_t f, float dt) {
         pulse_age[f] += dt;
         float grow = 0;
@@ -150,6 +161,9 @@ private:
         }
         if (figures[f]) figures[f]->local_scale = glm::vec3(1 + grow);
     }
+
+    std::vector<glm::vec2> places_;  // per figure: where it sits this frame, once placed_
+    std::vector<bool> placed_;
 };
 
 }  // namespace sky

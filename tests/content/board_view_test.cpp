@@ -257,5 +257,43 @@ TEST(BoardView, NoTileLeavesTheBandAtTheLeansExtreme) {
             }
 }
 
+// A pawn that stops on its way keeps its lean; a setting or the screen changed while it stands
+// is followed in that frame, as a camera set so from the start would lean.
+TEST(BoardView, ALeanChangedWhileThePawnStandsIsFollowedAtOnce) {
+    struct Change {
+        const char* name;
+        std::function<void(Match&)> make;
+    };
+    const Change changes[] = {
+        {"nothing", [](Match&) {}},
+        {"a shorter lean", [](Match& m) { m.view().lean = 0.1f; }},
+        {"no zoom", [](Match& m) { m.view().zoom = 0; }},
+        {"no pull-back", [](Match& m) { m.view().pull_back = 0; }},
+        {"a wide screen", [](Match& m) { m.rt.screen_size = landscape; }},
+    };
+    const auto stand_walking = [](Match& m, size_t tile) {
+        board_view& v = m.view();
+        v.ease = 0;
+        Object& pawn = *v.pawns[1];
+        pawn_animator(pawn)->set_bool("run", true);
+        pawn.set_position(m.match().pers->get<main>()->obj[tile]->position());
+        v.update();
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        Match m("level_30", portrait), fresh("level_30", portrait);
+        stand_walking(m, 9);
+        const glm::vec3 before = m.eye().position();
+        stand_walking(m, 9);
+        EXPECT_EQ(m.eye().position(), before) << "a standing pawn moved the camera";
+        c.make(m);
+        stand_walking(m, 9);
+        c.make(fresh);
+        stand_walking(fresh, 9);
+        const glm::vec3 got = m.eye().position(), want = fresh.eye().position();
+        EXPECT_LT(glm::length(got - want), 1e-3f) << "a lean for the old settings";
+    }
+}
+
 }  // namespace
 }  // namespace sky

@@ -3,6 +3,7 @@
 
 #include "engine_fixture.h"
 #include "platform/core/collider.h"
+#include "platform/ui/cached_text.h"
 #include "platform/ui/widgets.h"
 
 namespace sky {
@@ -140,6 +141,47 @@ TEST_F(SceneTest, DestroyWaitsForTheEndOfTheFrameAndClearsReferences) {
     EXPECT_EQ(count("v.destroy"), 1);
     EXPECT_LT(std::find(journal.begin(), journal.end(), "c.disable") - journal.begin(),
               std::find(journal.begin(), journal.end(), "c.destroy") - journal.begin());
+}
+
+// A Text found down a path of children once stays found until the hierarchy changes: then the
+// path is followed again, so a moved or destroyed child is never written through.
+TEST_F(SceneTest, TextAtFollowsThePathAgainAfterMovesAndDestroys) {
+    Object *hud = nullptr, *first = nullptr, *second = nullptr, *other = nullptr;
+    const auto texted = [](Scene& s, const char* name, Object* parent) -> Object& {
+        Object& o = s.create(name, parent);
+        o.add<Text>().text = name;
+        return o;
+    };
+    load([&](Scene& s) {
+        hud = &s.create("hud");
+        first = &texted(s, "first", hud);
+        second = &texted(s, "second", hud);
+        texted(s, "inside", second);
+        other = &s.create("other");
+        texted(s, "elsewhere", other);
+    });
+    text_at second_child, inside_it;
+    const auto shown = [](const Text* t) { return t ? t->text : std::string("none"); };
+    const auto expect = [&](const char* second_text, const char* inside_text) {
+        EXPECT_EQ(shown(second_child(hud, {1})), second_text);
+        EXPECT_EQ(shown(inside_it(hud, {1, 0})), inside_text);
+    };
+    expect("second", "inside");
+    second->set_parent(nullptr);  // hud keeps only its first child
+    expect("none", "none");
+    second->set_parent(hud);  // back as the last child
+    expect("second", "inside");
+    first->set_parent(second);  // hud: second, then nothing; second: inside, first
+    expect("none", "none");
+    text_at moved_one, first_child;
+    EXPECT_EQ(shown(moved_one(hud, {0, 1})), "first");
+    EXPECT_EQ(shown(first_child(hud, {0})), "second");
+    scene().destroy(*first);
+    runtime->frame(0.02);
+    EXPECT_EQ(shown(moved_one(hud, {0, 1})), "none");
+    EXPECT_EQ(shown(first_child(hud, {0})), "second");
+    EXPECT_EQ(shown(first_child(other, {0})), "elsewhere");  // asked from another object
+    EXPECT_EQ(shown(first_child(nullptr, {0})), "none");
 }
 
 // What on_destroy destroys goes in the same frame's end.

@@ -20,8 +20,7 @@ bool Object::active_in_hierarchy() const {
     return true;
 }
 
-void Object::set_active(bool active) {
-    if (active_ == active) return;
+void Object::change_active(bool active) {
     active_ = active;
     refresh_live();
 }
@@ -62,6 +61,7 @@ std::string Object::path() const {
 
 void Object::set_parent(Object* parent, bool keep_world) {
     if (parent == parent_ || (parent && parent->is_descendant_of(*this))) return;
+    ++scene_->hierarchy_changes_;
     glm::vec3 world_pos = position();
     glm::quat world_rot = rotation();
     glm::vec3 lossy = glm::vec3(glm::length(glm::vec3(world_matrix()[0])),

@@ -29,7 +29,9 @@ public:
     // Activation.
     bool active_self() const { return active_; }
     bool active_in_hierarchy() const;
-    void set_active(bool active);
+    void set_active(bool active) {  // called every frame by many with the flag it has
+        if (active != active_) change_active(active);
+    }
 
     // Hierarchy.
     Object* parent() const { return parent_; }
@@ -94,6 +96,7 @@ public:
 private:
     friend class Scene;
     friend class SnapshotAccess;
+    void change_active(bool active);
     void refresh_live();  // runs on_enable / on_disable where the hierarchy's activity changed
 
     Scene* scene_;

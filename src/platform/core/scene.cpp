@@ -279,6 +279,7 @@ void Scene::flush_destroys() {
             if (!inside) tops.push_back(o);
         }
         dying_.clear();
+        ++hierarchy_changes_;
         for (Object* top : tops) mark_dying(*top);
         std::sort(dying_.begin(), dying_.end());
         for (Object* top : tops) end_life(*top);

@@ -66,6 +66,10 @@ public:
     Object& instantiate(const Object& original, glm::vec3 position, glm::quat rotation);
     void destroy(Object& o);  // at the end of the frame
 
+    // Counts the times an object was destroyed or moved to another parent: what was found down
+    // the hierarchy since the count last changed is still where it was found.
+    uint64_t hierarchy_changes() const { return hierarchy_changes_; }
+
     // Physics: the nearest box collider on an active object hit within max_distance.
     RaycastHit raycast(const Ray& ray, float max_distance) const;
 
@@ -134,6 +138,7 @@ private:
     std::vector<const Object*> dying_;  // sorted: the objects of the destroys being flushed
     std::vector<Object*> pending_destroy_;
     int64_t next_serial_ = 0;
+    uint64_t hierarchy_changes_ = 0;
     uint64_t world_stamps_ = 0;  // world transforms worked out so far (Object::World::stamp)
 };
 

@@ -441,6 +441,7 @@ std::string SnapshotAccess::apply(Scene& s, const Saved& saved) {
     s.referrers_.clear();
     s.unstarted_.clear();
     s.next_order_ = 0;
+    ++s.hierarchy_changes_;
 
     std::unordered_map<int64_t, Object*> built;
     std::function<void(Object&)> collect = [&](Object& o) {

@@ -5,7 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+
+#include "platform/core/assert.h"
+#include "platform/core/scene.h"
+#include "platform/ui/widgets.h"
 
 namespace sky {
 
@@ -51,5 +56,44 @@ inline void write_text(std::string& to, const std::string& text) {
     }
     to = text;
 }
+
+// The Text `path` leads to, child index by child index, from an object: looked up again only
+// when asked from another object or when its scene's hierarchy changed since the last lookup,
+// as a HUD asks for the same few every frame. Null where the path leads to no Text. Each one
+// is asked down one path of up to four steps.
+class text_at {
+public:
+    Text* operator()(const Object* from, std::initializer_list<int> path) {
+        if (from != from_ || !from || from->scene().hierarchy_changes() != seen_) find(from, path);
+        SKY_ASSERT(same_path(path), "text_at: asked down another path than before");
+        return text_;
+    }
+
+private:
+    void find(const Object* from, std::initializer_list<int> path) {
+        SKY_ASSERT(path.size() <= path_.size(), "text_at: a path of more than four steps");
+        from_ = from;
+        seen_ = from ? from->scene().hierarchy_changes() : 0;
+        steps_ = 0;
+        const Object* o = from;
+        for (int i : path) {
+            if (steps_ < path_.size()) path_[steps_++] = i;
+            o = o ? o->child(i) : nullptr;
+        }
+        text_ = o ? o->get<Text>() : nullptr;
+    }
+    bool same_path(std::initializer_list<int> path) const {
+        if (path.size() != steps_) return false;
+        size_t k = 0;
+        for (int i : path)
+            if (path_[k++] != i) return false;
+        return true;
+    }
+    const Object* from_ = nullptr;
+    uint64_t seen_ = 0;  // the scene's hierarchy_changes() at the lookup
+    std::array<int, 4> path_{};
+    size_t steps_ = 0;
+    Text* text_ = nullptr;
+};
 
 }  // namespace sky

@@ -5,6 +5,7 @@
 #include <glm/vec4.hpp>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/collider.h"
@@ -132,28 +133,28 @@ bool press(Object& button);
 // parameters are kept as reflected lists, in the order first set, so a saved match keeps them.
 class Animator final : public Behaviour<Animator> {
 public:
-    void set_bool(const std::string& name, bool v) { bool_values_[slot(bool_names_, name)] = v; }
-    bool get_bool(const std::string& name) const {
+    void set_bool(std::string_view name, bool v) { bool_values_[slot(bool_names_, name)] = v; }
+    bool get_bool(std::string_view name) const {
         int i = find(bool_names_, name);
         return i >= 0 && bool_values_[size_t(i)];
     }
-    void set_trigger(const std::string& name) { ++trigger_counts_[slot(trigger_names_, name)]; }
-    int trigger_count(const std::string& name) const {
+    void set_trigger(std::string_view name) { ++trigger_counts_[slot(trigger_names_, name)]; }
+    int trigger_count(std::string_view name) const {
         int i = find(trigger_names_, name);
         return i < 0 ? 0 : trigger_counts_[size_t(i)];
     }
-    bool has_bool(const std::string& name) const { return find(bool_names_, name) >= 0; }
+    bool has_bool(std::string_view name) const { return find(bool_names_, name) >= 0; }
 
 private:
-    static int find(const std::vector<std::string>& names, const std::string& name) {
+    static int find(const std::vector<std::string>& names, std::string_view name) {
         for (size_t i = 0; i < names.size(); ++i)
             if (names[i] == name) return int(i);
         return -1;
     }
     // The index of `name`, appended (with a false or 0 value) when new.
-    size_t slot(std::vector<std::string>& names, const std::string& name) {
+    size_t slot(std::vector<std::string>& names, std::string_view name) {
         if (int i = find(names, name); i >= 0) return size_t(i);
-        names.push_back(name);
+        names.emplace_back(name);
         if (&names == &bool_names_)
             bool_values_.push_back(false);
         else

@@ -217,7 +217,8 @@ FIRST_COINS = [10, 13, 17, 20]
 
 def coins(k, pace):
     """The opponents' starting coins. A plain level's grow ever more slowly, as the human's
-    inventory does; a hard level asks for 9 more, and a breather stays at a capture's price."""
+    inventory does; a hard level asks for 5 more (9 made walls that stalled casual careers), and a
+    breather a little over a capture's price."""
     plain = 16 + 0.7 * k - k * k / 64
     return whole({"n": plain, "h": plain + 5, "b": 18 + 0.05 * k}[pace])
 

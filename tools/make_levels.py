@@ -212,14 +212,15 @@ def whole(x):
 # ("b"), as puzzle games pace theirs, and the last level is hard.
 PACE = "nnnn" + "hbn" * 8 + "nh"
 # The first levels' coins: below 15 the opponents never capture, from 15 they start to.
-FIRST_COINS = [10, 13, 15, 18]
+FIRST_COINS = [10, 13, 17, 20]
 
 
 def coins(k, pace):
     """The opponents' starting coins. A plain level's grow ever more slowly, as the human's
-    inventory does; a hard level asks for 9 more, and a breather stays at a capture's price."""
-    plain = 15 + 0.7 * k - k * k / 80
-    return whole({"n": plain, "h": plain + 9, "b": 15 + 0.05 * k}[pace])
+    inventory does; a hard level asks for 5 more (9 made walls that stalled casual careers), and a
+    breather a little over a capture's price."""
+    plain = 16 + 0.7 * k - k * k / 64
+    return whole({"n": plain, "h": plain + 5, "b": 18 + 0.05 * k}[pace])
 
 
 def opponent(level):

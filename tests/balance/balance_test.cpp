@@ -116,10 +116,10 @@ TEST(Balance, AdvertsKeepToTheProvidersDailyCap) {
 
 // The tuned levels on a small fixed run: eight casual careers over the first ten levels, on one
 // worker. The bounds are the tuning's targets, which this run meets with room: 100 % at the
-// first try on levels 1 and 2 (85 and 75 wanted), a median match of 3.5 minutes (3 to 8),
-// medians of 1 to 6 tries, nine levels of ten within three, the breather after level 8 won in
-// one. A change of the levels, the models or the match that moves a figure past them shows here
-// before a long run does. The run takes about 25 s on one core in a release build.
+// first try on levels 1 and 2 (85 and 75 wanted), a median match of 3.7 minutes (3 to 8),
+// medians of 1 to 4 tries, eight levels of ten within three. A change of the levels, the models
+// or the match that moves a figure past them shows here before a long run does. The run takes
+// about 5 s on one core in a release build.
 TEST(Balance, TheTunedLevelsHoldTheirFiguresOnASmallRun) {
     BalanceConfig config = small_run("casual", 8, 10, 1);
     config.seed = 1;

@@ -34,23 +34,24 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in float a_shade;
+// Per instance: every copy of a mesh in a frame is one draw.
+layout(location = 4) in mat4 a_model;
+layout(location = 8) in mat3 a_normal_matrix;
+layout(location = 11) in vec3 a_colour;
+layout(location = 12) in vec4 a_flash;  // a colour laid over the lit surface, by its alpha
 uniform mat4 u_view_proj;
-uniform mat4 u_model;
-uniform mat3 u_normal_matrix;
-uniform vec3 u_colour;
 uniform vec3 u_light;
-uniform vec4 u_flash;  // a colour laid over the lit surface, by its alpha
 out vec3 v_lit;        // the surface colour lit, times what the flash leaves of it
 out vec3 v_flash;
 out vec2 v_uv;
 void main() {
-    vec3 n = normalize(u_normal_matrix * a_normal);
+    vec3 n = normalize(a_normal_matrix * a_normal);
     vec3 ambient = mix(vec3(0.30, 0.28, 0.26), vec3(0.52, 0.56, 0.62), n.y * 0.5 + 0.5);
     float diffuse = max(dot(n, u_light), 0.0);
-    v_lit = u_colour * a_shade * (ambient + vec3(0.62) * diffuse) * (1.0 - u_flash.a);
-    v_flash = u_flash.rgb * u_flash.a;
+    v_lit = a_colour * a_shade * (ambient + vec3(0.62) * diffuse) * (1.0 - a_flash.a);
+    v_flash = a_flash.rgb * a_flash.a;
     v_uv = a_uv;
-    gl_Position = u_view_proj * u_model * vec4(a_position, 1.0);
+    gl_Position = u_view_proj * a_model * vec4(a_position, 1.0);
 }
 )";
 
@@ -328,15 +329,11 @@ struct Tint {
 
 struct MeshProgram {
     GLuint id = 0;
-    GLint view_proj, model, normal_matrix, colour, light, flash, texture;
+    GLint view_proj, light, texture;
     void load(bool textured, std::string& error) {
         id = link(mesh_vs, mesh_fs, textured, error);
         view_proj = glGetUniformLocation(id, "u_view_proj");
-        model = glGetUniformLocation(id, "u_model");
-        normal_matrix = glGetUniformLocation(id, "u_normal_matrix");
-        colour = glGetUniformLocation(id, "u_colour");
         light = glGetUniformLocation(id, "u_light");
-        flash = glGetUniformLocation(id, "u_flash");
         texture = glGetUniformLocation(id, "u_texture");
     }
 };
@@ -374,6 +371,20 @@ struct Renderer::Impl {
         float depth;        // of its far side from the eye
     };
     std::vector<Item> items;
+    // What a mesh's copy carries to the vertex shader, as attributes 4 to 12.
+    struct Instance {
+        glm::mat4 model;
+        glm::mat3 normal_matrix;
+        glm::vec3 colour;
+        glm::vec4 overlay;
+    };
+    static_assert(sizeof(Instance) == 32 * sizeof(float), "packed as the attributes read it");
+    GLuint instance_vbo = 0;
+    std::vector<Instance> instances;  // one group's, reused from draw to draw
+    // Scratch of draw_items: each kind's first item and last item + 1, each item's next of its
+    // kind + 1 (0: none).
+    std::vector<std::pair<size_t, size_t>> groups;
+    std::vector<size_t> next_of_kind;
     QuadBatch shadows;
     std::unordered_map<std::string, GLuint> textures;  // by name; "" is plain white
     GLuint atlas = 0;
@@ -506,6 +517,7 @@ struct Renderer::Impl {
     }
 
     void begin_meshes();
+    void point_instances();
     void end_meshes();
     void draw_models(const Object& o, const glm::mat4& moved, Tint tint);
     void draw_ui_models(const Object& element);
@@ -531,6 +543,7 @@ Renderer::Renderer(Log& log, const std::string& font_path) : impl_(std::make_uni
     glGetIntegerv(GL_MAX_SAMPLES, &m.samples);
     m.samples = std::min(m.samples, 4);
 
+    glGenBuffers(1, &m.instance_vbo);
     for (std::string_view name : mesh_names()) {
         MeshData data = *make_mesh(name);
         Impl::Mesh mesh;
@@ -555,6 +568,7 @@ Renderer::Renderer(Log& log, const std::string& font_path) : impl_(std::make_uni
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, uv));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(MeshVertex, shade));
+        m.point_instances();
         mesh.count = GLsizei(data.indices.size());
         m.meshes[std::string(name)] = mesh;
     }
@@ -586,6 +600,7 @@ Renderer::~Renderer() {
     for (auto& [name, t] : m.textures) glDeleteTextures(1, &t);
     if (m.font.loaded()) glDeleteTextures(1, &m.atlas);
     glDeleteBuffers(1, &m.quad_vbo);
+    glDeleteBuffers(1, &m.instance_vbo);
     glDeleteVertexArrays(1, &m.quad_vao);
     m.drop_multisampled_target();
     if (m.world_fbo) {
@@ -627,21 +642,62 @@ void Renderer::Impl::add_shadow(const MeshRenderer& r, const glm::mat4& model) {
     shadows.add(texture("blob"), p, {0, 0}, {1, 1}, glm::vec4(r.color, shadow_alpha));
 }
 
+// The bound vertex array reads attributes 4 to 12 from the instance buffer, one step a copy.
+void Renderer::Impl::point_instances() {
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
+    const GLsizei stride = sizeof(Instance);
+    auto attribute = [&](GLuint at, GLint size, size_t offset) {
+        glEnableVertexAttribArray(at);
+        glVertexAttribPointer(at, size, GL_FLOAT, GL_FALSE, stride, (void*)offset);
+        glVertexAttribDivisor(at, 1);
+    };
+    for (GLuint c = 0; c < 4; ++c)
+        attribute(4 + c, 4, offsetof(Instance, model) + c * sizeof(glm::vec4));
+    for (GLuint c = 0; c < 3; ++c)
+        attribute(8 + c, 3, offsetof(Instance, normal_matrix) + c * sizeof(glm::vec3));
+    attribute(11, 3, offsetof(Instance, colour));
+    attribute(12, 4, offsetof(Instance, overlay));
+}
+
+// Nearest first, so the depth test spares hidden pixels; every copy of one mesh with one texture
+// goes in a single instanced draw, at the place of its nearest copy. A draw costs a browser far
+// more than a copy does.
 void Renderer::Impl::draw_items() {
     std::sort(items.begin(), items.end(),
               [](const Item& a, const Item& b) { return a.depth < b.depth; });
+    groups.clear();
+    std::vector<size_t>& next = next_of_kind;
+    next.assign(items.size(), 0);
+    for (size_t i = 0; i < items.size(); ++i) {
+        auto same = std::find_if(groups.begin(), groups.end(), [&](const auto& g) {
+            return items[g.first].mesh == items[i].mesh &&
+                   items[g.first].texture == items[i].texture;
+        });
+        if (same == groups.end()) {
+            groups.push_back({i, i + 1});
+        } else {
+            next[same->second - 1] = i + 1;
+            same->second = i + 1;
+        }
+    }
     const MeshProgram* used = nullptr;
-    for (const Item& it : items) {
-        const MeshProgram& p = it.texture ? mesh_textured : mesh_plain;
+    for (const auto& [first, last] : groups) {
+        const Item& kind = items[first];
+        instances.clear();
+        for (size_t i = first + 1; i != 0; i = next[i - 1]) {
+            const Item& it = items[i - 1];
+            instances.push_back({it.model, glm::transpose(glm::inverse(glm::mat3(it.model))),
+                                 it.colour, it.overlay});
+        }
+        const MeshProgram& p = kind.texture ? mesh_textured : mesh_plain;
         if (&p != used) glUseProgram(p.id), used = &p;
-        glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(it.model)));
-        glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(it.model));
-        glUniformMatrix3fv(p.normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-        glUniform3fv(p.colour, 1, glm::value_ptr(it.colour));
-        glUniform4fv(p.flash, 1, glm::value_ptr(it.overlay));
-        if (it.texture) glBindTexture(GL_TEXTURE_2D, it.texture);
-        glBindVertexArray(it.mesh->vao);
-        glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_SHORT, nullptr);
+        if (kind.texture) glBindTexture(GL_TEXTURE_2D, kind.texture);
+        glBindBuffer(GL_ARRAY_BUFFER, instance_vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)),
+                     instances.data(), GL_STREAM_DRAW);
+        glBindVertexArray(kind.mesh->vao);
+        glDrawElementsInstanced(GL_TRIANGLES, kind.mesh->count, GL_UNSIGNED_SHORT, nullptr,
+                                GLsizei(instances.size()));
         ++draw_calls;
     }
     items.clear();

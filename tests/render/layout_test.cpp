@@ -354,8 +354,8 @@ TEST(Fonts, LatinCyrillicAndPunctuationAreBakedAndLinesWrapOnlyAtSpaces) {
                 3 * one.size.y, 1e-3);
     // A word wider than the line is never cut: "11.5" stays one line, and so does each word.
     auto figure = parse_rich_text("11.5", glm::vec4(1.0f));
-    EXPECT_NEAR(font.layout(figure, 40, font.layout(figure, 40, 0).size.x / 2).size.y,
-                one.size.y, 1e-3);
+    EXPECT_NEAR(font.layout(figure, 40, font.layout(figure, 40, 0).size.x / 2).size.y, one.size.y,
+                1e-3);
     EXPECT_NEAR(font.layout(text, 40, 1).size.y, 3 * one.size.y, 1e-3);
     Font missing;
     EXPECT_FALSE(missing.load("/nonexistent/font.ttf", why));

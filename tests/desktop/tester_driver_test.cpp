@@ -59,14 +59,24 @@ GameRun run_game(const fs::path& dir, const std::string& options, const std::str
     }
     // Leak checks stay off in the game: the X, GLX and ALSA libraries it loads keep lifelong
     // allocations.
-    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 ";
-    if (window) cmd += "xvfb-run -a -s '-screen 0 1280x1024x24' ";
-    cmd += std::string(SKYLOOP_GAME) + " --seed 7 --size 540x960 --data-dir " +
-           (dir / "data").string() + " " + args + " >" + (dir / "out").string() + " 2>" +
-           (dir / "err").string();
+    std::string game = "ASAN_OPTIONS=detect_leaks=0 " + std::string(SKYLOOP_GAME) +
+                       " --seed 7 --size 540x960 --data-dir " + (dir / "data").string() + " " +
+                       args + " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
     GameRun r;
-    const int status = std::system(cmd.c_str());
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!window) {
+        const int status = std::system(game.c_str());
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    } else {
+        // The game's own exit code, kept apart from xvfb-run's: on a loaded machine xvfb-run can
+        // fail to clean up after a game that ended well, and say so with its own code.
+        const fs::path code = dir / "code";
+        fs::remove(code);
+        const std::string quoted = "'" + game + "; echo $? >" + code.string() + "'";
+        [[maybe_unused]] const int ran =
+            std::system(("xvfb-run -a -s '-screen 0 1280x1024x24' sh -c " + quoted).c_str());
+        std::ifstream in(code);
+        if (!(in >> r.code)) r.code = -1;
+    }
     r.out = lines_of(dir / "out");
     r.err = joined(lines_of(dir / "err"));
     return r;

@@ -15,6 +15,7 @@
 
 #include "platform/gl/offscreen.h"
 #include "platform/posix/profile_file.h"
+#include "support/xvfb.h"
 
 namespace sky {
 namespace {
@@ -67,15 +68,7 @@ GameRun run_game(const fs::path& dir, const std::string& options, const std::str
         const int status = std::system(game.c_str());
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     } else {
-        // The game's own exit code, kept apart from xvfb-run's: on a loaded machine xvfb-run can
-        // fail to clean up after a game that ended well, and say so with its own code.
-        const fs::path code = dir / "code";
-        fs::remove(code);
-        const std::string quoted = "'" + game + "; echo $? >" + code.string() + "'";
-        [[maybe_unused]] const int ran =
-            std::system(("xvfb-run -a -s '-screen 0 1280x1024x24' sh -c " + quoted).c_str());
-        std::ifstream in(code);
-        if (!(in >> r.code)) r.code = -1;
+        r.code = run_under_xvfb(game, dir);
     }
     r.out = lines_of(dir / "out");
     r.err = joined(lines_of(dir / "err"));

@@ -16,6 +16,7 @@
 #include "platform/headless/doubles.h"
 #include "platform/posix/profile_file.h"
 #include "support/built_scene.h"
+#include "support/xvfb.h"
 
 namespace sky {
 namespace {
@@ -56,12 +57,11 @@ TEST(GameWindow, OpensUnderXvfbAndDrawsFrames) {
     fs::path shot = dir / "shot.png";
     // Leak checks stay off in the game itself: the X, GLX and ALSA libraries it loads are
     // unloaded at exit, leaving their lifelong allocations unattributable.
-    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1024x24' " +
-                      std::string(SKYLOOP_GAME) +
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(SKYLOOP_GAME) +
                       " --step 20 --frames 20 --size 270x480 --screenshot " + shot.string() +
                       " --data-dir " + (dir / "data").string() + " >" + (dir / "out").string() +
                       " 2>&1";
-    int rc = std::system(cmd.c_str());
+    int rc = run_under_xvfb(cmd, dir);
     ASSERT_EQ(rc, 0) << read_all(dir / "out");
     Pixels p = read_png(shot.string());
     ASSERT_EQ(p.width, 270);
@@ -77,11 +77,10 @@ TEST(GameWindow, OpensUnderXvfbAndDrawsFrames) {
 // Every frame counts 20 ms of game time: Xvfb has no vsync, so wall-clock frames would be
 // 2.5 ms on a fast machine and 16 ms on a loaded one.
 std::string run_game(const fs::path& dir, const std::string& options) {
-    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1024x24' " +
-                      std::string(SKYLOOP_GAME) + " --step 20 --size 540x960 --data-dir " +
-                      (dir / "data").string() + " " + options + " >" + (dir / "out").string() +
-                      " 2>&1";
-    int rc = std::system(cmd.c_str());
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(SKYLOOP_GAME) +
+                      " --step 20 --size 540x960 --data-dir " + (dir / "data").string() + " " +
+                      options + " >" + (dir / "out").string() + " 2>&1";
+    int rc = run_under_xvfb(cmd, dir);
     std::string out = read_all(dir / "out");
     EXPECT_EQ(rc, 0) << out;
     return out;

@@ -25,7 +25,7 @@ public:
     float hold_left = 0;       // seconds until the lost part follows
 
     // The slider's own fill colour, which `fill` continues.
-    static constexpr glm::vec4 fill_color{0.36f, 0.82f, 0.36f, 1.0f};
+    static constexpr glm::vec4 fill_color = Slider::fill_colour;
     static constexpr glm::vec4 lost_color{0.93f, 0.42f, 0.36f, 1.0f};
 
     void update() override {

@@ -24,7 +24,6 @@ constexpr glm::vec3 sky_colour{0.55f, 0.76f, 0.93f};
 constexpr glm::vec3 light_towards = {-0.35f, 0.85f,
                                      -0.40f};  // from the upper left, behind the camera
 constexpr glm::vec3 slider_track{0.0f};
-constexpr glm::vec4 slider_fill{0.36f, 0.82f, 0.36f, 1.0f};
 
 // Each shader comes in two builds, with and without a texture: software rasterisers pay for
 // every texture read, and most surfaces are plain colour. Light is worked out per vertex for the
@@ -881,7 +880,7 @@ void Renderer::Impl::add_ui(const Scene& scene, const Frame& frame) {
         if (const Slider* sl = e.object->get<Slider>()) {
             if (e.rect->color.a <= 0) batch.fill(r.min, r.max, glm::vec4(slider_track, 0.45f));
             float v = std::clamp(sl->value, 0.0f, 1.0f);
-            batch.fill(r.min, {r.min.x + r.size().x * v, r.max.y}, slider_fill);
+            batch.fill(r.min, {r.min.x + r.size().x * v, r.max.y}, Slider::fill_colour);
         }
         if (const Text* t = e.object->get<Text>(); t && !t->text.empty())
             add_text(parse_rich_text(t->text, t->color), t->font_size * e.scale, r);

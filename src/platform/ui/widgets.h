@@ -81,6 +81,9 @@ class Slider final : public Behaviour<Slider> {
 public:
     float value = 0;  // 0 to 1
 
+    // The filled part's colour, as the renderer draws it and overlays that follow it match.
+    static constexpr glm::vec4 fill_colour{0.36f, 0.82f, 0.36f, 1.0f};
+
     // clang-format off
     static constexpr auto fields = reflect(
         SKY_FIELD(Slider, value));

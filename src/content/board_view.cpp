@@ -152,7 +152,25 @@ board_view::Sight board_view::sight(glm::vec2 screen) const {
     const auto [lo, hi] = free_band(screen);
     const glm::quat turn = camera->object().rotation();
     const float tan_half = std::tan(glm::radians(camera->vertical_fov(screen.x / screen.y)) * 0.5f);
-    return {screen, lo, hi, turn, glm::inverse(turn), screen.y * 0.5f / tan_half};
+    Sight s{screen, turn, glm::inverse(turn), screen.y * 0.5f / tan_half};
+    // A quarter of a pixel past the band: the fit leaves a corner within a hundredth of its
+    // edge, so the whole board's own place always passes.
+    const float slack = 0.25f;
+    const glm::vec2 mid = screen * 0.5f;
+    s.left = lo.x - slack - mid.x, s.right = hi.x + slack - mid.x;
+    s.above = mid.y - lo.y + slack, s.below = mid.y - hi.y - slack;
+    s.goal = (lo + hi) * 0.5f - mid;
+    s.home = s.back * home_;
+    s.edges = {glm::vec3(s.f, 0, -s.left), glm::vec3(-s.f, 0, s.right), glm::vec3(0, -s.f, s.above),
+               glm::vec3(0, s.f, -s.below), glm::vec3(0, 0, 1)};
+    s.least.fill(std::numeric_limits<float>::infinity());
+    for (const glm::vec3& corner : corners) {
+        const glm::vec3 c = s.back * corner;
+        for (size_t e = 0; e < s.edges.size(); ++e)
+            s.least[e] = std::min(s.least[e], glm::dot(s.edges[e], c));  // NaN passes over
+    }
+    s.least[4] -= camera->near_plane;
+    return s;
 }
 
 // The camera keeps its turn, so a place is named by where the pawn shows on the screen and how
@@ -162,69 +180,56 @@ board_view::Sight board_view::sight(glm::vec2 screen) const {
 // some s run from 0 up to a largest one, which halving finds; s is then the nearest such.
 glm::vec3 board_view::leaned_place(glm::vec3 target, glm::vec2 screen) {
     if (!sight_ || sight_->screen != screen) sight_ = sight(screen);
-    const glm::vec2 lo = sight_->lo, hi = sight_->hi;
-    const glm::quat turn = sight_->turn, back = sight_->back;
-    const float f = sight_->f;  // pixels per unit of x or y over depth
-    const glm::vec2 mid = screen * 0.5f;
-    const glm::vec3 seen = back * (target - home_);  // the pawn from the whole board's place
+    const Sight& sg = *sight_;
+    const float f = sg.f;  // pixels per unit of x or y over depth
+    const float left = sg.left, right = sg.right, above = sg.above, below = sg.below;
+    const glm::vec3 pawn = sg.back * target;  // camera-turned, as the corners in the sight
+    const glm::vec3 seen = pawn - sg.home;    // the pawn from the whole board's place
     if (seen.z <= camera->near_plane) return home_;
-    const glm::vec2 shown = mid + glm::vec2(seen.x, -seen.y) * (f / seen.z);
-    const glm::vec2 goal = (lo + hi) * 0.5f;
-    // A quarter of a pixel past the band: the fit leaves a corner within a hundredth of its
-    // edge, so the whole board's own place always passes.
-    const float slack = 0.25f;
-    const float left = lo.x - slack - mid.x, right = hi.x + slack - mid.x;
-    const float above = mid.y - lo.y + slack, below = mid.y - hi.y - slack;
-    const auto direction = [&](float share) {
-        const glm::vec2 p = shown + (goal - shown) * share;
-        return glm::vec3((p.x - mid.x) / f, (mid.y - p.y) / f, 1.0f);
-    };
+    // Screen points from here on are pixels from the screen's middle.
+    const glm::vec2 shown = glm::vec2(seen.x, -seen.y) * (f / seen.z), goal = sg.goal;
     // Each edge of the band bounds s by g0 + s * g1 >= 0, g0 from a corner and g1 from the
-    // direction alone; for one direction the tightest of the corners' bounds is the one of the
-    // least g0 (division rounds monotonically), so the corners are walked once, not per trial.
-    // An edge's g0 as: left, right, above, below, near plane.
+    // pawn's screen point alone; g0 is linear in the corner's place from the pawn, so the
+    // tightest corner of each edge is the one the sight found for every pawn: its g0 less the
+    // pawn's own. An edge's g0 as: left, right, above, below, near plane.
     std::array<float, 5> least;
-    least.fill(std::numeric_limits<float>::infinity());
-    for (const glm::vec3& corner : corners) {
-        const glm::vec3 a = back * (corner - target);  // the corner from the pawn, camera-turned
-        const float g0[5] = {f * a.x - left * a.z, right * a.z - f * a.x, above * a.z - f * a.y,
-                             f * a.y - below * a.z, a.z - camera->near_plane};
-        for (size_t e = 0; e < 5; ++e) least[e] = std::min(least[e], g0[e]);  // NaN passes over
-    }
-    // The nearest depth that keeps every corner in the band with the pawn shown along `dir`.
-    const auto nearest = [&](glm::vec3 dir, float& s) {
+    for (size_t e = 0; e < least.size(); ++e) least[e] = sg.least[e] - glm::dot(sg.edges[e], pawn);
+    const auto point = [&](float share) { return shown + (goal - shown) * share; };
+    // The nearest depth that keeps every corner in the band with the pawn shown at `p`. Written
+    // as selections rather than branches, as the halving below: which way a bound or a round
+    // goes is a toss-up from frame to frame, and guessing it wrong cost more than the sums.
+    const auto nearest = [&](glm::vec2 p, float& s) {
         float s_lo = seen.z * (1 - zoom), s_hi = seen.z * (1 + pull_back);
         const auto bound = [&](float g0, float g1) {  // g0 + s * g1 >= 0
-            if (g1 > 0)
-                s_lo = std::max(s_lo, -g0 / g1);
-            else if (g1 < 0)
-                s_hi = std::min(s_hi, -g0 / g1);
-            else if (g0 < 0)
-                s_hi = -std::numeric_limits<float>::infinity();
+            const float at = -g0 / g1;
+            s_lo = g1 > 0 && s_lo < at ? at : s_lo;
+            s_hi = g1 < 0 && at < s_hi ? at : s_hi;
+            s_hi = g1 == 0 && g0 < 0 ? -std::numeric_limits<float>::infinity() : s_hi;
         };
-        bound(least[0], f * dir.x - left);
-        bound(least[1], right - f * dir.x);
-        bound(least[2], above - f * dir.y);
-        bound(least[3], f * dir.y - below);
+        bound(least[0], p.x - left);
+        bound(least[1], right - p.x);
+        bound(least[2], above + p.y);
+        bound(least[3], -p.y - below);
         bound(least[4], 1.0f);
         s = s_lo;
         return s_lo <= s_hi;
     };
     float share = lean, s = 0;
-    if (!nearest(direction(share), s)) {
+    if (!nearest(point(share), s)) {
         float can = 0, cannot = lean;
-        if (!nearest(direction(0), s)) return home_;
+        if (!nearest(point(0), s)) return home_;
         for (int round = 0; round < 10; ++round) {
             const float halfway = (can + cannot) * 0.5f;
             float at = 0;
-            if (nearest(direction(halfway), at))
-                can = halfway, s = at;
-            else
-                cannot = halfway;
+            const bool fits = nearest(point(halfway), at);
+            can = fits ? halfway : can;
+            cannot = fits ? cannot : halfway;
+            s = fits ? at : s;
         }
         share = can;
     }
-    return target - turn * (direction(share) * s);
+    const glm::vec2 p = point(share);
+    return target - sg.turn * (glm::vec3(p.x / f, -p.y / f, 1.0f) * s);
 }
 
 }  // namespace sky

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <glm/geometric.hpp>
 #include <optional>
 #include <utility>
@@ -93,12 +94,20 @@ private:
         glm::vec3 place;
     };
     std::optional<Lean> lean_;
-    // The fit's screen as leaned_place reads it: the band, the camera's turn and its inverse,
-    // and the pixels per unit of x or y over depth.
+    // The fit's screen as leaned_place reads it, worked out once per fit and screen: the
+    // camera's turn and its inverse, the pixels per unit of x or y over depth, the band's edges
+    // and middle in pixels from the screen's middle (y up for above and below); the whole
+    // board's place turned as the camera sees, and per edge (left, right, above, below, near
+    // plane) the weights of its bound on a turned point and the least bound over the corners.
     struct Sight {
-        glm::vec2 screen, lo, hi;
+        glm::vec2 screen;
         glm::quat turn, back;
         float f;
+        float left = 0, right = 0, above = 0, below = 0;
+        glm::vec2 goal{0.0f};
+        glm::vec3 home{0.0f};
+        std::array<glm::vec3, 5> edges{};
+        std::array<float, 5> least{};
     };
     std::optional<Sight> sight_;
     Sight sight(glm::vec2 screen) const;

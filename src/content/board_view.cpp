@@ -173,11 +173,74 @@ board_view::Sight board_view::sight(glm::vec2 screen) const {
     return s;
 }
 
+// Where the lower and upper bounds on s first cross as the share grows: each bound's g1 is
+// straight in the share, so two bounds meet where a straight line in the share turns positive.
+int board_view::guess_step(float depth, glm::vec2 shown, const std::array<float, 5>& least,
+                           int steps) const {
+    const Sight& sg = *sight_;
+    const glm::vec2 d = sg.goal - shown;
+    // The edges' bounds, then the nearest and the farthest depth: g0 + s * (g1 + share * dg).
+    const float g0[7] = {least[0],
+                         least[1],
+                         least[2],
+                         least[3],
+                         least[4],
+                         -depth * (1 - zoom),
+                         depth * (1 + pull_back)};
+    const float g1[7] = {
+        shown.x - sg.left, sg.right - shown.x, sg.above + shown.y, -shown.y - sg.below, 1, 1, -1};
+    const float dg[7] = {d.x, -d.x, d.y, -d.y, 0, 0, 0};
+    float widest = lean * 2;  // past the whole lean: no bounds meet
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 7; ++j) {
+            if (!(g1[i] > 0 && g1[j] < 0)) continue;  // a lower and an upper bound
+            const float a = g0[i] * g1[j] - g0[j] * g1[i], b = g0[i] * dg[j] - g0[j] * dg[i];
+            if (b > 0) widest = std::min(widest, -a / b);
+        }
+    const float step = lean > 0 ? widest / lean * float(steps) : 0;
+    return step >= 0 ? int(std::min(step, float(steps))) : 0;  // NaN: from the start
+}
+
+// The shares tried are the steps of 1/1024 of the lean, and the one taken is the last that
+// fits before the first that does not, or the whole lean when it fits: what halving the lean
+// ten times finds. Where the bounds meet is worked out from the bounds themselves, so the tries
+// are usually that step and the next; a guess a rounding put a step or two out is walked, and
+// halving is left for the rest. Negative when not even the whole board's place fits.
+template <class Fits>
+float board_view::widest_share(float depth, glm::vec2 shown, const std::array<float, 5>& least,
+                               Fits fits, float& s) const {
+    constexpr int steps = 1024;
+    const auto share_at = [&](int k) { return k == steps ? lean : lean * (float(k) / steps); };
+    int k = guess_step(depth, shown, least, steps);
+    float at = 0, next = 0;
+    for (int tries = 0; tries < 4; ++tries) {
+        const bool here = fits(share_at(k), at);
+        const bool above = here && k < steps && fits(share_at(k + 1), next);
+        if (here && !above) {
+            s = at;
+            return share_at(k);
+        }
+        if (!here && k == 0) return -1;
+        k += here ? 1 : -1;
+    }
+    if (fits(lean, s)) return lean;
+    if (!fits(0, s)) return -1;
+    int can = 0, cannot = steps;
+    while (cannot - can > 1) {
+        const int half = (can + cannot) / 2;
+        const bool ok = fits(share_at(half), at);
+        can = ok ? half : can;
+        cannot = ok ? cannot : half;
+        s = ok ? at : s;
+    }
+    return share_at(can);
+}
+
 // The camera keeps its turn, so a place is named by where the pawn shows on the screen and how
 // deep it stands: the camera at target - turn * (dir * s) sees it at dir's screen point, s
 // units deep. Every corner then stands at a + s * dir as the camera sees it, a its place from
 // the pawn, and each edge of the band is a bound on s alone. The shares of the lean that leave
-// some s run from 0 up to a largest one, which halving finds; s is then the nearest such.
+// some s run from 0 up to a largest one, which widest_share finds; s is then the nearest such.
 glm::vec3 board_view::leaned_place(glm::vec3 target, glm::vec2 screen) {
     if (!sight_ || sight_->screen != screen) sight_ = sight(screen);
     const Sight& sg = *sight_;
@@ -196,8 +259,8 @@ glm::vec3 board_view::leaned_place(glm::vec3 target, glm::vec2 screen) {
     for (size_t e = 0; e < least.size(); ++e) least[e] = sg.least[e] - glm::dot(sg.edges[e], pawn);
     const auto point = [&](float share) { return shown + (goal - shown) * share; };
     // The nearest depth that keeps every corner in the band with the pawn shown at `p`. Written
-    // as selections rather than branches, as the halving below: which way a bound or a round
-    // goes is a toss-up from frame to frame, and guessing it wrong cost more than the sums.
+    // as selections rather than branches: which way a bound goes is a toss-up from frame to
+    // frame, and guessing it wrong cost more than the sums.
     const auto nearest = [&](glm::vec2 p, float& s) {
         float s_lo = seen.z * (1 - zoom), s_hi = seen.z * (1 + pull_back);
         const auto bound = [&](float g0, float g1) {  // g0 + s * g1 >= 0
@@ -214,20 +277,10 @@ glm::vec3 board_view::leaned_place(glm::vec3 target, glm::vec2 screen) {
         s = s_lo;
         return s_lo <= s_hi;
     };
-    float share = lean, s = 0;
-    if (!nearest(point(share), s)) {
-        float can = 0, cannot = lean;
-        if (!nearest(point(0), s)) return home_;
-        for (int round = 0; round < 10; ++round) {
-            const float halfway = (can + cannot) * 0.5f;
-            float at = 0;
-            const bool fits = nearest(point(halfway), at);
-            can = fits ? halfway : can;
-            cannot = fits ? cannot : halfway;
-            s = fits ? at : s;
-        }
-        share = can;
-    }
+    float s = 0;
+    const float share = widest_share(
+        seen.z, shown, least, [&](float at, float& depth) { return nearest(point(at), depth); }, s);
+    if (share < 0) return home_;
     const glm::vec2 p = point(share);
     return target - sg.turn * (glm::vec3(p.x / f, -p.y / f, 1.0f) * s);
 }

@@ -79,6 +79,15 @@ private:
     // The leaned place of the camera for a pawn at `target`: the most of the lean that keeps
     // every corner in the band, as near the pawn as that allows; home_ when none does.
     glm::vec3 leaned_place(glm::vec3 target, glm::vec2 screen);
+    // The widest share of the lean that `fits` (share, depth out), and its depth in s, for the
+    // pawn `depth` deep and shown at `shown` from the whole board's place, with the band's
+    // least bounds `least` (see leaned_place); the share 0 fits.
+    template <class Fits>
+    float widest_share(float depth, glm::vec2 shown, const std::array<float, 5>& least, Fits fits,
+                       float& s) const;
+    // Of `steps` steps of the lean, the one where the bounds on the depth first meet.
+    int guess_step(float depth, glm::vec2 shown, const std::array<float, 5>& least,
+                   int steps) const;
     // leaned_place for the pawn at `target` on this fit's screen, worked out again only when
     // the target or the lean's settings differ bit for bit from the last call's.
     glm::vec3 lean_for(glm::vec3 target);

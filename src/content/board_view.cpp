@@ -10,6 +10,7 @@
 #include <string>
 
 #include "match/board.h"
+#include "platform/core/scene.h"
 
 namespace sky {
 
@@ -61,7 +62,9 @@ void board_view::follow_walker() {
     } else if (pawn) {
         // The pawn's middle rather than its feet, so its head stays in the picture's middle.
         const glm::vec3 goal = lean_for(pawn->position() + glm::vec3(0, 0.6f, 0)) - home_;
-        offset_ += (goal - offset_) * (ease > 0 ? 1 - std::exp(-dt / ease) : 1.0f);
+        if (dt != eased_.dt || ease != eased_.ease)
+            eased_ = {dt, ease, ease > 0 ? 1 - std::exp(-dt / ease) : 1.0f};
+        offset_ += (goal - offset_) * eased_.share;
         back_time_ = 0;
     } else {
         // Back in a set time, starting and stopping gently, so each roll shows the whole board.
@@ -130,11 +133,21 @@ bool board_view::settle(glm::vec2 screen) {
     return false;
 }
 
-// The pawn whose walk is running: its model plays the run.
-const Object* board_view::walker() const {
+// The pawn whose walk is running: its model plays the run. The models' animators are looked up
+// again only when the pawns or the hierarchy changed.
+const Object* board_view::walker() {
     static const std::string run = "run";
-    for (const Object* pawn : pawns)
-        if (pawn && pawn->active_in_hierarchy() && pawn_animator(*pawn)->get_bool(run)) return pawn;
+    const uint64_t changes = scene().hierarchy_changes();
+    if (animated_.size() != pawns.size() || animated_changes_ != changes ||
+        !std::equal(pawns.begin(), pawns.end(), animated_.begin(),
+                    [](const Object* p, const Animated& a) { return p == a.pawn; })) {
+        animated_.clear();
+        for (const Object* pawn : pawns)
+            animated_.push_back({pawn, pawn ? pawn_animator(*pawn) : nullptr});
+        animated_changes_ = changes;
+    }
+    for (const Animated& a : animated_)
+        if (a.pawn && a.pawn->active_in_hierarchy() && a.animator->get_bool(run)) return a.pawn;
     return nullptr;
 }
 

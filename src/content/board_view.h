@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <glm/geometric.hpp>
 #include <optional>
 #include <utility>
@@ -75,7 +76,7 @@ private:
 
     // False when the rounds ran out before the picture settled.
     bool settle(glm::vec2 screen);
-    const Object* walker() const;
+    const Object* walker();
     // The leaned place of the camera for a pawn at `target`: the most of the lean that keeps
     // every corner in the band, as near the pawn as that allows; home_ when none does.
     glm::vec3 leaned_place(glm::vec3 target, glm::vec2 screen);
@@ -91,6 +92,19 @@ private:
     // leaned_place for the pawn at `target` on this fit's screen, worked out again only when
     // the target or the lean's settings differ bit for bit from the last call's.
     glm::vec3 lean_for(glm::vec3 target);
+
+    // The pawns' animators as walker() last found them, and the scene's hierarchy changes then.
+    struct Animated {
+        const Object* pawn;
+        const Animator* animator;
+    };
+    std::vector<Animated> animated_;
+    uint64_t animated_changes_ = 0;
+    // The share of the way the lean eases in a frame of dt seconds, as last worked out.
+    struct Eased {
+        float dt = -1, ease = 0, share = 0;
+    };
+    Eased eased_;
 
     std::optional<Basis> fitted_;  // what the camera was last fitted for
     std::vector<glm::vec3> fitted_corners_;

@@ -203,12 +203,19 @@ int board_view::guess_step(float depth, glm::vec2 shown, const std::array<float,
     const float g1[7] = {
         shown.x - sg.left, sg.right - shown.x, sg.above + shown.y, -shown.y - sg.below, 1, 1, -1};
     const float dg[7] = {d.x, -d.x, d.y, -d.y, 0, 0, 0};
+    // The lower bounds and the upper ones where the lean starts.
+    int lower[7], upper[7], lowers = 0, uppers = 0;
+    for (int i = 0; i < 7; ++i) {
+        if (g1[i] > 0) lower[lowers++] = i;
+        if (g1[i] < 0) upper[uppers++] = i;
+    }
     float widest = lean * 2;  // past the whole lean: no bounds meet
-    for (int i = 0; i < 7; ++i)
-        for (int j = 0; j < 7; ++j) {
-            if (!(g1[i] > 0 && g1[j] < 0)) continue;  // a lower and an upper bound
+    for (int l = 0; l < lowers; ++l)
+        for (int u = 0; u < uppers; ++u) {
+            const int i = lower[l], j = upper[u];
             const float a = g0[i] * g1[j] - g0[j] * g1[i], b = g0[i] * dg[j] - g0[j] * dg[i];
-            if (b > 0) widest = std::min(widest, -a / b);
+            const float meet = -a / b;
+            widest = b > 0 && meet < widest ? meet : widest;
         }
     const float step = lean > 0 ? widest / lean * float(steps) : 0;
     return step >= 0 ? int(std::min(step, float(steps))) : 0;  // NaN: from the start

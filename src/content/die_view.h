@@ -21,9 +21,8 @@ public:
 
     void start() override { rest = object().position(); }
     void update() override {
-        const float dt = frame_time();
         if (match && match->dice_change) {
-            spin += dt * 11;
+            spin += frame_time() * 11;
             settle = 0;
             object().set_position(
                 rest + glm::vec3(0, hop * (0.6f + 0.4f * std::abs(std::sin(spin * 0.7f))), 0));
@@ -33,7 +32,7 @@ public:
         }
         if (match && match->number >= 1 && match->number <= 6) shown = match->number;
         if (settle >= 1 && lies_as_left()) return;  // at rest, as the last frame left it
-        settle = std::min(settle + dt * 4, 1.0f);
+        settle = std::min(settle + frame_time() * 4, 1.0f);
         // Falls and rolls onto the face: a bounce that dies away.
         const float t = settle;
         const float drop = hop * 0.6f * (1 - t) * (1 - t) * std::abs(std::cos(t * 7.0f));

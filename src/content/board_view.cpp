@@ -142,12 +142,14 @@ const Object* board_view::walker() {
         !std::equal(pawns.begin(), pawns.end(), animated_.begin(),
                     [](const Object* p, const Animated& a) { return p == a.pawn; })) {
         animated_.clear();
-        for (const Object* pawn : pawns)
-            animated_.push_back({pawn, pawn ? pawn_animator(*pawn) : nullptr});
+        for (const Object* pawn : pawns) animated_.push_back({pawn, nullptr});
         animated_changes_ = changes;
     }
-    for (const Animated& a : animated_)
-        if (a.pawn && a.pawn->active_in_hierarchy() && a.animator->get_bool(run)) return a.pawn;
+    for (Animated& a : animated_) {
+        if (!a.pawn || !a.pawn->active_in_hierarchy()) continue;
+        if (!a.animator) a.animator = pawn_animator(*a.pawn);
+        if (a.animator->get_bool(run)) return a.pawn;
+    }
     return nullptr;
 }
 

@@ -93,7 +93,8 @@ private:
     // the target or the lean's settings differ bit for bit from the last call's.
     glm::vec3 lean_for(glm::vec3 target);
 
-    // The pawns' animators as walker() last found them, and the scene's hierarchy changes then.
+    // The pawns' animators as walker() last found them (none until a pawn was first seen
+    // active), and the scene's hierarchy changes then.
     struct Animated {
         const Object* pawn;
         const Animator* animator;

@@ -211,15 +211,17 @@ int board_view::guess_step(float depth, glm::vec2 shown, const std::array<float,
         if (g1[i] > 0) lower[lowers++] = i;
         if (g1[i] < 0) upper[uppers++] = i;
     }
-    float widest = lean * 2;  // past the whole lean: no bounds meet
+    // The least share -a / b of the pairs with b > 0, kept as a fraction: one division in all.
+    float over = lean * 2, under = 1;  // past the whole lean: no bounds meet
     for (int l = 0; l < lowers; ++l)
         for (int u = 0; u < uppers; ++u) {
             const int i = lower[l], j = upper[u];
             const float a = g0[i] * g1[j] - g0[j] * g1[i], b = g0[i] * dg[j] - g0[j] * dg[i];
-            const float meet = -a / b;
-            widest = b > 0 && meet < widest ? meet : widest;
+            const bool sooner = b > 0 && -a * under < over * b;
+            over = sooner ? -a : over;
+            under = sooner ? b : under;
         }
-    const float step = lean > 0 ? widest / lean * float(steps) : 0;
+    const float step = lean > 0 ? over / under / lean * float(steps) : 0;
     return step >= 0 ? int(std::min(step, float(steps))) : 0;  // NaN: from the start
 }
 

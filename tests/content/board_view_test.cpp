@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "content/board_view.h"
 #include "content/scenes.h"
@@ -216,7 +217,8 @@ bool some_depth_fits(board_view& v, glm::vec3 middle, glm::vec2 p, float nearest
                      float slack, int tries) {
     Object& eye = v.object();
     const glm::vec3 was = eye.local_position;
-    const auto [lo, hi] = v.free_band(v.camera->screen_size());
+    const std::pair<glm::vec2, glm::vec2> band = v.free_band(v.camera->screen_size());
+    const glm::vec2 lo = band.first, hi = band.second;
     const glm::vec3 towards = v.camera->screen_point_to_ray(p).direction;
     const glm::vec3 forward = eye.rotation() * glm::vec3(0, 0, 1);
     bool fits = false;

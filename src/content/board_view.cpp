@@ -10,6 +10,7 @@
 #include <string>
 
 #include "match/board.h"
+#include "platform/core/scene.h"
 
 namespace sky {
 
@@ -61,7 +62,9 @@ void board_view::follow_walker() {
     } else if (pawn) {
         // The pawn's middle rather than its feet, so its head stays in the picture's middle.
         const glm::vec3 goal = lean_for(pawn->position() + glm::vec3(0, 0.6f, 0)) - home_;
-        offset_ += (goal - offset_) * (ease > 0 ? 1 - std::exp(-dt / ease) : 1.0f);
+        if (dt != eased_.dt || ease != eased_.ease)
+            eased_ = {dt, ease, ease > 0 ? 1 - std::exp(-dt / ease) : 1.0f};
+        offset_ += (goal - offset_) * eased_.share;
         back_time_ = 0;
     } else {
         // Back in a set time, starting and stopping gently, so each roll shows the whole board.
@@ -130,11 +133,23 @@ bool board_view::settle(glm::vec2 screen) {
     return false;
 }
 
-// The pawn whose walk is running: its model plays the run.
-const Object* board_view::walker() const {
+// The pawn whose walk is running: its model plays the run. The models' animators are looked up
+// again only when the pawns or the hierarchy changed.
+const Object* board_view::walker() {
     static const std::string run = "run";
-    for (const Object* pawn : pawns)
-        if (pawn && pawn->active_in_hierarchy() && pawn_animator(*pawn)->get_bool(run)) return pawn;
+    const uint64_t changes = scene().hierarchy_changes();
+    if (animated_.size() != pawns.size() || animated_changes_ != changes ||
+        !std::equal(pawns.begin(), pawns.end(), animated_.begin(),
+                    [](const Object* p, const Animated& a) { return p == a.pawn; })) {
+        animated_.clear();
+        for (const Object* pawn : pawns) animated_.push_back({pawn, nullptr});
+        animated_changes_ = changes;
+    }
+    for (Animated& a : animated_) {
+        if (!a.pawn || !a.pawn->active_in_hierarchy()) continue;
+        if (!a.animator) a.animator = pawn_animator(*a.pawn);
+        if (a.animator->get_bool(run)) return a.pawn;
+    }
     return nullptr;
 }
 
@@ -152,79 +167,146 @@ board_view::Sight board_view::sight(glm::vec2 screen) const {
     const auto [lo, hi] = free_band(screen);
     const glm::quat turn = camera->object().rotation();
     const float tan_half = std::tan(glm::radians(camera->vertical_fov(screen.x / screen.y)) * 0.5f);
-    return {screen, lo, hi, turn, glm::inverse(turn), screen.y * 0.5f / tan_half};
+    Sight s{screen, turn, glm::inverse(turn), screen.y * 0.5f / tan_half};
+    // A quarter of a pixel past the band: the fit leaves a corner within a hundredth of its
+    // edge, so the whole board's own place always passes.
+    const float slack = 0.25f;
+    const glm::vec2 mid = screen * 0.5f;
+    s.left = lo.x - slack - mid.x, s.right = hi.x + slack - mid.x;
+    s.above = mid.y - lo.y + slack, s.below = mid.y - hi.y - slack;
+    s.goal = (lo + hi) * 0.5f - mid;
+    s.home = s.back * home_;
+    s.edges = {glm::vec3(s.f, 0, -s.left), glm::vec3(-s.f, 0, s.right), glm::vec3(0, -s.f, s.above),
+               glm::vec3(0, s.f, -s.below), glm::vec3(0, 0, 1)};
+    s.least.fill(std::numeric_limits<float>::infinity());
+    for (const glm::vec3& corner : corners) {
+        const glm::vec3 c = s.back * corner;
+        for (size_t e = 0; e < s.edges.size(); ++e)
+            s.least[e] = std::min(s.least[e], glm::dot(s.edges[e], c));  // NaN passes over
+    }
+    s.least[4] -= camera->near_plane;
+    return s;
+}
+
+// Where the lower and upper bounds on s first cross as the share grows: each bound's g1 is
+// straight in the share, so two bounds meet where a straight line in the share turns positive.
+int board_view::guess_step(float depth, glm::vec2 shown, const std::array<float, 5>& least,
+                           int steps) const {
+    const Sight& sg = *sight_;
+    const glm::vec2 d = sg.goal - shown;
+    // The edges' bounds, then the nearest and the farthest depth: g0 + s * (g1 + share * dg).
+    const float g0[7] = {least[0],
+                         least[1],
+                         least[2],
+                         least[3],
+                         least[4],
+                         -depth * (1 - zoom),
+                         depth * (1 + pull_back)};
+    const float g1[7] = {
+        shown.x - sg.left, sg.right - shown.x, sg.above + shown.y, -shown.y - sg.below, 1, 1, -1};
+    const float dg[7] = {d.x, -d.x, d.y, -d.y, 0, 0, 0};
+    // The lower bounds and the upper ones where the lean starts.
+    int lower[7], upper[7], lowers = 0, uppers = 0;
+    for (int i = 0; i < 7; ++i) {
+        if (g1[i] > 0) lower[lowers++] = i;
+        if (g1[i] < 0) upper[uppers++] = i;
+    }
+    // The least share -a / b of the pairs with b > 0, kept as a fraction: one division in all.
+    float over = lean * 2, under = 1;  // past the whole lean: no bounds meet
+    for (int l = 0; l < lowers; ++l)
+        for (int u = 0; u < uppers; ++u) {
+            const int i = lower[l], j = upper[u];
+            const float a = g0[i] * g1[j] - g0[j] * g1[i], b = g0[i] * dg[j] - g0[j] * dg[i];
+            const bool sooner = b > 0 && -a * under < over * b;
+            over = sooner ? -a : over;
+            under = sooner ? b : under;
+        }
+    const float step = lean > 0 ? over / under / lean * float(steps) : 0;
+    return step >= 0 ? int(std::min(step, float(steps))) : 0;  // NaN: from the start
+}
+
+// The shares tried are the steps of 1/1024 of the lean, and the one taken is the last that
+// fits before the first that does not, or the whole lean when it fits: what halving the lean
+// ten times finds. Where the bounds meet is worked out from the bounds themselves, so the tries
+// are usually that step and the next; a guess a rounding put a step or two out is walked, and
+// halving is left for the rest. Negative when not even the whole board's place fits.
+template <class Fits>
+float board_view::widest_share(float depth, glm::vec2 shown, const std::array<float, 5>& least,
+                               Fits fits, float& s) const {
+    constexpr int steps = 1024;
+    const auto share_at = [&](int k) { return k == steps ? lean : lean * (float(k) / steps); };
+    int k = guess_step(depth, shown, least, steps);
+    float at = 0, next = 0;
+    for (int tries = 0; tries < 4; ++tries) {
+        const bool here = fits(share_at(k), at);
+        const bool above = here && k < steps && fits(share_at(k + 1), next);
+        if (here && !above) {
+            s = at;
+            return share_at(k);
+        }
+        if (!here && k == 0) return -1;
+        k += here ? 1 : -1;
+    }
+    if (fits(lean, s)) return lean;
+    if (!fits(0, s)) return -1;
+    int can = 0, cannot = steps;
+    while (cannot - can > 1) {
+        const int half = (can + cannot) / 2;
+        const bool ok = fits(share_at(half), at);
+        can = ok ? half : can;
+        cannot = ok ? cannot : half;
+        s = ok ? at : s;
+    }
+    return share_at(can);
 }
 
 // The camera keeps its turn, so a place is named by where the pawn shows on the screen and how
 // deep it stands: the camera at target - turn * (dir * s) sees it at dir's screen point, s
 // units deep. Every corner then stands at a + s * dir as the camera sees it, a its place from
 // the pawn, and each edge of the band is a bound on s alone. The shares of the lean that leave
-// some s run from 0 up to a largest one, which halving finds; s is then the nearest such.
+// some s run from 0 up to a largest one, which widest_share finds; s is then the nearest such.
 glm::vec3 board_view::leaned_place(glm::vec3 target, glm::vec2 screen) {
     if (!sight_ || sight_->screen != screen) sight_ = sight(screen);
-    const glm::vec2 lo = sight_->lo, hi = sight_->hi;
-    const glm::quat turn = sight_->turn, back = sight_->back;
-    const float f = sight_->f;  // pixels per unit of x or y over depth
-    const glm::vec2 mid = screen * 0.5f;
-    const glm::vec3 seen = back * (target - home_);  // the pawn from the whole board's place
+    const Sight& sg = *sight_;
+    const float f = sg.f;  // pixels per unit of x or y over depth
+    const float left = sg.left, right = sg.right, above = sg.above, below = sg.below;
+    const glm::vec3 pawn = sg.back * target;  // camera-turned, as the corners in the sight
+    const glm::vec3 seen = pawn - sg.home;    // the pawn from the whole board's place
     if (seen.z <= camera->near_plane) return home_;
-    const glm::vec2 shown = mid + glm::vec2(seen.x, -seen.y) * (f / seen.z);
-    const glm::vec2 goal = (lo + hi) * 0.5f;
-    // A quarter of a pixel past the band: the fit leaves a corner within a hundredth of its
-    // edge, so the whole board's own place always passes.
-    const float slack = 0.25f;
-    const float left = lo.x - slack - mid.x, right = hi.x + slack - mid.x;
-    const float above = mid.y - lo.y + slack, below = mid.y - hi.y - slack;
-    const auto direction = [&](float share) {
-        const glm::vec2 p = shown + (goal - shown) * share;
-        return glm::vec3((p.x - mid.x) / f, (mid.y - p.y) / f, 1.0f);
-    };
+    // Screen points from here on are pixels from the screen's middle.
+    const glm::vec2 shown = glm::vec2(seen.x, -seen.y) * (f / seen.z), goal = sg.goal;
     // Each edge of the band bounds s by g0 + s * g1 >= 0, g0 from a corner and g1 from the
-    // direction alone; for one direction the tightest of the corners' bounds is the one of the
-    // least g0 (division rounds monotonically), so the corners are walked once, not per trial.
-    // An edge's g0 as: left, right, above, below, near plane.
+    // pawn's screen point alone; g0 is linear in the corner's place from the pawn, so the
+    // tightest corner of each edge is the one the sight found for every pawn: its g0 less the
+    // pawn's own. An edge's g0 as: left, right, above, below, near plane.
     std::array<float, 5> least;
-    least.fill(std::numeric_limits<float>::infinity());
-    for (const glm::vec3& corner : corners) {
-        const glm::vec3 a = back * (corner - target);  // the corner from the pawn, camera-turned
-        const float g0[5] = {f * a.x - left * a.z, right * a.z - f * a.x, above * a.z - f * a.y,
-                             f * a.y - below * a.z, a.z - camera->near_plane};
-        for (size_t e = 0; e < 5; ++e) least[e] = std::min(least[e], g0[e]);  // NaN passes over
-    }
-    // The nearest depth that keeps every corner in the band with the pawn shown along `dir`.
-    const auto nearest = [&](glm::vec3 dir, float& s) {
+    for (size_t e = 0; e < least.size(); ++e) least[e] = sg.least[e] - glm::dot(sg.edges[e], pawn);
+    const auto point = [&](float share) { return shown + (goal - shown) * share; };
+    // The nearest depth that keeps every corner in the band with the pawn shown at `p`. Written
+    // as selections rather than branches: which way a bound goes is a toss-up from frame to
+    // frame, and guessing it wrong cost more than the sums.
+    const auto nearest = [&](glm::vec2 p, float& s) {
         float s_lo = seen.z * (1 - zoom), s_hi = seen.z * (1 + pull_back);
         const auto bound = [&](float g0, float g1) {  // g0 + s * g1 >= 0
-            if (g1 > 0)
-                s_lo = std::max(s_lo, -g0 / g1);
-            else if (g1 < 0)
-                s_hi = std::min(s_hi, -g0 / g1);
-            else if (g0 < 0)
-                s_hi = -std::numeric_limits<float>::infinity();
+            const float at = -g0 / g1;
+            s_lo = g1 > 0 && s_lo < at ? at : s_lo;
+            s_hi = g1 < 0 && at < s_hi ? at : s_hi;
+            s_hi = g1 == 0 && g0 < 0 ? -std::numeric_limits<float>::infinity() : s_hi;
         };
-        bound(least[0], f * dir.x - left);
-        bound(least[1], right - f * dir.x);
-        bound(least[2], above - f * dir.y);
-        bound(least[3], f * dir.y - below);
+        bound(least[0], p.x - left);
+        bound(least[1], right - p.x);
+        bound(least[2], above + p.y);
+        bound(least[3], -p.y - below);
         bound(least[4], 1.0f);
         s = s_lo;
         return s_lo <= s_hi;
     };
-    float share = lean, s = 0;
-    if (!nearest(direction(share), s)) {
-        float can = 0, cannot = lean;
-        if (!nearest(direction(0), s)) return home_;
-        for (int round = 0; round < 10; ++round) {
-            const float halfway = (can + cannot) * 0.5f;
-            float at = 0;
-            if (nearest(direction(halfway), at))
-                can = halfway, s = at;
-            else
-                cannot = halfway;
-        }
-        share = can;
-    }
-    return target - turn * (direction(share) * s);
+    float s = 0;
+    const float share = widest_share(
+        seen.z, shown, least, [&](float at, float& depth) { return nearest(point(at), depth); }, s);
+    if (share < 0) return home_;
+    const glm::vec2 p = point(share);
+    return target - sg.turn * (glm::vec3(p.x / f, -p.y / f, 1.0f) * s);
 }
 
 }  // namespace sky

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <glm/geometric.hpp>
 #include <optional>
 #include <utility>
@@ -74,13 +76,36 @@ private:
 
     // False when the rounds ran out before the picture settled.
     bool settle(glm::vec2 screen);
-    const Object* walker() const;
+    const Object* walker();
     // The leaned place of the camera for a pawn at `target`: the most of the lean that keeps
     // every corner in the band, as near the pawn as that allows; home_ when none does.
     glm::vec3 leaned_place(glm::vec3 target, glm::vec2 screen);
+    // The widest share of the lean that `fits` (share, depth out), and its depth in s, for the
+    // pawn `depth` deep and shown at `shown` from the whole board's place, with the band's
+    // least bounds `least` (see leaned_place); the share 0 fits.
+    template <class Fits>
+    float widest_share(float depth, glm::vec2 shown, const std::array<float, 5>& least, Fits fits,
+                       float& s) const;
+    // Of `steps` steps of the lean, the one where the bounds on the depth first meet.
+    int guess_step(float depth, glm::vec2 shown, const std::array<float, 5>& least,
+                   int steps) const;
     // leaned_place for the pawn at `target` on this fit's screen, worked out again only when
     // the target or the lean's settings differ bit for bit from the last call's.
     glm::vec3 lean_for(glm::vec3 target);
+
+    // The pawns' animators as walker() last found them (none until a pawn was first seen
+    // active), and the scene's hierarchy changes then.
+    struct Animated {
+        const Object* pawn;
+        const Animator* animator;
+    };
+    std::vector<Animated> animated_;
+    uint64_t animated_changes_ = 0;
+    // The share of the way the lean eases in a frame of dt seconds, as last worked out.
+    struct Eased {
+        float dt = -1, ease = 0, share = 0;
+    };
+    Eased eased_;
 
     std::optional<Basis> fitted_;  // what the camera was last fitted for
     std::vector<glm::vec3> fitted_corners_;
@@ -93,12 +118,20 @@ private:
         glm::vec3 place;
     };
     std::optional<Lean> lean_;
-    // The fit's screen as leaned_place reads it: the band, the camera's turn and its inverse,
-    // and the pixels per unit of x or y over depth.
+    // The fit's screen as leaned_place reads it, worked out once per fit and screen: the
+    // camera's turn and its inverse, the pixels per unit of x or y over depth, the band's edges
+    // and middle in pixels from the screen's middle (y up for above and below); the whole
+    // board's place turned as the camera sees, and per edge (left, right, above, below, near
+    // plane) the weights of its bound on a turned point and the least bound over the corners.
     struct Sight {
-        glm::vec2 screen, lo, hi;
+        glm::vec2 screen;
         glm::quat turn, back;
         float f;
+        float left = 0, right = 0, above = 0, below = 0;
+        glm::vec2 goal{0.0f};
+        glm::vec3 home{0.0f};
+        std::array<glm::vec3, 5> edges{};
+        std::array<float, 5> least{};
     };
     std::optional<Sight> sight_;
     Sight sight(glm::vec2 screen) const;

@@ -21,9 +21,8 @@ public:
 
     void start() override { rest = object().position(); }
     void update() override {
-        const float dt = frame_time();
         if (match && match->dice_change) {
-            spin += dt * 11;
+            spin += frame_time() * 11;
             settle = 0;
             object().set_position(
                 rest + glm::vec3(0, hop * (0.6f + 0.4f * std::abs(std::sin(spin * 0.7f))), 0));
@@ -32,13 +31,15 @@ public:
             return;
         }
         if (match && match->number >= 1 && match->number <= 6) shown = match->number;
-        settle = std::min(settle + dt * 4, 1.0f);
+        if (settle >= 1 && lies_as_left()) return;  // at rest, as the last frame left it
+        settle = std::min(settle + frame_time() * 4, 1.0f);
         // Falls and rolls onto the face: a bounce that dies away.
         const float t = settle;
         const float drop = hop * 0.6f * (1 - t) * (1 - t) * std::abs(std::cos(t * 7.0f));
         object().set_position(rest + glm::vec3(0, drop, 0));
         object().local_rotation =
             glm::angleAxis((1 - t) * (1 - t) * 2.5f, glm::vec3(1, 0, 0)) * face_up(shown);
+        if (t >= 1) left_ = {shown, object().local_rotation};
     }
 
     // The turn that brings face v of the "die" mesh up.
@@ -60,6 +61,21 @@ public:
         }
     }
 
+private:
+    // The face and the turn the die was left with at rest, which a frame at rest would give it
+    // again: nothing to do while it still lies so.
+    struct Left {
+        int shown = 0;
+        glm::quat turn{1, 0, 0, 0};
+    };
+    Left left_;
+    bool lies_as_left() const {
+        const Object& o = object();
+        return left_.shown == shown && !o.parent() && o.local_position == rest &&
+               o.local_rotation == left_.turn;
+    }
+
+public:
     // clang-format off
     static constexpr auto fields = reflect(
         SKY_FIELD(die_view, match),

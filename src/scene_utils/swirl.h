@@ -25,9 +25,11 @@ public:
             const float h = std::fmod(share * 7.0f + time * climb, 1.0f);
             const float a = share * 6.2831853f * 3 + time * turn * (1 + h);
             const float r = radius_foot + (radius_top - radius_foot) * h;
+            // The turn by a about Y and the place at angle a, from one sine and cosine of a / 2.
+            const float c2 = std::cos(a * 0.5f), s2 = std::sin(a * 0.5f);
             Object& c = *object().child(i);
-            c.local_position = {std::cos(a) * r, h * height, std::sin(a) * r};
-            c.local_rotation = glm::angleAxis(a, glm::vec3(0, 1, 0));
+            c.local_position = {(c2 * c2 - s2 * s2) * r, h * height, 2 * s2 * c2 * r};
+            c.local_rotation = glm::quat(c2, 0, s2, 0);
         }
     }
 

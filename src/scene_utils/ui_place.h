@@ -14,24 +14,34 @@ struct ui_place {
     glm::vec2 centre() const { return (min + max) * 0.5f; }
 };
 
-inline ui_place ui_place_of(const Object& o, glm::vec2 screen) {
-    if (!o.get<UiRect>()) return {{0.0f, 0.0f}, screen};
-    // The parent's place, and the product of the local scales above this element.
-    ui_place parent{{0.0f, 0.0f}, screen};
-    glm::vec2 k(1.0f);
-    const Object* up = o.parent();
-    while (up && !up->get<UiRect>()) up = up->parent();
-    if (up) parent = ui_place_of(*up, screen);
-    for (const Object* a = o.parent(); a; a = a->parent()) k *= glm::vec2(a->local_scale);
-    const UiRect& r = *o.get<UiRect>();
-    const float s = ui_scale(screen);
-    const glm::vec2 size = parent.max - parent.min;
-    ui_place here{parent.min + r.anchor_min * size + r.offset_min * s * k,
-                  parent.min + r.anchor_max * size + r.offset_max * s * k};
-    const glm::vec2 own(o.local_scale), centre = here.centre();
+namespace detail {
+// The place of the nearest UiRect at or above `o` (the screen when none), and the product of
+// the local scales of `o` and everything above it: one walk up the chain, each level worked
+// out once.
+struct ui_chain {
+    ui_place place;
+    glm::vec2 scales;
+};
+inline ui_chain ui_chain_of(const Object* o, glm::vec2 screen, float s) {
+    if (!o) return {{{0.0f, 0.0f}, screen}, glm::vec2(1.0f)};
+    const ui_chain up = ui_chain_of(o->parent(), screen, s);
+    const glm::vec2 own(o->local_scale);
+    const UiRect* r = o->get<UiRect>();
+    if (!r) return {up.place, up.scales * own};
+    const ui_place& parent = up.place;
+    const glm::vec2 size = parent.max - parent.min, k = up.scales;
+    ui_place here{parent.min + r->anchor_min * size + r->offset_min * s * k,
+                  parent.min + r->anchor_max * size + r->offset_max * s * k};
+    const glm::vec2 centre = here.centre();
     here.min = centre + (here.min - centre) * own;
     here.max = centre + (here.max - centre) * own;
-    return here;
+    return {here, up.scales * own};
+}
+}  // namespace detail
+
+inline ui_place ui_place_of(const Object& o, glm::vec2 screen) {
+    if (!o.get<UiRect>()) return {{0.0f, 0.0f}, screen};
+    return detail::ui_chain_of(&o, screen, ui_scale(screen)).place;
 }
 
 }  // namespace sky

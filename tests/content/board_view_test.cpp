@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "content/board_view.h"
 #include "content/scenes.h"
@@ -210,9 +211,35 @@ TEST(BoardView, TheStillCameraNeverMoves) {
     }
 }
 
+// Whether some camera place shows `middle` at screen point `p` with every corner in the band,
+// `slack` pixels past it allowed, tried at `tries` depths from `nearest` to `farthest` units.
+bool some_depth_fits(board_view& v, glm::vec3 middle, glm::vec2 p, float nearest, float farthest,
+                     float slack, int tries) {
+    Object& eye = v.object();
+    const glm::vec3 was = eye.local_position;
+    const std::pair<glm::vec2, glm::vec2> band = v.free_band(v.camera->screen_size());
+    const glm::vec2 lo = band.first, hi = band.second;
+    const glm::vec3 towards = v.camera->screen_point_to_ray(p).direction;
+    const glm::vec3 forward = eye.rotation() * glm::vec3(0, 0, 1);
+    bool fits = false;
+    for (int i = 0; i <= tries && !fits; ++i) {
+        const float depth = nearest + (farthest - nearest) * float(i) / float(tries);
+        eye.local_position = middle - towards * (depth / glm::dot(towards, forward));
+        fits = std::all_of(v.corners.begin(), v.corners.end(), [&](glm::vec3 c) {
+            const glm::vec2 q(v.camera->world_to_screen(c));
+            return glm::all(glm::greaterThanEqual(q, lo - slack)) &&
+                   glm::all(glm::lessThanEqual(q, hi + slack));
+        });
+    }
+    eye.local_position = was;
+    return fits;
+}
+
 // A walker placed on every tile in turn, the lean taken all the way at once: every corner of the
-// board, and every tile with a pawn's height above it, stays in the free band. Far-reaching
-// settings make the band's edges, not the settings, bound the lean.
+// board, and every tile with a pawn's height above it, stays in the free band; and the lean goes
+// as far as the band lets it: a pawn shown a little further along its way to the band's middle
+// leaves a corner out at every depth the settings allow. Far-reaching settings make the band's
+// edges, not the settings, bound the lean.
 TEST(BoardView, NoTileLeavesTheBandAtTheLeansExtreme) {
     struct Reach {
         const char* name;
@@ -239,6 +266,18 @@ TEST(BoardView, NoTileLeavesTheBandAtTheLeansExtreme) {
                     pawn.set_position(tiles[t]->position());
                     v.follow_walker();
                     farthest = std::max(farthest, glm::length(m.eye().position() - home));
+                    // The share of the way to the band's middle the lean took, and a little more.
+                    const glm::vec3 middle = pawn.position() + glm::vec3(0, 0.6f, 0);
+                    const glm::vec2 from = m.shown_from(home, middle), way = m.band_middle() - from;
+                    const glm::vec2 now(v.camera->world_to_screen(middle));
+                    const float share = glm::dot(now - from, way) / glm::dot(way, way);
+                    const float further = share + v.lean / 256;
+                    const float depth =
+                        glm::dot(middle - home, m.eye().rotation() * glm::vec3(0, 0, 1));
+                    if (further < v.lean &&
+                        some_depth_fits(v, middle, from + way * further, depth * (1 - v.zoom),
+                                        depth * (1 + v.pull_back), 0.2f, 400))
+                        outside += "the lean stopped short at " + std::to_string(share) + " ";
                     for (size_t k = 0; k + 1 < tiles.size(); ++k)
                         for (float height : {0.0f, 1.3f}) {
                             const glm::vec2 p(v.camera->world_to_screen(tiles[k]->position() +

@@ -1,11 +1,15 @@
 // The effect pieces on scenes of their own: the coin flights' pool, pauses and screen places,
-// and a burst's spread and end.
+// a burst's spread and end, and a tornado's funnel.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
 
 #include "platform/core/runtime.h"
 #include "scene_utils/burst.h"
 #include "scene_utils/coin_flight.h"
 #include "scene_utils/scene_parts.h"
+#include "scene_utils/swirl.h"
 #include "support/built_scene.h"
 
 namespace sky {
@@ -106,6 +110,32 @@ TEST_F(Effects, ABurstSpreadsItsPiecesAndRemovesItselfAfterItsLife) {
     EXPECT_GT(b->child(0)->local_scale.x, 0.0f);
     for (int i = 0; i < 14; ++i) runtime->frame(0.02);
     EXPECT_EQ(runtime->scene()->find_path("/burst"), nullptr);
+}
+
+// Every piece stays on the funnel, as wide as its height asks, and faces along its way round:
+// turned about Y by the angle it stands at.
+TEST_F(Effects, ASwirlKeepsItsPiecesOnTheFunnelTurnedWithTheirAngle) {
+    Object* funnel = nullptr;
+    load([&](Scene& s) {
+        funnel = &s.create("tornado");
+        funnel->add<swirl>();
+        for (int k = 0; k < 12; ++k) s.create("dust", funnel);
+    });
+    const swirl& w = *funnel->get<swirl>();
+    for (int frame = 0; frame < 40; ++frame) {
+        runtime->frame(0.037);
+        for (int k = 0; k < 12; ++k) {
+            SCOPED_TRACE("frame " + std::to_string(frame) + ", piece " + std::to_string(k));
+            const Object& piece = *funnel->child(k);
+            const glm::vec3 p = piece.local_position;
+            const float h = p.y / w.height, r = std::hypot(p.x, p.z);
+            ASSERT_GE(h, 0.0f);
+            ASSERT_LT(h, 1.0f);
+            EXPECT_NEAR(r, w.radius_foot + (w.radius_top - w.radius_foot) * h, 1e-5f);
+            const glm::vec3 facing = piece.local_rotation * glm::vec3(1, 0, 0);
+            EXPECT_NEAR(glm::length(facing - glm::vec3(p.x / r, 0, -p.z / r)), 0, 1e-5f);
+        }
+    }
 }
 
 }  // namespace

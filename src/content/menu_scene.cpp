@@ -8,6 +8,7 @@
 #include "content/case_badge.h"
 #include "content/clouds.h"
 #include "content/menu_models.h"
+#include "content/store_prices.h"
 #include "content/wide_layout.h"
 #include "daily/daily_panel.h"
 #include "menu/button_buy.h"
@@ -232,6 +233,19 @@ void priced(Object& buy, const menu& m, int price, Object& note) {
     look.price = buy.child(0)->get<Text>();
 }
 
+// A store row's buy button: a `button_buy` on the row with the store's price for its item, and
+// the price on the button.
+void buy_button(Scene& s, Object& row, box b, menu& m, int price, int type, Object& note) {
+    auto& buyer = row.add<button_buy>();
+    buyer.price = price;
+    buyer.type = type;
+    buyer.cam = &m.object();
+    buyer.jj = &m;  // a press may come before the hidden store first starts
+    const std::string n = std::to_string(price), eng = "BUY " + n, rus = "КУПИТЬ " + n;
+    priced(button(s, row, "buy", b, buyer, "button_cost", eng.c_str(), rus.c_str(), go), m, price,
+           note);
+}
+
 void build_store(Scene& s, Object& ui, menu& m) {
     Object& p = panel(s, ui, "store", panel_color);
     m.store = &p;
@@ -239,25 +253,15 @@ void build_store(Scene& s, Object& ui, menu& m) {
     Object& note = refused_note(s, p);
     static constexpr int menu::*cases_of_kind[] = {&menu::box_lvl1, &menu::box_lvl2,
                                                    &menu::box_lvl3, &menu::box_lvl4};
-    static constexpr int case_cost[] = {10, 20, 30, 40};
-    static constexpr int boost_cost[] = {20, 15, 15};
-    static constexpr const char* buy_cases[] = {"buy_case_1", "buy_case_2", "buy_case_3",
-                                                "buy_case_4"};
     static constexpr const char* case_looks[] = {"case_wood", "case_iron", "case_gold",
                                                  "case_diamond"};
-    static constexpr labels case_prices[] = {{"BUY 10", "КУПИТЬ 10"},
-                                             {"BUY 20", "КУПИТЬ 20"},
-                                             {"BUY 30", "КУПИТЬ 30"},
-                                             {"BUY 40", "КУПИТЬ 40"}};
     for (int k = 0; k < 4; ++k) {
         Object& row = ui_box(s, p, "case_" + std::to_string(k + 1),
                              {0, -650 + 170.0f * float(k), 1040, 150}, {1, 1, 1, 0.06f});
         image(s, row, "look", {-440, 0, 120, 120}, case_looks[k]);
         label(s, row, "name", {-200, -30, 340, 60}, case_names[k].eng, case_names[k].rus, 34);
         m.luckyBOX_UI[k] = &value_text(s, row, "count", {-200, 35, 200, 60}, 40);
-        priced(button(s, row, "buy", {130, 0, 260, 130}, m, buy_cases[k], case_prices[k].eng,
-                      case_prices[k].rus, go),
-               m, case_cost[k], note);
+        buy_button(s, row, {130, 0, 260, 130}, m, store_prices::cases[k], k + 1, note);
         Object& open =
             button(s, row, "open", {400, 0, 220, 130}, m, "button_case", "OPEN", "ОТКРЫТЬ", plain);
         auto& b = *open.get<Button>();
@@ -266,9 +270,6 @@ void build_store(Scene& s, Object& ui, menu& m) {
         // Only a look: a press without a case still clicks and saves.
         look_of_press(open, [&m, k] { return m.*cases_of_kind[k] > 0; });
     }
-    static constexpr const char* buy_boosts[] = {"buy_boost_1", "buy_boost_2", "buy_boost_3"};
-    static constexpr labels boost_prices[] = {
-        {"BUY 20", "КУПИТЬ 20"}, {"BUY 15", "КУПИТЬ 15"}, {"BUY 15", "КУПИТЬ 15"}};
     static constexpr const char* boost_icons[] = {"boost_tornado", "boost_ice", "boost_coins"};
     for (int k = 0; k < 3; ++k) {
         Object& row = ui_box(s, p, "boost_" + std::to_string(k + 1),
@@ -276,9 +277,7 @@ void build_store(Scene& s, Object& ui, menu& m) {
         image(s, row, "look", {-440, 0, 120, 120}, boost_icons[k]);
         label(s, row, "name", {-200, -30, 340, 60}, boost_names[k].eng, boost_names[k].rus, 34);
         m.speedUP_UI[k] = &value_text(s, row, "count", {-200, 35, 200, 60}, 40);
-        priced(button(s, row, "buy", {300, 0, 360, 130}, m, buy_boosts[k], boost_prices[k].eng,
-                      boost_prices[k].rus, go),
-               m, boost_cost[k], note);
+        buy_button(s, row, {300, 0, 360, 130}, m, store_prices::boosts[k], k + 5, note);
     }
     back(button(s, p, "close", {0, 860, 400, 130}, m, "close_open_store", "BACK", "НАЗАД", plain));
 }

@@ -190,6 +190,18 @@ std::string balance_report(const BalanceConfig& config, const std::vector<ModelR
     return s;
 }
 
+std::string career_trace(const CareerResult& career) {
+    std::string s =
+        "level try day result stars turns minutes diamonds tornado ice coins health damage "
+        "defense\n";
+    for (const MatchRecord& m : career.matches)
+        s += printf_string("%5d %3d %3d %-6s %5d %5d %7.2f %8d %7d %3d %5d %6d %6d %7d\n", m.level,
+                           m.attempt, m.day, m.won ? "won" : "lost", m.stars, m.turns,
+                           m.seconds / 60, m.held_diamonds, m.held_boosts[0], m.held_boosts[1],
+                           m.held_boosts[2], m.health, m.damage, m.defense);
+    return s;
+}
+
 std::string win_rate_chart(const std::vector<ModelRun>& runs, int levels) {
     LineChart chart;
     chart.title = "Win rate by level (all tries)";

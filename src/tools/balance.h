@@ -72,6 +72,9 @@ std::vector<ModelRun> run_balance(const BalanceConfig& config, BalanceProgress* 
 // The text report (the same on standard output and in the report file).
 std::string balance_report(const BalanceConfig& config, const std::vector<ModelRun>& runs);
 
+// One career match by match: level, try, day, the result and what the player brought to it.
+std::string career_trace(const CareerResult& career);
+
 // The charts: win rate (all tries) by level per model, and matches to the first win by level.
 std::string win_rate_chart(const std::vector<ModelRun>& runs, int levels);
 std::string matches_to_clear_chart(const std::vector<ModelRun>& runs, int levels);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "content/scenes.h"
+#include "content/store_prices.h"
 #include "match/main.h"
 #include "match/stats.h"
 #include "menu/menu.h"
@@ -46,8 +47,6 @@ uint64_t mix(uint64_t z) {
 constexpr int64_t frame_us = 16667;  // 60 frames a second, as the phone runs
 constexpr int64_t hour_ms = 3600 * 1000;
 constexpr int scene_change_frames = 600;  // the clouds take one second; ten is generous
-constexpr int case_prices[4] = {10, 20, 30, 40};
-constexpr int boost_prices[3] = {20, 15, 15};
 
 // The first object named `name` under `root`, depth first.
 Object* find_named(Object* root, std::string_view name) {
@@ -256,16 +255,20 @@ private:
 
     void shop(menu& m) {
         press(find_named(m.main_menu, "store"));
-        auto spare = [&](int price) { return m.almaz - price >= model_.diamond_reserve; };
+        // A purchase counts only once the diamonds are taken, so a button that takes none never
+        // holds the career in a loop.
+        auto buy = [&](const std::string& row, int price) {
+            const int before = m.almaz;
+            return m.almaz - price >= model_.diamond_reserve && press(store_row(m, row, "buy")) &&
+                   m.almaz < before;
+        };
         if (model_.buys_boosts) {
             const int owned[3] = {m.tornado, m.ice, m.coins};
             for (int k = 0; k < 3; ++k)
-                if (owned[k] == 0 && spare(boost_prices[k]))
-                    press(store_row(m, "boost_" + std::to_string(k + 1), "buy"));
+                if (owned[k] == 0) buy("boost_" + std::to_string(k + 1), store_prices::boosts[k]);
         }
         for (int k = 3; k >= (model_.best_case_only ? 3 : 0); --k)
-            while (spare(case_prices[k]) &&
-                   press(store_row(m, "case_" + std::to_string(k + 1), "buy"))) {
+            while (buy("case_" + std::to_string(k + 1), store_prices::cases[k])) {
             }
         for (int k = 1; k <= 4; ++k)
             while (prefs().get_int(profile_key::box_lvl(k)) > 0 && open_case(m, k)) {
@@ -336,10 +339,17 @@ private:
     // Plays the loaded match to its end, records it and goes home from its panel.
     bool play_match(int level, int attempt) {
         int diamonds = prefs().get_int(profile_key::almaz), cases = cases_owned();
+        MatchRecord r;
+        r.held_diamonds = diamonds;
+        r.held_boosts[0] = prefs().get_int(profile_key::tornado);
+        r.held_boosts[1] = prefs().get_int(profile_key::ice);
+        r.held_boosts[2] = prefs().get_int(profile_key::coins);
+        r.health = prefs().get_int(profile_key::health);
+        r.damage = prefs().get_int(profile_key::damage);
+        r.defense = prefs().get_int(profile_key::defense);
         MatchBot bot(rt_, model_.style);
         MatchBot::Outcome end = bot.play(limits_.match_seconds, double(frame_us) / 1e6);
         hs_.clock.advance_ms(int64_t(end.seconds * 1000));
-        MatchRecord r;
         r.level = level;
         r.attempt = attempt;
         r.day = day_;

@@ -41,6 +41,11 @@ struct MatchRecord {
     double seconds = 0;  // game time
     int diamonds = 0;    // paid into the profile by the match
     int cases = 0;
+    // What the player brought to the match, from the profile: diamonds, boosts and the
+    // character statistics of the gear chosen.
+    int held_diamonds = 0;
+    int held_boosts[3] = {};  // tornado, ice, coins
+    int health = 0, damage = 0, defense = 0;
 };
 
 struct CareerResult {

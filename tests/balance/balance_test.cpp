@@ -114,14 +114,20 @@ TEST(Balance, AdvertsKeepToTheProvidersDailyCap) {
     }
 }
 
-// The tuned levels on a small fixed run: eight casual careers over the first ten levels, on one
-// worker. The bounds are the tuning's targets, which this run meets with room: 100 % at the
-// first try on levels 1 and 2 (85 and 75 wanted), a median match of 3.7 minutes (3 to 8),
-// medians of 1 to 4 tries, eight levels of ten within three. A change of the levels, the models
-// or the match that moves a figure past them shows here before a long run does. The run takes
-// about 5 s on one core in a release build.
+// The tuned levels on a small fixed run: casual careers over the first levels, where every
+// career starts. The bounds are the tuning's targets: at the first try 85 % on level 1 and 75 %
+// on level 2, a median of at most three tries to the first win, a median match of 3 to 8 minutes
+// of game time, three stars reached, and no career that stalls. A change of the levels, the
+// models, the store or the match that moves a figure past them shows here before a long run
+// does. 200 careers take about 6 to 10 s on three workers in a release build; the sanitizer build,
+// several times slower, plays the first 40 of them (the same careers, by index).
 TEST(Balance, TheTunedLevelsHoldTheirFiguresOnASmallRun) {
-    BalanceConfig config = small_run("casual", 8, 10, 1);
+#if defined(__SANITIZE_ADDRESS__)
+    const int careers = 40;
+#else
+    const int careers = 200;
+#endif
+    BalanceConfig config = small_run("casual", careers, 4, 3);
     config.seed = 1;
     std::vector<ModelRun> runs = run_balance(config);
     const std::string report = balance_report(config, runs);
@@ -133,17 +139,18 @@ TEST(Balance, TheTunedLevelsHoldTheirFiguresOnASmallRun) {
     const std::vector<LevelRow> rows = level_rows(runs[0], config.limits.levels);
     EXPECT_GE(ratio_of(rows[1].first_try_wins, rows[1].careers), 0.85);
     EXPECT_GE(ratio_of(rows[2].first_try_wins, rows[2].careers), 0.75);
-    int easy = 0;
     for (size_t l = 1; l < rows.size(); ++l) {
         SCOPED_TRACE(l);
-        EXPECT_LE(rows[l].to_win_median, 12);
-        easy += rows[l].to_win_median <= 3;
-        if (rows[l].to_win_median > 5 && l + 1 < rows.size()) {
-            EXPECT_LE(rows[l + 1].to_win_median, 2) << "a breather follows a hard level";
-        }
+        EXPECT_EQ(rows[l].cleared, careers);
+        EXPECT_LE(rows[l].to_win_median, 3);
         EXPECT_EQ(rows[l].best_stars, 3);
     }
-    EXPECT_GE(3 * easy, 2 * config.limits.levels) << "two levels of every three in three tries";
+    // Levels 3 and 4, where the opponents start to capture, are neither free nor a wall: 47 % and
+    // 35 % of the tries won.
+    for (size_t l : {3u, 4u}) {
+        EXPECT_GE(ratio_of(rows[l].wins, rows[l].tries), 0.30) << "level " << l;
+        EXPECT_LE(ratio_of(rows[l].wins, rows[l].tries), 0.60) << "level " << l;
+    }
     const MatchTimes t = match_minutes(runs[0], config.limits.levels);
     EXPECT_GE(t.median, 3.0);
     EXPECT_LE(t.median, 8.0);

@@ -1,3 +1,4 @@
+#include "content/store_prices.h"
 #include "menu/button_buy.h"
 #include "menu/open_case.h"
 #include "menu_fixture.h"
@@ -273,6 +274,45 @@ TEST_F(MenuTest, StoreButtonsLookSpentWhileAPressWouldDoNothing) {
     EXPECT_EQ(sounds("button_sound"), 1);
     EXPECT_FALSE(store.written.empty());
     EXPECT_FALSE(the_menu().case_open);
+}
+
+// Each row of the store charges the price its button shows, the store's own price for the item,
+// and a press in the frame the store opens already buys.
+TEST_F(MenuTest, EveryStoreRowChargesThePriceItShows) {
+    struct row {
+        const char* name;
+        int price;
+        const char* key;
+    };
+    const row rows[] = {{"case_1", store_prices::cases[0], "box_lvl1"},
+                        {"case_2", store_prices::cases[1], "box_lvl2"},
+                        {"case_3", store_prices::cases[2], "box_lvl3"},
+                        {"case_4", store_prices::cases[3], "box_lvl4"},
+                        {"boost_1", store_prices::boosts[0], "tornado"},
+                        {"boost_2", store_prices::boosts[1], "ice"},
+                        {"boost_3", store_prices::boosts[2], "coins"}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        profile({{"almaz", r.price}});
+        store.set_string("lunguage", "usa");
+        open();
+        const int before = store.get_int(r.key);
+        const std::string buy = std::string("/ui/store/") + r.name + "/buy";
+        press(at("/ui/main_menu/store"));
+        EXPECT_TRUE(press(at(buy)));
+        rt.frame(1.0 / 60);
+        EXPECT_EQ(store.get_int("almaz"), 0);
+        EXPECT_EQ(store.get_int(r.key), before + 1);
+        EXPECT_EQ(at(buy).child(0)->get<Text>()->text, "BUY " + std::to_string(r.price));
+
+        store.set_int("almaz", r.price - 1);
+        rt.frame(1.0 / 60);
+        EXPECT_TRUE(press(at(buy)));
+        rt.frame(1.0 / 60);
+        EXPECT_EQ(store.get_int("almaz"), r.price - 1);
+        EXPECT_EQ(store.get_int(r.key), before + 1);
+        EXPECT_EQ(sounds("buy_sound"), 1);
+    }
 }
 
 TEST_F(MenuTest, TheNoteSpeaksTheProfilesLanguage) {

@@ -11,6 +11,7 @@
 
 #include "content/scenes.h"
 #include "daily/daily_panel.h"
+#include "menu/button_buy.h"
 #include "platform/core/runtime.h"
 #include "platform/headless/doubles.h"
 
@@ -175,7 +176,9 @@ std::vector<Action> game_actions() {
              g.frames(1);
          },
          [](Game& g) {
-             for (const char* m : {"buy_case_4", "buy_boost_1"}) click(g, m);
+             for (const Binding& b : bindings(*g.rt->scene()))
+                 if (b.method == "button_cost")
+                     g.rt->scene()->find_path(b.path)->get<Button>()->click();
          },
          {}},
         {"open a case of a kind not owned",
@@ -221,6 +224,11 @@ std::vector<Action> game_actions() {
     return a;
 }
 
+// The menu's buy operation for each item type of a store button (1-4 the cases, 5-7 the boosts).
+constexpr const char* store_operations[] = {"buy_case_1", "buy_case_2",  "buy_case_3",
+                                            "buy_case_4", "buy_boost_1", "buy_boost_2",
+                                            "buy_boost_3"};
+
 // What each menu button logs, clicked once in a menu able to act on it; any other logs nothing.
 std::map<std::pair<std::string, int>, Events> menu_button_events() {
     std::map<std::pair<std::string, int>, Events> m = {
@@ -262,7 +270,13 @@ TEST(AnalyticsCatalogue, EveryMenuButtonLogsOnlyItsOwnEvents) {
         g.rt->scene()->find_path(b.path)->get<Button>()->click();
         g.frames(1);
         auto it = expected.find({b.method, b.argument});
-        EXPECT_EQ(g.hs.analytics.events, it == expected.end() ? Events{} : it->second);
+        Events events = it == expected.end() ? Events{} : it->second;
+        // The store's buy buttons carry their item: they log what the menu's buy operation for
+        // it logs.
+        if (auto* buyer =
+                dynamic_cast<button_buy*>(g.rt->scene()->find_path(b.path)->get<Button>()->target))
+            events = expected.at({store_operations[buyer->type - 1], -1});
+        EXPECT_EQ(g.hs.analytics.events, events);
     }
 }
 

@@ -2,6 +2,7 @@
 // scripts/play --web serves it.
 //
 //   node web/tests/browser.mjs [DIST_DIR]      (default build/web/dist)
+//   SKYLOOP_BROWSER_ONLY=REGEX node web/tests/browser.mjs    (only the checks whose names match)
 //
 // Every check runs in a fresh browser context, with its own cache and storage, so each starts
 // as a first visit. The page answers questions through Module.skyloop.probe (src/app/web/main.cpp).
@@ -47,6 +48,15 @@ async function serve(dir, port) {
   }
   server.kill();
   throw new Error('the page server did not start');
+}
+
+// Stops a page server and waits for it to be gone: a server started on its port before then
+// fails to listen, while the old one still answers the new one's first request.
+async function stop(server) {
+  if (server.exitCode !== null || server.signalCode !== null) return;
+  const gone = new Promise((resolve) => server.once('exit', resolve));
+  server.kill();
+  await gone;
 }
 
 // One request straight to the server, as a browser of our choosing would send it.
@@ -372,7 +382,7 @@ const checks = [
      const first = await open(context);
      await first.waitForFunction(() => navigator.serviceWorker.controller, null, { timeout: 30000 });
      const port = new URL(server.url).port;
-     server.server.kill();
+     await stop(server.server);
      const updated = await serve(next, Number(port));
      try {
        await first.reload();
@@ -395,7 +405,7 @@ const checks = [
        if (!later) throw new Error('the next start still runs the old version');
      } finally {
        await context.close();
-       updated.server.kill();
+       await stop(updated.server);
        server.server = (await serve(dist, Number(port))).server;
        fs.rmSync(next, { recursive: true, force: true });
      }
@@ -481,7 +491,9 @@ const browser = await chromium.launch({
 });
 let passed = 0, failed = 0;
 try {
-  for (const [name, check] of checks) {
+  // SKYLOOP_BROWSER_ONLY=regex runs only the checks whose names match, without the figures.
+  const only = process.env.SKYLOOP_BROWSER_ONLY && new RegExp(process.env.SKYLOOP_BROWSER_ONLY);
+  for (const [name, check] of checks.filter(([n]) => !only || only.test(n))) {
     try {
       await check(browser);
       console.log(`ok - ${name}`);
@@ -491,7 +503,7 @@ try {
       ++failed;
     }
   }
-  await measureLoads(browser);
+  if (!only) await measureLoads(browser);
   for (const f of figures) console.log(`figure: ${f}`);
 } finally {
   await browser.close();

@@ -69,6 +69,9 @@ public:
     // Counts the times an object was destroyed or moved to another parent: what was found down
     // the hierarchy since the count last changed is still where it was found.
     uint64_t hierarchy_changes() const { return hierarchy_changes_; }
+    // Counts the objects made and the times one was switched on: an object seen switched off
+    // stays off while the count and hierarchy_changes() stand.
+    uint64_t switches_on() const { return switches_on_; }
 
     // Physics: the nearest box collider on an active object hit within max_distance.
     RaycastHit raycast(const Ray& ray, float max_distance) const;
@@ -139,6 +142,7 @@ private:
     std::vector<Object*> pending_destroy_;
     int64_t next_serial_ = 0;
     uint64_t hierarchy_changes_ = 0;
+    uint64_t switches_on_ = 0;
     uint64_t world_stamps_ = 0;  // world transforms worked out so far (Object::World::stamp)
 };
 

@@ -16,10 +16,10 @@ namespace sky {
 namespace {
 
 void write_die(Object& dice, const std::string& text) {
-    if (auto* t = dice.get<Text>()) t->text = text;
+    if (auto* t = dice.get<Text>()) t->set_text(text);
     SKY_ASSERT(dice.child(doubled_part::face) && dice.child(doubled_part::face)->get<Text>(),
                "stats: dice_ui has no child text");
-    dice.child(doubled_part::face)->get<Text>()->text = text;
+    dice.child(doubled_part::face)->get<Text>()->set_text(text);
 }
 
 template <class T>
@@ -28,7 +28,7 @@ T* at(const std::vector<T*>& list, size_t i) {
 }
 
 void set_text(Text* t, const std::string& text) {
-    if (t) write_text(t->text, text);
+    if (t) t->set_text(text);
 }
 
 // A text down one of the HUD's widgets, which the scene always gives.

@@ -25,23 +25,23 @@ TEST_F(Hud, TextsBarsAndNumbersInTheGeneralFormat) {
     st->players_hp[3] = -12;
     rt->frame(0);  // a frame without time: nothing moves on
     for (const std::vector<Text*>* info : {&st->info, &st->info2}) {
-        EXPECT_EQ((*info)[0]->text, "GAME TIME: 2:7");
-        EXPECT_EQ((*info)[1]->text, "STEPS: 12");
-        EXPECT_EQ((*info)[2]->text, "DAMAGE DONE: 7.5");
+        EXPECT_EQ((*info)[0]->text(), "GAME TIME: 2:7");
+        EXPECT_EQ((*info)[1]->text(), "STEPS: 12");
+        EXPECT_EQ((*info)[2]->text(), "DAMAGE DONE: 7.5");
     }
     EXPECT_FLOAT_EQ(st->UI_hp[0]->value, 1.0f);
     EXPECT_FLOAT_EQ(st->UI_hp[1]->value, 0.5f);
     EXPECT_EQ(st->UI_hp[2]->value, 0.0f);
     EXPECT_EQ(st->UI_hp[3]->value, 0.0f);
     EXPECT_EQ(st->players_hp[3], 0);
-    EXPECT_EQ(st->player_HP_UI[3]->text, "0");
-    EXPECT_EQ(st->player_HP_UI[1]->text, "50");
+    EXPECT_EQ(st->player_HP_UI[3]->text(), "0");
+    EXPECT_EQ(st->player_HP_UI[1]->text(), "50");
     for (int c = 0; c < 2; ++c) {
-        EXPECT_EQ(st->UI_armour[1]->child(c)->get<Text>()->text, "12.5");
-        EXPECT_EQ(st->UI_damage[2]->child(c)->get<Text>()->text, "13");
+        EXPECT_EQ(st->UI_armour[1]->child(c)->get<Text>()->text(), "12.5");
+        EXPECT_EQ(st->UI_damage[2]->child(c)->get<Text>()->text(), "13");
     }
-    EXPECT_EQ(st->UI_money[3]->text, "42");
-    EXPECT_EQ(st->UI_money2[3]->text, "42");
+    EXPECT_EQ(st->UI_money[3]->text(), "42");
+    EXPECT_EQ(st->UI_money2[3]->text(), "42");
 }
 
 // Each text is made again only when its figure changes: in the frame of the change it shows the
@@ -115,8 +115,8 @@ TEST_F(Hud, EveryTextShowsItsFigureInTheFrameItChanges) {
             c.set(*this, v);
             rt->frame(0);  // no time passes: the clock stays
             for (Text* t : c.texts(*st)) {
-                EXPECT_EQ(t->text, c.shows(v)) << "after setting " << v;
-                t->text = "written over";
+                EXPECT_EQ(t->text(), c.shows(v)) << "after setting " << v;
+                t->set_text("written over");
             }
         }
     }
@@ -137,10 +137,10 @@ TEST_F(Hud, TheClockShowsSixtyBeforeItRollsOver) {
     for (int i = 0; i < 3; ++i) {
         st->time_ = 0.99f;
         rt->frame(0.02);
-        shown.push_back(st->info[0]->text);
+        shown.push_back(st->info[0]->text());
     }
     rt->frame(0);
-    shown.push_back(st->info[0]->text);
+    shown.push_back(st->info[0]->text());
     EXPECT_EQ(shown, (std::vector<std::string>{"GAME TIME: 1:59", "GAME TIME: 1:60",
                                                "GAME TIME: 2:0", "GAME TIME: 2:1"}));
 }
@@ -156,8 +156,8 @@ TEST_F(Hud, BoostButtonsShowInTheHumansTurnWithTheirCounts) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(widgets[i]->active_self());
         Object* first = widgets[i]->child(boost_part::count)->child(count_part::text);
-        EXPECT_EQ(first->get<Text>()->text, counts[i]);
-        EXPECT_EQ(first->child(doubled_part::face)->get<Text>()->text, counts[i]);
+        EXPECT_EQ(first->get<Text>()->text(), counts[i]);
+        EXPECT_EQ(first->child(doubled_part::face)->get<Text>()->text(), counts[i]);
     }
     EXPECT_EQ(widgets[0]->get<Button>()->method, "tornado_but");
     EXPECT_EQ(widgets[1]->get<Button>()->method, "ice_but");

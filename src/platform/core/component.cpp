@@ -1,3 +1,4 @@
+// The engine services a component reaches through its scene, and what reflection tells it.
 #include "platform/core/component.h"
 
 #include "platform/core/object.h"
@@ -15,5 +16,9 @@ void Component::set_time_scale(float s) const { scene().time().set_time_scale(s)
 Random& Component::random() const { return scene().random(); }
 const Services& Component::services() const { return scene().services(); }
 void Component::destroy(Object& o) const { o.scene().destroy(o); }
+
+void detail::note_reflected_write(Component& c) {
+    if (c.attached()) c.scene().note_text_change();
+}
 
 }  // namespace sky

@@ -43,6 +43,7 @@ public:
     // The tag (detail::type_tag) of the class T of the component's Behaviour<T>.
     const void* type_id() const { return type_id_; }
     Object& object() const { return *object_; }
+    bool attached() const { return object_ != nullptr; }  // to an object; a new one is not
     Scene& scene() const;
     bool started() const { return started_; }
 

@@ -72,6 +72,11 @@ public:
     // Counts the objects made and the times one was switched on: an object seen switched off
     // stays off while the count and hierarchy_changes() stand.
     uint64_t switches_on() const { return switches_on_; }
+    // Counts the changes to the texts of its Text components, and every write through
+    // reflection (which may be one): a Text seen holding a text holds it still while the count
+    // stands.
+    uint64_t text_changes() const { return text_changes_; }
+    void note_text_change() { ++text_changes_; }
 
     // Physics: the nearest box collider on an active object hit within max_distance.
     RaycastHit raycast(const Ray& ray, float max_distance) const;
@@ -143,6 +148,7 @@ private:
     int64_t next_serial_ = 0;
     uint64_t hierarchy_changes_ = 0;
     uint64_t switches_on_ = 0;
+    uint64_t text_changes_ = 0;
     uint64_t world_stamps_ = 0;  // world transforms worked out so far (Object::World::stamp)
 };
 

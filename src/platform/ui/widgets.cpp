@@ -9,6 +9,12 @@
 
 namespace sky {
 
+void Text::set_text(std::string_view text) {
+    if (text == text_) return;
+    text_.assign(text);
+    if (attached()) scene().note_text_change();
+}
+
 bool press(Object& button) {
     if (!button.active_in_hierarchy()) return false;
     auto* b = button.get<Button>();

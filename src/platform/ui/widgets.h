@@ -49,16 +49,22 @@ inline bool is_wide(glm::vec2 screen) { return screen.x > screen.y; }
 // Screen pixels per reference pixel: the reference of the screen's shape fits the screen.
 float ui_scale(glm::vec2 screen);
 
-// A UI text. Keeps <color=#rrggbbaa> markup exactly as given.
+// A UI text. Keeps <color=#rrggbbaa> markup exactly as given. Its text is written through
+// set_text, which counts each change in the scene (Scene::text_changes), so that a writer can
+// tell that nobody changed a text since its own last write.
 class Text final : public Behaviour<Text> {
+    std::string text_;
+
 public:
-    std::string text;
     float font_size = 32;
     glm::vec4 color{1.0f};
 
+    const std::string& text() const { return text_; }
+    void set_text(std::string_view text);
+
     // clang-format off
     static constexpr auto fields = reflect(
-        SKY_FIELD(Text, text),
+        &Text::text_, "text",
         SKY_FIELD(Text, font_size));
     // clang-format on
 };

@@ -130,6 +130,11 @@ void stats::refresh_human_statistics() {
 }
 
 void stats::write_statistics_texts() {
+    const int counts[3] = {time_min, time_sec, steps_all};
+    const float damage_done[1] = {damage_have};
+    text_pass& pass = hud_texts_.statistics.begin(scene());
+    pass.values(counts).values(damage_done).elements(info).elements(info2);
+    if (!pass.needed()) return;
     const std::string& clock = hud_texts_.clock(
         [](int m, int s) { return "GAME TIME: " + std::to_string(m) + ":" + std::to_string(s); },
         time_min, time_sec);
@@ -142,6 +147,7 @@ void stats::write_statistics_texts() {
         set_text(at(*texts, 1), steps);
         set_text(at(*texts, 2), damage);
     }
+    pass.done(scene());
 }
 
 void stats::advance_clock() {
@@ -266,10 +272,14 @@ void stats::win_lessons() {
 }
 
 void stats::clamp_and_write_hit_points() {
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i)
         if (players_hp[i] < 0) players_hp[i] = 0;
+    text_pass& pass =
+        hud_texts_.hit_points_pass.begin(scene()).elements(player_HP_UI).elements(players_hp, 4);
+    if (!pass.needed()) return;
+    for (size_t i = 0; i < 4; ++i)
         set_text(at(player_HP_UI, i), hud_texts_.hit_points[i](general, players_hp[i]));
-    }
+    pass.done(scene());
 }
 
 void stats::animate_die() {
@@ -320,41 +330,63 @@ void stats::place_chest() {
 }
 
 void stats::UI_update() {
-    for (size_t i = 0; i < UI_hp.size() && i < 4; ++i) {
-        // A maximum of 0 (an unset profile) shows an empty bar.
+    // A maximum of 0 (an unset profile) shows an empty bar.
+    for (size_t i = 0; i < UI_hp.size() && i < 4; ++i)
         if (Slider* bar = UI_hp[i])
             bar->value = players_hp_max[i] > 0 ? players_hp[i] / players_hp_max[i] : 0;
-        const std::string& money = hud_texts_.money[i](plain, players_money[i]);
-        const std::string& attack = hud_texts_.attack[i](plain, players_damage[i]);
-        const std::string& armour = hud_texts_.armour[i](general, players_armour[i]);
-        set_text(at(UI_money, i), money);
-        set_text(at(UI_money2, i), money);
-        for (int c : {0, 1}) {
-            const int part = c == 0 ? figure_part::shadow : figure_part::face;
-            const char* missing = "stats: a HUD figure lacks a text";
-            set_found_text(hud_children_.attack[i][size_t(c)](at(UI_damage, i), {part}), attack,
-                           missing);
-            set_found_text(hud_children_.armour[i][size_t(c)](at(UI_armour, i), {part}), armour,
-                           missing);
-        }
-    }
     const std::pair<Object*, int> boosts[3] = {
         {UI_tornado, tornado_count}, {UI_ice, ice_count}, {UI_money_boost, money_boost}};
-    for (size_t b = 0; b < 3; ++b) {
-        const auto& [widget, count] = boosts[b];
-        const std::string& text = hud_texts_.boosts[b](plain, count);
-        auto& found = hud_children_.boosts[b];
-        const char* missing = "stats: a boost widget has no count text";
-        set_found_text(found[0](widget, {boost_part::count, count_part::text}), text, missing);
-        set_found_text(found[1](widget, {boost_part::count, count_part::text, doubled_part::face}),
-                       text, missing);
-    }
+    write_figure_texts(boosts);
     if (!jj) return;
     bool own_turn = (jj->continue_but && jj->continue_but->active_self()) ||
                     (jj->start_but && jj->start_but->active_self());
     // The tutorial keeps them back until ten scripted rolls are used.
     if (own_turn && jj->lossons && jj->number_hodes < 10) return;
     for (const auto& [widget, count] : boosts) set_active(widget, own_turn);
+}
+
+void stats::write_figure_texts(const std::pair<Object*, int> (&boosts)[3]) {
+    const size_t players = std::min<size_t>(UI_hp.size(), 4);
+    // The Texts down the figures and the boost widgets, as the hierarchy gives them now.
+    Text* texts[4 * 4 + 3 * 2] = {};
+    for (size_t i = 0; i < players; ++i)
+        for (int c : {0, 1}) {
+            const int part = c == 0 ? figure_part::shadow : figure_part::face;
+            texts[i * 4 + size_t(c)] = hud_children_.attack[i][size_t(c)](at(UI_damage, i), {part});
+            texts[i * 4 + 2 + size_t(c)] =
+                hud_children_.armour[i][size_t(c)](at(UI_armour, i), {part});
+        }
+    for (size_t b = 0; b < 3; ++b) {
+        auto& found = hud_children_.boosts[b];
+        Object* widget = boosts[b].first;
+        texts[16 + b * 2] = found[0](widget, {boost_part::count, count_part::text});
+        texts[16 + b * 2 + 1] =
+            found[1](widget, {boost_part::count, count_part::text, doubled_part::face});
+    }
+    const int boost_counts[3] = {boosts[0].second, boosts[1].second, boosts[2].second};
+    text_pass& pass = hud_texts_.figures.begin(scene());
+    pass.elements(UI_money).elements(UI_money2).values(texts);
+    pass.elements(players_money, players).elements(players_damage, players);
+    pass.elements(players_armour, players).values(boost_counts);
+    if (!pass.needed()) return;
+    const char* missing = "stats: a HUD figure lacks a text";
+    for (size_t i = 0; i < players; ++i) {
+        const std::string& money = hud_texts_.money[i](plain, players_money[i]);
+        const std::string& attack = hud_texts_.attack[i](plain, players_damage[i]);
+        const std::string& armour = hud_texts_.armour[i](general, players_armour[i]);
+        set_text(at(UI_money, i), money);
+        set_text(at(UI_money2, i), money);
+        for (size_t c : {0, 1}) {
+            set_found_text(texts[i * 4 + c], attack, missing);
+            set_found_text(texts[i * 4 + 2 + c], armour, missing);
+        }
+    }
+    for (size_t b = 0; b < 3; ++b) {
+        const std::string& text = hud_texts_.boosts[b](plain, boosts[b].second);
+        for (size_t k : {0, 1})
+            set_found_text(texts[16 + b * 2 + k], text, "stats: a boost widget has no count text");
+    }
+    pass.done(scene());
 }
 
 void stats::choose_exit(int kind) {

@@ -23,6 +23,8 @@ struct hud_texts {
     std::array<figure_text<int>, 4> attack;
     std::array<figure_text<float>, 4> armour;
     std::array<figure_text<int>, 3> boosts;  // tornado, ice, coin bonus
+    // What each step that writes texts wrote them from last.
+    text_pass statistics, hit_points_pass, figures;
 };
 
 // The texts down the HUD's figures that the match controller writes, found once.
@@ -161,6 +163,8 @@ private:
     void take_off(int j);
     void win_level();
     void win_lessons();
+    // The texts of UI_update: coins, attack, armour and the boosts' counts.
+    void write_figure_texts(const std::pair<Object*, int> (&boosts)[3]);
 
     hud_texts hud_texts_;  // the texts last written, with the figures they show
     hud_children hud_children_;

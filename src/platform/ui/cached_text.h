@@ -2,11 +2,14 @@
 // Texts kept beside the figures they were made from and made again only when one of them
 // changed: a HUD writes every text every frame, and formatting the same numbers again was most
 // of that work.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "platform/core/assert.h"
 #include "platform/core/scene.h"
@@ -46,16 +49,72 @@ private:
     std::string text_;
 };
 
-// Writes `text` into `to` where they differ. HUD texts are short and mostly unchanged: a
-// compare in line costs less than a copy or a call to the library's compare.
-inline void write_text(std::string& to, const std::string& text) {
-    if (to.size() == text.size()) {
-        size_t i = 0;
-        while (i < text.size() && to[i] == text[i]) ++i;
-        if (i == text.size()) return;
+// What a pass that writes texts from figures was last made from: the figures' bits, the Texts
+// written to, and the scene's count of text changes after the writing. While all of it stands,
+// every text holds what the pass wrote last, so the pass can be left out whole. Each frame:
+// begin, add every input in the same order, and when needed() write the texts and call done.
+// Inputs go in as blocks of 32-bit words (a vector's elements, an array of figures).
+class text_pass {
+public:
+    text_pass& begin(const Scene& s) {
+        at_ = 0;
+        same_ = made_;
+        const uint64_t changes[1] = {s.text_changes()};
+        return values(changes);
     }
-    to = text;
-}
+    // The figures or Texts of a vector, with its length.
+    template <class T>
+    text_pass& elements(const std::vector<T>& list, size_t count) {
+        count = std::min(count, list.size());
+        const uint64_t length[1] = {count};
+        values(length);
+        return block(list.data(), count * sizeof(T));
+    }
+    template <class T>
+    text_pass& elements(const std::vector<T>& list) {
+        return elements(list, list.size());
+    }
+    template <class T, size_t N>
+    text_pass& values(const T (&v)[N]) {
+        return block(v, sizeof v);
+    }
+    bool needed() const { return !same_ || at_ != key_.size(); }
+    void done(const Scene& s) {
+        key_.resize(at_);
+        const uint64_t changes = s.text_changes();
+        std::memcpy(key_.data(), &changes, sizeof changes);
+        made_ = true;
+    }
+
+private:
+    using word = uint32_t;
+    // Compared with the last pass's input in place, and kept for the next one. A loop of words
+    // in line: the blocks are a few words long, shorter than a library compare pays off at.
+    template <class T>
+    text_pass& block(const T* p, size_t bytes) {
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(word) == 0);
+        const size_t n = bytes / sizeof(word);
+        if (at_ + n > key_.size()) {
+            key_.resize(at_ + n);
+            same_ = false;
+        }
+        word* to = key_.data() + at_;
+        for (size_t i = 0; i < n; ++i) {
+            word w;
+            std::memcpy(&w, reinterpret_cast<const unsigned char*>(p) + i * sizeof w, sizeof w);
+            if (to[i] != w) {
+                to[i] = w;
+                same_ = false;
+            }
+        }
+        at_ += n;
+        return *this;
+    }
+    std::vector<word> key_;
+    size_t at_ = 0;
+    bool same_ = false;
+    bool made_ = false;
+};
 
 // The Text `path` leads to, child index by child index, from an object: looked up again only
 // when asked from another object or when its scene's hierarchy changed since the last lookup,

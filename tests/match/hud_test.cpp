@@ -122,6 +122,56 @@ TEST_F(Hud, EveryTextShowsItsFigureInTheFrameItChanges) {
     }
 }
 
+// The HUD leaves out a pass whose figures and texts stand as it left them; every other way a
+// text or the Text a figure shows in can change is seen, and the text is put right in the next
+// frame, the figures unchanged.
+TEST_F(Hud, ATextChangedByAnyMeansIsPutRightInTheNextFrame) {
+    struct Case {
+        const char* what;
+        // Changes what shows the figure; returns the Text that must show it next.
+        std::function<Text*(MatchTest&)> change;
+        std::string shows;
+    };
+    const Case cases[] = {
+        {"written through reflection",
+         [](MatchTest& t) {
+             Text* clock = t.st->info[0];
+             std::string why;
+             EXPECT_TRUE(class_info<Text>().field("text")->set(*clock, Value("stale"), why));
+             return clock;
+         },
+         "GAME TIME: 0:0"},
+        {"another Text in the controller's list",
+         [](MatchTest& t) {
+             Text& other = t.rt->scene()->create("other coins").add<Text>();
+             t.st->UI_money[3] = &other;
+             return &other;
+         },
+         "42"},
+        {"another Text down a HUD figure",
+         [](MatchTest& t) {
+             Object& figure = *t.st->UI_damage[1];
+             figure.child(figure_part::face)->set_parent(nullptr, false);
+             Text& fresh = t.rt->scene()->create("fresh face", &figure).add<Text>();
+             return &fresh;
+         },
+         "13"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load();
+        step();
+        st->time_min = st->time_sec = 0;
+        st->players_money[3] = 42;
+        st->players_damage[1] = 13;
+        rt->frame(0);
+        rt->frame(0);  // a frame with nothing to write
+        Text* shown = c.change(*this);
+        rt->frame(0);
+        EXPECT_EQ(shown->text(), c.shows);
+    }
+}
+
 TEST_F(Hud, TheClockShowsSixtyBeforeItRollsOver) {
     load();
     step();

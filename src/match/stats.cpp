@@ -27,8 +27,11 @@ T* at(const std::vector<T*>& list, size_t i) {
     return i < list.size() ? list[i] : nullptr;
 }
 
+// A HUD text, watched: its step is left out while nothing it shows changed.
 void set_text(Text* t, const std::string& text) {
-    if (t) t->set_text(text);
+    if (!t) return;
+    t->watch();
+    t->set_text(text);
 }
 
 // A text down one of the HUD's widgets, which the scene always gives.

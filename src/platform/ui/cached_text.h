@@ -50,7 +50,8 @@ private:
 };
 
 // What a pass that writes texts from figures was last made from: the figures' bits, the Texts
-// written to, and the scene's count of text changes after the writing. While all of it stands,
+// written to (each watched: Text::watch), and the scene's count of text changes after the
+// writing. While all of it stands,
 // every text holds what the pass wrote last, so the pass can be left out whole. Each frame:
 // begin, add every input in the same order, and when needed() write the texts and call done.
 // Inputs go in as blocks of 32-bit words (a vector's elements, an array of figures).

@@ -9,10 +9,9 @@
 
 namespace sky {
 
-void Text::set_text(std::string_view text) {
-    if (text == text_) return;
+void Text::change_text(std::string_view text) {
     text_.assign(text);
-    if (attached()) scene().note_text_change();
+    if (watched_ && attached()) scene().note_text_change();
 }
 
 bool press(Object& button) {

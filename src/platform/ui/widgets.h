@@ -50,18 +50,34 @@ inline bool is_wide(glm::vec2 screen) { return screen.x > screen.y; }
 float ui_scale(glm::vec2 screen);
 
 // A UI text. Keeps <color=#rrggbbaa> markup exactly as given. Its text is written through
-// set_text, which counts each change in the scene (Scene::text_changes), so that a writer can
-// tell that nobody changed a text since its own last write.
+// set_text; once a writer watches it, each change is counted in the scene
+// (Scene::text_changes), so that the writer can tell that nobody changed it since its own last
+// write.
 class Text final : public Behaviour<Text> {
     std::string text_;
+    bool watched_ = false;
 
 public:
     float font_size = 32;
     glm::vec4 color{1.0f};
 
     const std::string& text() const { return text_; }
-    void set_text(std::string_view text);
+    // Writes only a different text. Texts are short and mostly unchanged: a compare in line
+    // costs less than a call to the library's.
+    void set_text(std::string_view text) {
+        if (text.size() == text_.size()) {
+            size_t i = 0;
+            while (i < text.size() && text_[i] == text[i]) ++i;
+            if (i == text.size()) return;
+        }
+        change_text(text);
+    }
+    void watch() { watched_ = true; }
 
+private:
+    void change_text(std::string_view text);
+
+public:
     // clang-format off
     static constexpr auto fields = reflect(
         &Text::text_, "text",

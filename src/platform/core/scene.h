@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/time.h"
 
 namespace sky {
 
@@ -83,10 +84,10 @@ public:
 
     // What the components reach through their scene.
     Runtime& runtime() const { return *runtime_; }
-    const Services& services() const;  // every one present
-    Time& time() const;
+    const Services& services() const { return *services_; }  // every one present
+    Time& time() const { return *time_; }
     Input& input() const;
-    Random& random() const;
+    Random& random() const { return *random_; }
     void load_scene(int build_index);
     void load_scene(std::string_view name);
 
@@ -126,6 +127,10 @@ private:
                   const glm::quat* rotation);
 
     Runtime* runtime_;
+    // The runtime's, which stay for its whole life: asked for many times a frame.
+    const Services* services_;
+    Time* time_;
+    Random* random_;
     std::string name_;
     int build_index_;
     bool loading_ = true;
@@ -151,5 +156,10 @@ private:
     uint64_t text_changes_ = 0;
     uint64_t world_stamps_ = 0;  // world transforms worked out so far (Object::World::stamp)
 };
+
+// A component's engine services, in line: components ask for them many times a frame.
+inline float Component::frame_time() const { return object_->scene().time().frame_time(); }
+inline Random& Component::random() const { return object_->scene().random(); }
+inline const Services& Component::services() const { return object_->scene().services(); }
 
 }  // namespace sky

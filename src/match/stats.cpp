@@ -350,22 +350,7 @@ void stats::UI_update() {
 
 void stats::write_figure_texts(const std::pair<Object*, int> (&boosts)[3]) {
     const size_t players = std::min<size_t>(UI_hp.size(), 4);
-    // The Texts down the figures and the boost widgets, as the hierarchy gives them now.
-    Text* texts[4 * 4 + 3 * 2] = {};
-    for (size_t i = 0; i < players; ++i)
-        for (int c : {0, 1}) {
-            const int part = c == 0 ? figure_part::shadow : figure_part::face;
-            texts[i * 4 + size_t(c)] = hud_children_.attack[i][size_t(c)](at(UI_damage, i), {part});
-            texts[i * 4 + 2 + size_t(c)] =
-                hud_children_.armour[i][size_t(c)](at(UI_armour, i), {part});
-        }
-    for (size_t b = 0; b < 3; ++b) {
-        auto& found = hud_children_.boosts[b];
-        Object* widget = boosts[b].first;
-        texts[16 + b * 2] = found[0](widget, {boost_part::count, count_part::text});
-        texts[16 + b * 2 + 1] =
-            found[1](widget, {boost_part::count, count_part::text, doubled_part::face});
-    }
+    const std::array<Text*, 22>& texts = figure_texts(players, boosts);
     const int boost_counts[3] = {boosts[0].second, boosts[1].second, boosts[2].second};
     text_pass& pass = hud_texts_.figures.begin(scene());
     pass.elements(UI_money).elements(UI_money2).values(texts);
@@ -390,6 +375,30 @@ void stats::write_figure_texts(const std::pair<Object*, int> (&boosts)[3]) {
             set_found_text(texts[16 + b * 2 + k], text, "stats: a boost widget has no count text");
     }
     pass.done(scene());
+}
+
+const std::array<Text*, 22>& stats::figure_texts(size_t players,
+                                                 const std::pair<Object*, int> (&boosts)[3]) {
+    hud_children& h = hud_children_;
+    const uint64_t hierarchy[1] = {scene().hierarchy_changes()};
+    const Object* widgets[3] = {boosts[0].first, boosts[1].first, boosts[2].first};
+    text_pass& from = h.found_from.begin(scene());
+    from.values(hierarchy).elements(UI_damage, players).elements(UI_armour, players);
+    if (!from.values(widgets).needed()) return h.texts;
+    h.texts.fill(nullptr);
+    for (size_t i = 0; i < players; ++i)
+        for (size_t c : {0, 1}) {
+            const int part = c == 0 ? figure_part::shadow : figure_part::face;
+            h.texts[i * 4 + c] = h.attack[i][c](at(UI_damage, i), {part});
+            h.texts[i * 4 + 2 + c] = h.armour[i][c](at(UI_armour, i), {part});
+        }
+    for (size_t b = 0; b < 3; ++b) {
+        h.texts[16 + b * 2] = h.boosts[b][0](widgets[b], {boost_part::count, count_part::text});
+        h.texts[16 + b * 2 + 1] =
+            h.boosts[b][1](widgets[b], {boost_part::count, count_part::text, doubled_part::face});
+    }
+    from.done(scene());
+    return h.texts;
 }
 
 void stats::choose_exit(int kind) {

@@ -27,10 +27,16 @@ struct hud_texts {
     text_pass statistics, hit_points_pass, figures;
 };
 
-// The texts down the HUD's figures that the match controller writes, found once.
+// The texts down the HUD's figures that the match controller writes, found again only when
+// the hierarchy changed or a figure is another object.
 struct hud_children {
     std::array<std::array<text_at, 2>, 4> attack, armour;  // the shadow's, the face's
     std::array<std::array<text_at, 2>, 3> boosts;          // the count's, its face's
+    // Player i's attack shadow and face, then his armour's, at 4 i; each boost's count and its
+    // face at 16 + 2 b.
+    std::array<Text*, 4 * 4 + 3 * 2> texts{};
+    // What they were found from.
+    text_pass found_from;
 };
 
 // `main` is declared here only: code that copies a `stats` or reads its fields by name needs
@@ -165,6 +171,8 @@ private:
     void win_lessons();
     // The texts of UI_update: coins, attack, armour and the boosts' counts.
     void write_figure_texts(const std::pair<Object*, int> (&boosts)[3]);
+    const std::array<Text*, 22>& figure_texts(size_t players,
+                                              const std::pair<Object*, int> (&boosts)[3]);
 
     hud_texts hud_texts_;  // the texts last written, with the figures they show
     hud_children hud_children_;

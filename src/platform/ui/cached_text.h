@@ -79,6 +79,10 @@ public:
     text_pass& values(const T (&v)[N]) {
         return block(v, sizeof v);
     }
+    template <class T, size_t N>
+    text_pass& values(const std::array<T, N>& v) {
+        return block(v.data(), sizeof v);
+    }
     bool needed() const { return !same_ || at_ != key_.size(); }
     void done(const Scene& s) {
         key_.resize(at_);
@@ -90,7 +94,8 @@ public:
 private:
     using word = uint32_t;
     // Compared with the last pass's input in place, and kept for the next one. A loop of words
-    // in line: the blocks are a few words long, shorter than a library compare pays off at.
+    // in line, with no branch in it: the blocks are a few words long, shorter than a library
+    // compare pays off at.
     template <class T>
     text_pass& block(const T* p, size_t bytes) {
         static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(word) == 0);
@@ -100,13 +105,16 @@ private:
             same_ = false;
         }
         word* to = key_.data() + at_;
+        const auto* from = reinterpret_cast<const unsigned char*>(p);
+        word differ = 0;
         for (size_t i = 0; i < n; ++i) {
             word w;
-            std::memcpy(&w, reinterpret_cast<const unsigned char*>(p) + i * sizeof w, sizeof w);
-            if (to[i] != w) {
-                to[i] = w;
-                same_ = false;
-            }
+            std::memcpy(&w, from + i * sizeof w, sizeof w);
+            differ |= to[i] ^ w;
+        }
+        if (differ != 0) {
+            std::memcpy(to, from, bytes);
+            same_ = false;
         }
         at_ += n;
         return *this;

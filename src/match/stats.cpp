@@ -133,11 +133,13 @@ void stats::refresh_human_statistics() {
 }
 
 void stats::write_statistics_texts() {
-    const int counts[3] = {time_min, time_sec, steps_all};
-    const float damage_done[1] = {damage_have};
-    text_pass& pass = hud_texts_.statistics.begin(scene());
-    pass.values(counts).values(damage_done).elements(info).elements(info2);
-    if (!pass.needed()) return;
+    const hud_texts::statistics_key key{
+        {at(info, 0), at(info, 1), at(info, 2), at(info2, 0), at(info2, 1), at(info2, 2)},
+        figure_bits(time_min),
+        figure_bits(time_sec),
+        figure_bits(steps_all),
+        figure_bits(damage_have)};
+    if (!hud_texts_.statistics.needed(scene(), key)) return;
     const std::string& clock = hud_texts_.clock(
         [](int m, int s) { return "GAME TIME: " + std::to_string(m) + ":" + std::to_string(s); },
         time_min, time_sec);
@@ -150,7 +152,7 @@ void stats::write_statistics_texts() {
         set_text(at(*texts, 1), steps);
         set_text(at(*texts, 2), damage);
     }
-    pass.done(scene());
+    hud_texts_.statistics.done(scene(), key);
 }
 
 void stats::advance_clock() {
@@ -277,12 +279,15 @@ void stats::win_lessons() {
 void stats::clamp_and_write_hit_points() {
     for (size_t i = 0; i < 4; ++i)
         if (players_hp[i] < 0) players_hp[i] = 0;
-    text_pass& pass =
-        hud_texts_.hit_points_pass.begin(scene()).elements(player_HP_UI).elements(players_hp, 4);
-    if (!pass.needed()) return;
+    hud_texts::hit_points_key key{};
+    for (size_t i = 0; i < 4; ++i) {
+        key.texts[i] = at(player_HP_UI, i);
+        key.hit_points[i] = figure_bits(players_hp[i]);
+    }
+    if (!hud_texts_.hit_points_pass.needed(scene(), key)) return;
     for (size_t i = 0; i < 4; ++i)
         set_text(at(player_HP_UI, i), hud_texts_.hit_points[i](general, players_hp[i]));
-    pass.done(scene());
+    hud_texts_.hit_points_pass.done(scene(), key);
 }
 
 void stats::animate_die() {
@@ -351,12 +356,20 @@ void stats::UI_update() {
 void stats::write_figure_texts(const std::pair<Object*, int> (&boosts)[3]) {
     const size_t players = std::min<size_t>(UI_hp.size(), 4);
     const std::array<Text*, 22>& texts = figure_texts(players, boosts);
-    const int boost_counts[3] = {boosts[0].second, boosts[1].second, boosts[2].second};
-    text_pass& pass = hud_texts_.figures.begin(scene());
-    pass.elements(UI_money).elements(UI_money2).values(texts);
-    pass.elements(players_money, players).elements(players_damage, players);
-    pass.elements(players_armour, players).values(boost_counts);
-    if (!pass.needed()) return;
+    hud_texts::figures_key key{};
+    for (size_t i = 0; i < 4; ++i) {
+        key.money[i] = at(UI_money, i);
+        key.money2[i] = at(UI_money2, i);
+    }
+    for (size_t i = 0; i < texts.size(); ++i) key.figures[i] = texts[i];
+    for (size_t i = 0; i < players; ++i) {
+        key.coins[i] = figure_bits(players_money[i]);
+        key.attack[i] = figure_bits(players_damage[i]);
+        key.armour[i] = figure_bits(players_armour[i]);
+    }
+    for (size_t b = 0; b < 3; ++b) key.boosts[b] = figure_bits(boosts[b].second);
+    key.players = uint32_t(players);
+    if (!hud_texts_.figures.needed(scene(), key)) return;
     const char* missing = "stats: a HUD figure lacks a text";
     for (size_t i = 0; i < players; ++i) {
         const std::string& money = hud_texts_.money[i](plain, players_money[i]);
@@ -374,17 +387,20 @@ void stats::write_figure_texts(const std::pair<Object*, int> (&boosts)[3]) {
         for (size_t k : {0, 1})
             set_found_text(texts[16 + b * 2 + k], text, "stats: a boost widget has no count text");
     }
-    pass.done(scene());
+    hud_texts_.figures.done(scene(), key);
 }
 
 const std::array<Text*, 22>& stats::figure_texts(size_t players,
                                                  const std::pair<Object*, int> (&boosts)[3]) {
     hud_children& h = hud_children_;
-    const uint64_t hierarchy[1] = {scene().hierarchy_changes()};
     const Object* widgets[3] = {boosts[0].first, boosts[1].first, boosts[2].first};
-    text_pass& from = h.found_from.begin(scene());
-    from.values(hierarchy).elements(UI_damage, players).elements(UI_armour, players);
-    if (!from.values(widgets).needed()) return h.texts;
+    hud_children::from from{scene().hierarchy_changes(), players, {}, {}, {}};
+    for (size_t i = 0; i < players; ++i) {
+        from.damage[i] = at(UI_damage, i);
+        from.armour[i] = at(UI_armour, i);
+    }
+    for (size_t b = 0; b < 3; ++b) from.boosts[b] = widgets[b];
+    if (h.found && from == h.found_from) return h.texts;
     h.texts.fill(nullptr);
     for (size_t i = 0; i < players; ++i)
         for (size_t c : {0, 1}) {
@@ -397,7 +413,8 @@ const std::array<Text*, 22>& stats::figure_texts(size_t players,
         h.texts[16 + b * 2 + 1] =
             h.boosts[b][1](widgets[b], {boost_part::count, count_part::text, doubled_part::face});
     }
-    from.done(scene());
+    h.found_from = from;
+    h.found = true;
     return h.texts;
 }
 

@@ -24,7 +24,23 @@ struct hud_texts {
     std::array<figure_text<float>, 4> armour;
     std::array<figure_text<int>, 3> boosts;  // tornado, ice, coin bonus
     // What each step that writes texts wrote them from last.
-    text_pass statistics, hit_points_pass, figures;
+    struct statistics_key {
+        Text* texts[6];  // info's first three, then info2's
+        uint32_t time_min, time_sec, steps_all, damage_have;
+    };
+    struct hit_points_key {
+        Text* texts[4];
+        uint32_t hit_points[4];
+    };
+    struct figures_key {
+        Text* money[4];
+        Text* money2[4];
+        Text* figures[22];  // as hud_children::texts
+        uint32_t coins[4], attack[4], armour[4], boosts[3], players;
+    };
+    text_pass<statistics_key> statistics;
+    text_pass<hit_points_key> hit_points_pass;
+    text_pass<figures_key> figures;
 };
 
 // The texts down the HUD's figures that the match controller writes, found again only when
@@ -35,8 +51,15 @@ struct hud_children {
     // Player i's attack shadow and face, then his armour's, at 4 i; each boost's count and its
     // face at 16 + 2 b.
     std::array<Text*, 4 * 4 + 3 * 2> texts{};
-    // What they were found from.
-    text_pass found_from;
+    // What they were found from, and whether found yet.
+    struct from {
+        uint64_t hierarchy_changes, players;
+        const Object* damage[4];
+        const Object* armour[4];
+        const Object* boosts[3];
+        bool operator==(const from&) const = default;
+    } found_from{};
+    bool found = false;
 };
 
 // `main` is declared here only: code that copies a `stats` or reads its fields by name needs

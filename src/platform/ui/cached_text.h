@@ -2,14 +2,12 @@
 // Texts kept beside the figures they were made from and made again only when one of them
 // changed: a HUD writes every text every frame, and formatting the same numbers again was most
 // of that work.
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <type_traits>
-#include <vector>
 
 #include "platform/core/assert.h"
 #include "platform/core/scene.h"
@@ -49,81 +47,39 @@ private:
     std::string text_;
 };
 
-// What a pass that writes texts from figures was last made from: the figures' bits, the Texts
-// written to (each watched: Text::watch), and the scene's count of text changes after the
-// writing. While all of it stands,
-// every text holds what the pass wrote last, so the pass can be left out whole. Each frame:
-// begin, add every input in the same order, and when needed() write the texts and call done.
-// Inputs go in as blocks of 32-bit words (a vector's elements, an array of figures).
+// What a pass that writes texts from figures was last made from: a Key of every figure (as
+// its bits) and every Text the pass reads, and the scene's count of text changes after the
+// writing; the Texts are watched (Text::watch). While all of it stands, every text holds what
+// the pass wrote last, so the pass can be left out whole. A Key is a plain struct without
+// padding, compared as one block.
+template <class Key>
 class text_pass {
+    static_assert(std::has_unique_object_representations_v<Key>, "a Key without padding");
+
 public:
-    text_pass& begin(const Scene& s) {
-        at_ = 0;
-        same_ = made_;
-        const uint64_t changes[1] = {s.text_changes()};
-        return values(changes);
+    bool needed(const Scene& s, const Key& key) const {
+        return !made_ || s.text_changes() != changes_ || std::memcmp(&key, &key_, sizeof key) != 0;
     }
-    // The figures or Texts of a vector, with its length.
-    template <class T>
-    text_pass& elements(const std::vector<T>& list, size_t count) {
-        count = std::min(count, list.size());
-        const uint64_t length[1] = {count};
-        values(length);
-        return block(list.data(), count * sizeof(T));
-    }
-    template <class T>
-    text_pass& elements(const std::vector<T>& list) {
-        return elements(list, list.size());
-    }
-    template <class T, size_t N>
-    text_pass& values(const T (&v)[N]) {
-        return block(v, sizeof v);
-    }
-    template <class T, size_t N>
-    text_pass& values(const std::array<T, N>& v) {
-        return block(v.data(), sizeof v);
-    }
-    bool needed() const { return !same_ || at_ != key_.size(); }
-    void done(const Scene& s) {
-        key_.resize(at_);
-        const uint64_t changes = s.text_changes();
-        std::memcpy(key_.data(), &changes, sizeof changes);
+    void done(const Scene& s, const Key& key) {
+        key_ = key;
+        changes_ = s.text_changes();
         made_ = true;
     }
 
 private:
-    using word = uint32_t;
-    // Compared with the last pass's input in place, and kept for the next one. A loop of words
-    // in line, with no branch in it: the blocks are a few words long, shorter than a library
-    // compare pays off at.
-    template <class T>
-    text_pass& block(const T* p, size_t bytes) {
-        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(word) == 0);
-        const size_t n = bytes / sizeof(word);
-        if (at_ + n > key_.size()) {
-            key_.resize(at_ + n);
-            same_ = false;
-        }
-        word* to = key_.data() + at_;
-        const auto* from = reinterpret_cast<const unsigned char*>(p);
-        word differ = 0;
-        for (size_t i = 0; i < n; ++i) {
-            word w;
-            std::memcpy(&w, from + i * sizeof w, sizeof w);
-            differ |= to[i] ^ w;
-        }
-        if (differ != 0) {
-            std::memcpy(to, from, bytes);
-            same_ = false;
-        }
-        at_ += n;
-        return *this;
-    }
-    std::vector<word> key_;
-    size_t at_ = 0;
-    bool same_ = false;
+    Key key_{};
+    uint64_t changes_ = 0;
     bool made_ = false;
 };
+
+// A figure's bits, for a Key (the web build's library has no std::bit_cast).
+template <class F>
+uint32_t figure_bits(F f) {
+    static_assert(sizeof(F) == sizeof(uint32_t));
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
 
 // The Text `path` leads to, child index by child index, from an object: looked up again only
 // when asked from another object or when its scene's hierarchy changed since the last lookup,

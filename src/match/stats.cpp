@@ -361,7 +361,7 @@ void stats::write_figure_texts(const std::pair<Object*, int> (&boosts)[3]) {
         key.money[i] = at(UI_money, i);
         key.money2[i] = at(UI_money2, i);
     }
-    for (size_t i = 0; i < texts.size(); ++i) key.figures[i] = texts[i];
+    key.figures_found = hud_children_.found_count;
     for (size_t i = 0; i < players; ++i) {
         key.coins[i] = figure_bits(players_money[i]);
         key.attack[i] = figure_bits(players_damage[i]);
@@ -400,7 +400,8 @@ const std::array<Text*, 22>& stats::figure_texts(size_t players,
         from.armour[i] = at(UI_armour, i);
     }
     for (size_t b = 0; b < 3; ++b) from.boosts[b] = widgets[b];
-    if (h.found && from == h.found_from) return h.texts;
+    if (h.found_count != 0 && from == h.found_from) return h.texts;
+    const std::array<Text*, 22> before = h.texts;
     h.texts.fill(nullptr);
     for (size_t i = 0; i < players; ++i)
         for (size_t c : {0, 1}) {
@@ -414,7 +415,7 @@ const std::array<Text*, 22>& stats::figure_texts(size_t players,
             h.boosts[b][1](widgets[b], {boost_part::count, count_part::text, doubled_part::face});
     }
     h.found_from = from;
-    h.found = true;
+    if (h.found_count == 0 || h.texts != before) ++h.found_count;
     return h.texts;
 }
 

@@ -35,7 +35,7 @@ struct hud_texts {
     struct figures_key {
         Text* money[4];
         Text* money2[4];
-        Text* figures[22];  // as hud_children::texts
+        uint64_t figures_found;  // hud_children::found_count: which Texts down the figures
         uint32_t coins[4], attack[4], armour[4], boosts[3], players;
     };
     text_pass<statistics_key> statistics;
@@ -59,7 +59,7 @@ struct hud_children {
         const Object* boosts[3];
         bool operator==(const from&) const = default;
     } found_from{};
-    bool found = false;
+    uint64_t found_count = 0;  // times they were found other than before; 0: never found
 };
 
 // `main` is declared here only: code that copies a `stats` or reads its fields by name needs

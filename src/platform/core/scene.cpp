@@ -208,6 +208,10 @@ std::unique_ptr<Object> Scene::copy_tree(const Object& src, detail::CopyMapper& 
     o->local_rotation = src.local_rotation;
     o->local_scale = src.local_scale;
     map.objects.add(&src, o.get());
+    // Each list made at its size at once: copies are made many times a match.
+    o->components_.reserve(src.components_.size());
+    o->types_.reserve(src.types_.size());
+    o->children_.reserve(src.children_.size());
     for (auto& c : src.components_) {
         auto copy = c->clone();
         copy->object_ = o.get();

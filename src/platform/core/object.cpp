@@ -172,7 +172,6 @@ void Object::rotate(glm::vec3 euler_deg) {
 }
 
 Component& Object::attach(std::unique_ptr<Component> c) {
-    ++scene_->text_changes_;  // it may be a Text, with a text of its own
     c->object_ = this;
     c->awoken_ = c->started_ = c->live_ = c->tracked_ = false;
     Component& ref = *c;

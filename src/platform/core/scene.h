@@ -73,9 +73,10 @@ public:
     // Counts the objects made and the times one was switched on: an object seen switched off
     // stays off while the count and hierarchy_changes() stand.
     uint64_t switches_on() const { return switches_on_; }
-    // Counts the changes to the texts of its watched Text components (Text::watch), the
-    // components added and every write through reflection (either may be one): a watched Text
-    // seen holding a text holds it still while the count stands.
+    // Counts the changes to the texts of its watched Text components (Text::watch), the Texts
+    // come to life and every write through reflection (which may be one): a watched Text seen
+    // holding a text holds it still while the count stands, and a Text seen at an address is
+    // the same one.
     uint64_t text_changes() const { return text_changes_; }
     void note_text_change() { ++text_changes_; }
 

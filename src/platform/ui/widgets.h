@@ -73,6 +73,7 @@ public:
         change_text(text);
     }
     void watch() { watched_ = true; }
+    void awake() override;
 
 private:
     void change_text(std::string_view text);

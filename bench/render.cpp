@@ -73,7 +73,7 @@ void build_board(Scene& s) {
         r.offset_max = omax;
         r.color = {0, 0, 0, 0.4f};
         auto& t = o.add<Text>();
-        t.text = text;
+        t.set_text(text);
         t.font_size = 48;
     };
     for (int i = 0; i < 4; ++i)

@@ -27,18 +27,19 @@ public:
         deal_one_of_all();
         const bool rus = language_(*services().prefs) == language::russian;
         const int left = dealer->kolvo_cards - dealer->give_cards;
-        if (text) text->text = dealer->kolvo_cards > 0 ? cards_left(rus, left) : "";
+        if (text) text->set_text(dealer->kolvo_cards > 0 ? cards_left(rus, left) : "");
         if (button_label) {
             const bool closes = dealer->kolvo_cards > 0 && left <= 0;
             button_label->eng = closes ? "CLOSE" : "TAP FOR A CARD";
             button_label->rus = closes ? "ЗАКРЫТЬ" : "НАЖМИ ЗА КАРТОЙ";
             if (auto* t = button_label->object().get<Text>())
-                t->text = rus ? button_label->rus : button_label->eng;
+                t->set_text(rus ? button_label->rus : button_label->eng);
         }
         if (open_all_button) open_all_button->set_active(left > 0 && !dealing_all);
-        if (skin_label) skin_label->text = model_name(dealer->skins, dealer->skins_now, rus, true);
+        if (skin_label)
+            skin_label->set_text(model_name(dealer->skins, dealer->skins_now, rus, true));
         if (weapon_label)
-            weapon_label->text = model_name(dealer->weapons, dealer->weapons_now, rus, false);
+            weapon_label->set_text(model_name(dealer->weapons, dealer->weapons_now, rus, false));
     }
 
     void open_all() { dealing_all = dealer && dealer->give_cards < dealer->kolvo_cards; }

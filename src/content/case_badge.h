@@ -20,7 +20,7 @@ public:
         for (int kind = 1; kind <= 4; ++kind)
             total = add_saturated(total, services().prefs->get_int(profile_key::box_lvl(kind)));
         if (badge) badge->set_active(total > 0);
-        if (count) count->text = format_number(total);
+        if (count) count->set_text(format_number(total));
     }
 
     // clang-format off

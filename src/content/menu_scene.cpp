@@ -352,7 +352,7 @@ void build_level_list(Scene& s, Object& ui, menu& m, Object& cam) {
         for (Object* look : {&open, &won}) {
             bind(*look, lb, "button_load_lvl");
             auto& number = look->add<Text>();  // on the look itself: its children are the marks
-            number.text = std::to_string(n);
+            number.set_text(std::to_string(n));
             number.font_size = 56;
         }
         for (int k = 0; k < 3; ++k)

@@ -82,10 +82,10 @@ void NotManager::check_period_with_trusted_time() {
 
 void NotManager::write_label() {
     if (hour >= _hour_time) {
-        if (hours_text) hours_text->text = "FREE";
+        if (hours_text) hours_text->set_text("FREE");
         return;
     }
-    if (hours_text) hours_text->text = format_number(std::ceil(_hour_time - hour)) + " hours";
+    if (hours_text) hours_text->set_text(format_number(std::ceil(_hour_time - hour)) + " hours");
     for (Object* icon : icon_deily)
         if (icon) icon->set_active(false);
 }

@@ -52,7 +52,7 @@ void build_daily(Scene& s, Object& root, DailyPanel& out) {
 
     // English whatever the language: NotManager writes it.
     Text& t = value_text(s, ui, "hours_text", {0, 0, 420, 60, {0.45f, 0.62f}}, 44);
-    t.text = "FREE";
+    t.set_text("FREE");
     nm.hours_text = &t;
 
     out.claim = &button(s, ui, "claim", nm, "button_daily_rew", {0.82f, 0.62f}, {300, 130},

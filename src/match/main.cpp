@@ -122,12 +122,20 @@ void main::count_boost_cooldowns() {
     }
 }
 
-void main::ice_sprice() {
-    if (!vibor_ice) {
-        for (size_t t = 0; t < obj.size(); ++t)
-            set_child_active(obj[t], tile_part::ice_target, false);
+void main::hide_ice_targets() {
+    const Scene& s = scene();
+    if (ice_hidden_ && ice_hidden_switches_ == s.switches_on() &&
+        ice_hidden_hierarchy_ == s.hierarchy_changes() && ice_hidden_board_ == obj)
         return;
-    }
+    for (size_t t = 0; t < obj.size(); ++t) set_child_active(obj[t], tile_part::ice_target, false);
+    ice_hidden_board_ = obj;
+    ice_hidden_switches_ = s.switches_on();
+    ice_hidden_hierarchy_ = s.hierarchy_changes();
+    ice_hidden_ = true;
+}
+
+void main::ice_sprice() {
+    if (!vibor_ice) return hide_ice_targets();
     Input& input = scene().input();
     Ray ray = camer ? camer->screen_point_to_ray(input.pointer_position()) : Ray{};
     for (size_t t = 0; t < obj.size(); ++t) {

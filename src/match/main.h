@@ -159,6 +159,14 @@ private:
     Object* boost_marker(int i) const;
     // A boost's button: refused while cooling down or out of stock; else spends one.
     bool spend_boost(int i, int& stock, std::string_view key);
+    void hide_ice_targets();
+
+    // The board as the last pass hid every ice target on it, and the scene's counts then: while
+    // all three stand, every target is hidden still.
+    std::vector<Object*> ice_hidden_board_;
+    uint64_t ice_hidden_switches_ = 0;
+    uint64_t ice_hidden_hierarchy_ = 0;
+    bool ice_hidden_ = false;
 };
 
 }  // namespace sky

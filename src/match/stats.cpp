@@ -16,10 +16,10 @@ namespace sky {
 namespace {
 
 void write_die(Object& dice, const std::string& text) {
-    if (auto* t = dice.get<Text>()) t->text = text;
+    if (auto* t = dice.get<Text>()) t->set_text(text);
     SKY_ASSERT(dice.child(doubled_part::face) && dice.child(doubled_part::face)->get<Text>(),
                "stats: dice_ui has no child text");
-    dice.child(doubled_part::face)->get<Text>()->text = text;
+    dice.child(doubled_part::face)->get<Text>()->set_text(text);
 }
 
 template <class T>
@@ -27,8 +27,11 @@ T* at(const std::vector<T*>& list, size_t i) {
     return i < list.size() ? list[i] : nullptr;
 }
 
+// A HUD text, watched: its step is left out while nothing it shows changed.
 void set_text(Text* t, const std::string& text) {
-    if (t) write_text(t->text, text);
+    if (!t) return;
+    t->watch();
+    t->set_text(text);
 }
 
 // A text down one of the HUD's widgets, which the scene always gives.
@@ -130,6 +133,13 @@ void stats::refresh_human_statistics() {
 }
 
 void stats::write_statistics_texts() {
+    const hud_texts::statistics_key key{
+        {at(info, 0), at(info, 1), at(info, 2), at(info2, 0), at(info2, 1), at(info2, 2)},
+        figure_bits(time_min),
+        figure_bits(time_sec),
+        figure_bits(steps_all),
+        figure_bits(damage_have)};
+    if (!hud_texts_.statistics.needed(scene(), key)) return;
     const std::string& clock = hud_texts_.clock(
         [](int m, int s) { return "GAME TIME: " + std::to_string(m) + ":" + std::to_string(s); },
         time_min, time_sec);
@@ -142,6 +152,7 @@ void stats::write_statistics_texts() {
         set_text(at(*texts, 1), steps);
         set_text(at(*texts, 2), damage);
     }
+    hud_texts_.statistics.done(scene(), key);
 }
 
 void stats::advance_clock() {
@@ -266,10 +277,17 @@ void stats::win_lessons() {
 }
 
 void stats::clamp_and_write_hit_points() {
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i)
         if (players_hp[i] < 0) players_hp[i] = 0;
-        set_text(at(player_HP_UI, i), hud_texts_.hit_points[i](general, players_hp[i]));
+    hud_texts::hit_points_key key{};
+    for (size_t i = 0; i < 4; ++i) {
+        key.texts[i] = at(player_HP_UI, i);
+        key.hit_points[i] = figure_bits(players_hp[i]);
     }
+    if (!hud_texts_.hit_points_pass.needed(scene(), key)) return;
+    for (size_t i = 0; i < 4; ++i)
+        set_text(at(player_HP_UI, i), hud_texts_.hit_points[i](general, players_hp[i]));
+    hud_texts_.hit_points_pass.done(scene(), key);
 }
 
 void stats::animate_die() {
@@ -320,41 +338,85 @@ void stats::place_chest() {
 }
 
 void stats::UI_update() {
-    for (size_t i = 0; i < UI_hp.size() && i < 4; ++i) {
-        // A maximum of 0 (an unset profile) shows an empty bar.
+    // A maximum of 0 (an unset profile) shows an empty bar.
+    for (size_t i = 0; i < UI_hp.size() && i < 4; ++i)
         if (Slider* bar = UI_hp[i])
             bar->value = players_hp_max[i] > 0 ? players_hp[i] / players_hp_max[i] : 0;
-        const std::string& money = hud_texts_.money[i](plain, players_money[i]);
-        const std::string& attack = hud_texts_.attack[i](plain, players_damage[i]);
-        const std::string& armour = hud_texts_.armour[i](general, players_armour[i]);
-        set_text(at(UI_money, i), money);
-        set_text(at(UI_money2, i), money);
-        for (int c : {0, 1}) {
-            const int part = c == 0 ? figure_part::shadow : figure_part::face;
-            const char* missing = "stats: a HUD figure lacks a text";
-            set_found_text(hud_children_.attack[i][size_t(c)](at(UI_damage, i), {part}), attack,
-                           missing);
-            set_found_text(hud_children_.armour[i][size_t(c)](at(UI_armour, i), {part}), armour,
-                           missing);
-        }
-    }
     const std::pair<Object*, int> boosts[3] = {
         {UI_tornado, tornado_count}, {UI_ice, ice_count}, {UI_money_boost, money_boost}};
-    for (size_t b = 0; b < 3; ++b) {
-        const auto& [widget, count] = boosts[b];
-        const std::string& text = hud_texts_.boosts[b](plain, count);
-        auto& found = hud_children_.boosts[b];
-        const char* missing = "stats: a boost widget has no count text";
-        set_found_text(found[0](widget, {boost_part::count, count_part::text}), text, missing);
-        set_found_text(found[1](widget, {boost_part::count, count_part::text, doubled_part::face}),
-                       text, missing);
-    }
+    write_figure_texts(boosts);
     if (!jj) return;
     bool own_turn = (jj->continue_but && jj->continue_but->active_self()) ||
                     (jj->start_but && jj->start_but->active_self());
     // The tutorial keeps them back until ten scripted rolls are used.
     if (own_turn && jj->lossons && jj->number_hodes < 10) return;
     for (const auto& [widget, count] : boosts) set_active(widget, own_turn);
+}
+
+void stats::write_figure_texts(const std::pair<Object*, int> (&boosts)[3]) {
+    const size_t players = std::min<size_t>(UI_hp.size(), 4);
+    const std::array<Text*, 22>& texts = figure_texts(players, boosts);
+    hud_texts::figures_key key{};
+    for (size_t i = 0; i < 4; ++i) {
+        key.money[i] = at(UI_money, i);
+        key.money2[i] = at(UI_money2, i);
+    }
+    key.figures_found = hud_children_.found_count;
+    for (size_t i = 0; i < players; ++i) {
+        key.coins[i] = figure_bits(players_money[i]);
+        key.attack[i] = figure_bits(players_damage[i]);
+        key.armour[i] = figure_bits(players_armour[i]);
+    }
+    for (size_t b = 0; b < 3; ++b) key.boosts[b] = figure_bits(boosts[b].second);
+    key.players = uint32_t(players);
+    if (!hud_texts_.figures.needed(scene(), key)) return;
+    const char* missing = "stats: a HUD figure lacks a text";
+    for (size_t i = 0; i < players; ++i) {
+        const std::string& money = hud_texts_.money[i](plain, players_money[i]);
+        const std::string& attack = hud_texts_.attack[i](plain, players_damage[i]);
+        const std::string& armour = hud_texts_.armour[i](general, players_armour[i]);
+        set_text(at(UI_money, i), money);
+        set_text(at(UI_money2, i), money);
+        for (size_t c : {0, 1}) {
+            set_found_text(texts[i * 4 + c], attack, missing);
+            set_found_text(texts[i * 4 + 2 + c], armour, missing);
+        }
+    }
+    for (size_t b = 0; b < 3; ++b) {
+        const std::string& text = hud_texts_.boosts[b](plain, boosts[b].second);
+        for (size_t k : {0, 1})
+            set_found_text(texts[16 + b * 2 + k], text, "stats: a boost widget has no count text");
+    }
+    hud_texts_.figures.done(scene(), key);
+}
+
+const std::array<Text*, 22>& stats::figure_texts(size_t players,
+                                                 const std::pair<Object*, int> (&boosts)[3]) {
+    hud_children& h = hud_children_;
+    const Object* widgets[3] = {boosts[0].first, boosts[1].first, boosts[2].first};
+    hud_children::from from{scene().hierarchy_changes(), players, {}, {}, {}};
+    for (size_t i = 0; i < players; ++i) {
+        from.damage[i] = at(UI_damage, i);
+        from.armour[i] = at(UI_armour, i);
+    }
+    for (size_t b = 0; b < 3; ++b) from.boosts[b] = widgets[b];
+    if (h.found_count != 0 && from == h.found_from) return h.texts;
+    const std::array<Text*, 22> before = h.texts;
+    h.texts.fill(nullptr);
+    for (size_t i = 0; i < players; ++i)
+        for (size_t c : {0, 1}) {
+            const int part = c == 0 ? figure_part::shadow : figure_part::face;
+            h.texts[i * 4 + c] = h.attack[i][c](at(UI_damage, i), {part});
+            h.texts[i * 4 + 2 + c] = h.armour[i][c](at(UI_armour, i), {part});
+        }
+    for (size_t b = 0; b < 3; ++b) {
+        h.texts[16 + b * 2] = h.boosts[b][0](widgets[b], {boost_part::count, count_part::text});
+        h.texts[16 + b * 2 + 1] =
+            h.boosts[b][1](widgets[b], {boost_part::count, count_part::text, doubled_part::face});
+    }
+    h.found_from = from;
+    if (h.found_count == 0 || h.texts != before) ++h.found_count;
+    return h.texts;
 }
 
 void stats::choose_exit(int kind) {

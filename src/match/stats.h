@@ -23,12 +23,43 @@ struct hud_texts {
     std::array<figure_text<int>, 4> attack;
     std::array<figure_text<float>, 4> armour;
     std::array<figure_text<int>, 3> boosts;  // tornado, ice, coin bonus
+    // What each step that writes texts wrote them from last.
+    struct statistics_key {
+        Text* texts[6];  // info's first three, then info2's
+        uint32_t time_min, time_sec, steps_all, damage_have;
+    };
+    struct hit_points_key {
+        Text* texts[4];
+        uint32_t hit_points[4];
+    };
+    struct figures_key {
+        Text* money[4];
+        Text* money2[4];
+        uint64_t figures_found;  // hud_children::found_count: which Texts down the figures
+        uint32_t coins[4], attack[4], armour[4], boosts[3], players;
+    };
+    text_pass<statistics_key> statistics;
+    text_pass<hit_points_key> hit_points_pass;
+    text_pass<figures_key> figures;
 };
 
-// The texts down the HUD's figures that the match controller writes, found once.
+// The texts down the HUD's figures that the match controller writes, found again only when
+// the hierarchy changed or a figure is another object.
 struct hud_children {
     std::array<std::array<text_at, 2>, 4> attack, armour;  // the shadow's, the face's
     std::array<std::array<text_at, 2>, 3> boosts;          // the count's, its face's
+    // Player i's attack shadow and face, then his armour's, at 4 i; each boost's count and its
+    // face at 16 + 2 b.
+    std::array<Text*, 4 * 4 + 3 * 2> texts{};
+    // What they were found from, and whether found yet.
+    struct from {
+        uint64_t hierarchy_changes, players;
+        const Object* damage[4];
+        const Object* armour[4];
+        const Object* boosts[3];
+        bool operator==(const from&) const = default;
+    } found_from{};
+    uint64_t found_count = 0;  // times they were found other than before; 0: never found
 };
 
 // `main` is declared here only: code that copies a `stats` or reads its fields by name needs
@@ -161,6 +192,10 @@ private:
     void take_off(int j);
     void win_level();
     void win_lessons();
+    // The texts of UI_update: coins, attack, armour and the boosts' counts.
+    void write_figure_texts(const std::pair<Object*, int> (&boosts)[3]);
+    const std::array<Text*, 22>& figure_texts(size_t players,
+                                              const std::pair<Object*, int> (&boosts)[3]);
 
     hud_texts hud_texts_;  // the texts last written, with the figures they show
     hud_children hud_children_;

@@ -29,8 +29,8 @@ public:
         const bool rus_now = language_(*services().prefs) == language::russian;
         const std::vector<std::string>& names = rus_now ? names_rus : names_eng;
         const size_t i = index();
-        label->text =
-            (rus_now ? rus : eng) + (i < names.size() ? names[i] : std::to_string(value()) + unit);
+        label->set_text((rus_now ? rus : eng) +
+                        (i < names.size() ? names[i] : std::to_string(value()) + unit));
     }
     void next_value() {
         if (values.empty()) return;

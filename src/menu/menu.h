@@ -266,7 +266,7 @@ inline void set_shown(Object* o, bool shown) {
     if (o) o->set_active(shown);
 }
 inline void set_text(Text* t, std::string s) {
-    if (t) t->text = std::move(s);
+    if (t) t->set_text(std::move(s));
 }
 // Shows element i of a list exactly when i equals `chosen`.
 inline void show_only(const std::vector<Object*>& list, int chosen) {

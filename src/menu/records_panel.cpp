@@ -39,8 +39,8 @@ void records_panel::refresh() {
     };
     for (size_t i = 0; i < totals.size() && i < std::size(lines); ++i)
         if (totals[i])
-            totals[i]->text =
-                std::string(rus ? lines[i].rus : lines[i].eng) + ": " + lines[i].value;
+            totals[i]->set_text(std::string(rus ? lines[i].rus : lines[i].eng) + ": " +
+                                lines[i].value);
     // Won levels fill the rows in order; the rest stay hidden.
     size_t row = 0;
     for (int n = 1; n <= level_count; ++n) {
@@ -49,8 +49,8 @@ void records_panel::refresh() {
         if ((steps <= 0 && time <= 0) || row >= levels.size()) continue;
         if (Text* t = levels[row++]) {
             t->object().set_active(true);
-            t->text = std::string(rus ? "Уровень " : "Level ") + std::to_string(n) + ": " +
-                      std::to_string(steps) + (rus ? " ходов, " : " steps, ") + clock_text(time);
+            t->set_text(std::string(rus ? "Уровень " : "Level ") + std::to_string(n) + ": " +
+                        std::to_string(steps) + (rus ? " ходов, " : " steps, ") + clock_text(time));
         }
     }
     const bool any = row > 0;
@@ -58,7 +58,7 @@ void records_panel::refresh() {
         if (levels[row]) levels[row]->object().set_active(false);
     if (no_levels) {
         no_levels->object().set_active(!any);
-        no_levels->text = rus ? "Пройденных уровней пока нет" : "No level won yet";
+        no_levels->set_text(rus ? "Пройденных уровней пока нет" : "No level won yet");
     }
 }
 

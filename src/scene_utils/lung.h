@@ -19,12 +19,10 @@ public:
                                                                            : nullptr;
         if (!chosen) return;  // unknown or no language: the scene's own text stays
         // Written only where it differs: comparing costs less than copying.
-        std::string* text = nullptr;
         if (auto* t = object().get<Text>())
-            text = &t->text;
-        else if (auto* t3 = object().get<Text3D>())
-            text = &t3->text;
-        if (text && *text != *chosen) *text = *chosen;
+            t->set_text(*chosen);
+        else if (auto* t3 = object().get<Text3D>(); t3 && t3->text != *chosen)
+            t3->text = *chosen;
     }
 
     // clang-format off
@@ -40,7 +38,7 @@ private:
 // A UI text that follows the chosen language; English until the language is known.
 inline Text& add_label(Object& o, std::string eng, std::string rus, float font_size) {
     auto& t = o.add<Text>();
-    t.text = eng;
+    t.set_text(eng);
     t.font_size = font_size;
     auto& l = o.add<lung>();
     l.eng = std::move(eng);

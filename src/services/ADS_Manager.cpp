@@ -1,5 +1,6 @@
 #include "services/ADS_Manager.h"
 
+#include "platform/core/scene.h"
 #include "platform/services/profile_keys.h"
 
 namespace sky {

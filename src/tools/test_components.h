@@ -55,12 +55,12 @@ public:
 
     void button_click() {
         ++clicks;
-        caption->text = format_number(clicks);
+        caption->set_text(format_number(clicks));
     }
     void button_add(int amount) {
         clicks += amount;
         total += amount;
-        caption->text = format_number(clicks);
+        caption->set_text(format_number(clicks));
     }
     void button_spawn() { scene().instantiate(*coin, *coins); }
     void button_clear_coins() {

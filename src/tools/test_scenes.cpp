@@ -35,7 +35,7 @@ Object& button(Scene& s, const char* name, Object* parent, glm::vec2 anchor, Com
     auto& b = o.add<Button>();
     b.target = &target;
     b.method = method;
-    o.add<Text>().text = label;
+    o.add<Text>().set_text(label);
     return o;
 }
 
@@ -93,7 +93,7 @@ bool build_engine_test(Scene& s, std::string&) {
     button(s, "Event button", &canvas, {0.5f, 0.6f}, services, "button_event", "Event");
     Object& caption = ui(s, "Caption", &canvas, {0.5f, 0.1f}, {600, 100});
     auto& caption_text = caption.add<Text>();
-    caption_text.text = "0";
+    caption_text.set_text("0");
     ui(s, "Volume", &canvas, {0.5f, 0.2f}, {600, 60}).add<Slider>().value = 0.5f;
     Object& panel = ui(s, "Panel", &canvas, {0.5f, 0.5f}, {800, 600});
     panel.get<UiRect>()->blocks_pointer = true;

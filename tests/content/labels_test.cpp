@@ -37,7 +37,7 @@ struct Labels {
             const std::string& want = std::string(language) == "rus" ? l->rus : l->eng;
             const Text* t = o.get<Text>();
             const Text3D* t3 = o.get<Text3D>();
-            const std::string& text = t ? t->text : t3 ? t3->text : want;
+            const std::string& text = t ? t->text() : t3 ? t3->text : want;
             if (text != want) out += o.path() + ": \"" + text + "\"\n";
         });
         EXPECT_GT(shown, 0);
@@ -92,10 +92,10 @@ TEST(Labels, TheCardCounterFollowsTheLanguage) {
     counter->object().set_active(true);
     counter->dealer->give_cards = 1;
     g.rt.frame(0.02);
-    EXPECT_EQ(counter->text->text, "Cards left: 3");
+    EXPECT_EQ(counter->text->text(), "Cards left: 3");
     g.services.prefs.set_string("lunguage", "rus");
     g.rt.frame(0.02);
-    EXPECT_EQ(counter->text->text, "Осталось карт: 3");
+    EXPECT_EQ(counter->text->text(), "Осталось карт: 3");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ struct Daily : ::testing::Test {
         for (int i = 0; i < n; ++i) rt->frame(1.0 / 60);
     }
     NotManager& nm() { return *panel.daily; }
-    std::string label() { return nm().hours_text->text; }
+    std::string label() { return nm().hours_text->text(); }
     // The one case icon shown, or -1.
     int shown_icon() {
         int shown = -1;
@@ -395,14 +395,14 @@ TEST_F(Daily, PanelTextsFollowTheLanguageButTheCountdownStaysEnglish) {
     open();
     ASSERT_TRUE(claim());
     frames();
-    EXPECT_EQ(panel.claim->get<Text>()->text, "ЗАБРАТЬ");
-    EXPECT_EQ(panel.confirm->get<Text>()->text, "ДА");
-    EXPECT_EQ(panel.cancel->get<Text>()->text, "НЕТ");
+    EXPECT_EQ(panel.claim->get<Text>()->text(), "ЗАБРАТЬ");
+    EXPECT_EQ(panel.confirm->get<Text>()->text(), "ДА");
+    EXPECT_EQ(panel.cancel->get<Text>()->text(), "НЕТ");
     EXPECT_EQ(label(), "24 hours");
     hs.prefs.set_string("lunguage", "usa");
     frames();
-    EXPECT_EQ(panel.claim->get<Text>()->text, "CLAIM");
-    EXPECT_EQ(panel.confirm->get<Text>()->text, "YES");
+    EXPECT_EQ(panel.claim->get<Text>()->text(), "CLAIM");
+    EXPECT_EQ(panel.confirm->get<Text>()->text(), "YES");
 }
 
 // A case counter at a 32-bit limit takes the daily case without wrapping round, and a damaged

@@ -120,6 +120,48 @@ TEST_F(Boosts, TheIceStrikeHitsEveryPawnOnTheTappedTileTheHumanToo) {
     EXPECT_TRUE(st->lose_panel->active_self());
 }
 
+// Out of aiming the targets are hidden on every fixed step, whatever showed one meanwhile: the
+// pass that finds them hidden already does no work, so each way one comes back must be seen.
+TEST_F(Boosts, NoIceTargetShowsWhileNoStrikeIsAimed) {
+    struct Case {
+        const char* what;
+        std::function<void(MatchTest&)> show;
+    };
+    auto target = [](MatchTest& t, int k) { return t.tile(k).child(tile_part::ice_target); };
+    const Case cases[] = {
+        {"switched on", [&](MatchTest& t) { target(t, 3)->set_active(true); }},
+        {"switched on twice over a frame",
+         [&](MatchTest& t) {
+             target(t, 3)->set_active(true);
+             t.step();
+             target(t, 5)->set_active(true);
+         }},
+        {"a shown one moved onto the board",
+         [&](MatchTest& t) {
+             Object& spare = t.rt->scene()->create("spare target");
+             Object& tile = t.tile(4);
+             Object* old = target(t, 4);
+             // Child order is the contract: the old target goes and the spare takes its place.
+             std::vector<Object*> after;
+             for (int i = tile_part::ice_target + 1; i < tile.child_count(); ++i)
+                 after.push_back(tile.child(i));
+             old->set_parent(nullptr, false);
+             spare.set_parent(&tile, false);
+             for (Object* o : after) o->set_parent(&tile, false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load();
+        step(2);
+        ASSERT_FALSE(m->vibor_ice);
+        c.show(*this);
+        step();
+        for (int k = 0; k + 1 < int(m->obj.size()); ++k)
+            EXPECT_FALSE(target(*this, k)->active_self()) << "tile " << k;
+    }
+}
+
 TEST_F(Boosts, TheTornadoLapsFromTheHumansTileAndHitsItsOpponentsLast) {
     hs.prefs.set_int("tornado", 1);
     load();

@@ -153,7 +153,7 @@ TEST_F(Effects, ALossDrainsTheBarWhileTheSliderAndTextStayExact) {
     st->players_hp[0] = 40;
     step();
     EXPECT_FLOAT_EQ(st->UI_hp[0]->value, 0.4f);
-    EXPECT_EQ(st->player_HP_UI[0]->text, "40");
+    EXPECT_EQ(st->player_HP_UI[0]->text(), "40");
     EXPECT_GT(bar.shown, 0.8f);
     EXPECT_TRUE(bar.fill->active_self());
     play(0.1f);

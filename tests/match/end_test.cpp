@@ -76,7 +76,7 @@ TEST_F(End, TheThirdEliminationWinsUnlessTheHumanFallsWithIt) {
     EXPECT_TRUE(st->lose_panel->active_self());
     EXPECT_FALSE(st->win_panel->active_self());
     EXPECT_EQ(st->players_hp[0], 0);  // clamped after the pass
-    EXPECT_EQ(st->player_HP_UI[0]->text, "0");
+    EXPECT_EQ(st->player_HP_UI[0]->text(), "0");
     EXPECT_EQ(rt->time().time_scale(), 1);  // a loss freezes nothing
 }
 

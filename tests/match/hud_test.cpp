@@ -25,23 +25,23 @@ TEST_F(Hud, TextsBarsAndNumbersInTheGeneralFormat) {
     st->players_hp[3] = -12;
     rt->frame(0);  // a frame without time: nothing moves on
     for (const std::vector<Text*>* info : {&st->info, &st->info2}) {
-        EXPECT_EQ((*info)[0]->text, "GAME TIME: 2:7");
-        EXPECT_EQ((*info)[1]->text, "STEPS: 12");
-        EXPECT_EQ((*info)[2]->text, "DAMAGE DONE: 7.5");
+        EXPECT_EQ((*info)[0]->text(), "GAME TIME: 2:7");
+        EXPECT_EQ((*info)[1]->text(), "STEPS: 12");
+        EXPECT_EQ((*info)[2]->text(), "DAMAGE DONE: 7.5");
     }
     EXPECT_FLOAT_EQ(st->UI_hp[0]->value, 1.0f);
     EXPECT_FLOAT_EQ(st->UI_hp[1]->value, 0.5f);
     EXPECT_EQ(st->UI_hp[2]->value, 0.0f);
     EXPECT_EQ(st->UI_hp[3]->value, 0.0f);
     EXPECT_EQ(st->players_hp[3], 0);
-    EXPECT_EQ(st->player_HP_UI[3]->text, "0");
-    EXPECT_EQ(st->player_HP_UI[1]->text, "50");
+    EXPECT_EQ(st->player_HP_UI[3]->text(), "0");
+    EXPECT_EQ(st->player_HP_UI[1]->text(), "50");
     for (int c = 0; c < 2; ++c) {
-        EXPECT_EQ(st->UI_armour[1]->child(c)->get<Text>()->text, "12.5");
-        EXPECT_EQ(st->UI_damage[2]->child(c)->get<Text>()->text, "13");
+        EXPECT_EQ(st->UI_armour[1]->child(c)->get<Text>()->text(), "12.5");
+        EXPECT_EQ(st->UI_damage[2]->child(c)->get<Text>()->text(), "13");
     }
-    EXPECT_EQ(st->UI_money[3]->text, "42");
-    EXPECT_EQ(st->UI_money2[3]->text, "42");
+    EXPECT_EQ(st->UI_money[3]->text(), "42");
+    EXPECT_EQ(st->UI_money2[3]->text(), "42");
 }
 
 // Each text is made again only when its figure changes: in the frame of the change it shows the
@@ -115,10 +115,60 @@ TEST_F(Hud, EveryTextShowsItsFigureInTheFrameItChanges) {
             c.set(*this, v);
             rt->frame(0);  // no time passes: the clock stays
             for (Text* t : c.texts(*st)) {
-                EXPECT_EQ(t->text, c.shows(v)) << "after setting " << v;
-                t->text = "written over";
+                EXPECT_EQ(t->text(), c.shows(v)) << "after setting " << v;
+                t->set_text("written over");
             }
         }
+    }
+}
+
+// The HUD leaves out a pass whose figures and texts stand as it left them; every other way a
+// text or the Text a figure shows in can change is seen, and the text is put right in the next
+// frame, the figures unchanged.
+TEST_F(Hud, ATextChangedByAnyMeansIsPutRightInTheNextFrame) {
+    struct Case {
+        const char* what;
+        // Changes what shows the figure; returns the Text that must show it next.
+        std::function<Text*(MatchTest&)> change;
+        std::string shows;
+    };
+    const Case cases[] = {
+        {"written through reflection",
+         [](MatchTest& t) {
+             Text* clock = t.st->info[0];
+             std::string why;
+             EXPECT_TRUE(class_info<Text>().field("text")->set(*clock, Value("stale"), why));
+             return clock;
+         },
+         "GAME TIME: 0:0"},
+        {"another Text in the controller's list",
+         [](MatchTest& t) {
+             Text& other = t.rt->scene()->create("other coins").add<Text>();
+             t.st->UI_money[3] = &other;
+             return &other;
+         },
+         "42"},
+        {"another Text down a HUD figure",
+         [](MatchTest& t) {
+             Object& figure = *t.st->UI_damage[1];
+             figure.child(figure_part::face)->set_parent(nullptr, false);
+             Text& fresh = t.rt->scene()->create("fresh face", &figure).add<Text>();
+             return &fresh;
+         },
+         "13"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load();
+        step();
+        st->time_min = st->time_sec = 0;
+        st->players_money[3] = 42;
+        st->players_damage[1] = 13;
+        rt->frame(0);
+        rt->frame(0);  // a frame with nothing to write
+        Text* shown = c.change(*this);
+        rt->frame(0);
+        EXPECT_EQ(shown->text(), c.shows);
     }
 }
 
@@ -137,10 +187,10 @@ TEST_F(Hud, TheClockShowsSixtyBeforeItRollsOver) {
     for (int i = 0; i < 3; ++i) {
         st->time_ = 0.99f;
         rt->frame(0.02);
-        shown.push_back(st->info[0]->text);
+        shown.push_back(st->info[0]->text());
     }
     rt->frame(0);
-    shown.push_back(st->info[0]->text);
+    shown.push_back(st->info[0]->text());
     EXPECT_EQ(shown, (std::vector<std::string>{"GAME TIME: 1:59", "GAME TIME: 1:60",
                                                "GAME TIME: 2:0", "GAME TIME: 2:1"}));
 }
@@ -156,8 +206,8 @@ TEST_F(Hud, BoostButtonsShowInTheHumansTurnWithTheirCounts) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(widgets[i]->active_self());
         Object* first = widgets[i]->child(boost_part::count)->child(count_part::text);
-        EXPECT_EQ(first->get<Text>()->text, counts[i]);
-        EXPECT_EQ(first->child(doubled_part::face)->get<Text>()->text, counts[i]);
+        EXPECT_EQ(first->get<Text>()->text(), counts[i]);
+        EXPECT_EQ(first->child(doubled_part::face)->get<Text>()->text(), counts[i]);
     }
     EXPECT_EQ(widgets[0]->get<Button>()->method, "tornado_but");
     EXPECT_EQ(widgets[1]->get<Button>()->method, "ice_but");

@@ -138,26 +138,27 @@ TEST_F(Turns, TheDieFlickersTwentyNineFacesThenShowsTheRoll) {
     Object& die = *st->dice_ui;
     auto& face = *die.get<Text>();
     auto& twin = *die.child(doubled_part::face)->get<Text>();
-    face.text = twin.text = "old";
+    face.set_text("old");
+    twin.set_text("old");
     roll_human(5);
     int still = 0, flicker = 0;
     while (st->dice_change) {
         step();
-        EXPECT_EQ(face.text, twin.text);
-        if (face.text == "old") {
+        EXPECT_EQ(face.text(), twin.text());
+        if (face.text() == "old") {
             ++still;
         } else if (st->dice_change) {
             ++flicker;
             EXPECT_FLOAT_EQ(die.local_scale.x, 0.7f);
-            EXPECT_GE(std::stoi(face.text), 0);
-            EXPECT_LE(std::stoi(face.text), 6);
+            EXPECT_GE(std::stoi(face.text()), 0);
+            EXPECT_LE(std::stoi(face.text()), 6);
         }
         ASSERT_LT(still + flicker, 100);
     }
     EXPECT_GE(still, 9);
     EXPECT_LE(still, 10);
     EXPECT_EQ(flicker, 29);
-    EXPECT_EQ(face.text, "5");
+    EXPECT_EQ(face.text(), "5");
     EXPECT_FLOAT_EQ(die.local_scale.x, 1.0f);
     EXPECT_EQ(field(*st, "kolvo_t").number(), 0);
 

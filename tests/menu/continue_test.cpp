@@ -50,7 +50,7 @@ TEST_F(Continue, ASavedLevelIsOfferedAndResumedWhereItStood) {
     for (Object* b : offer.buttons) EXPECT_TRUE(b->active_self());
     EXPECT_EQ(offer.captions[0]->rus, "Продолжить уровень 1");
     EXPECT_EQ(offer.captions[0]->eng, "Continue level 1");
-    EXPECT_EQ(offer.buttons[0]->child(0)->get<Text>()->text, "Продолжить уровень 1");
+    EXPECT_EQ(offer.buttons[0]->child(0)->get<Text>()->text(), "Продолжить уровень 1");
 
     ASSERT_TRUE(press(*offer.buttons[0]));
     for (int i = 0; i < 70 && rt->scene()->name() == "menu"; ++i) rt->frame(0.02);

@@ -142,7 +142,7 @@ TEST_F(MenuTest, OwnedOnlyBrowsesTheOwnedItems) {
     EXPECT_EQ(m.skin_this_monet, 1);
     Object& not_owned = at("/ui/inventory/skin_browser/not_owned");
     EXPECT_TRUE(not_owned.active_self());
-    EXPECT_EQ(not_owned.child(1)->get<Text>()->text, "WIN IT FROM CASES");
+    EXPECT_EQ(not_owned.child(1)->get<Text>()->text(), "WIN IT FROM CASES");
     press(at("/ui/inventory/skin_browser/back"));
 
     Object& toggle = at("/ui/inventory/owned_only");

@@ -80,7 +80,7 @@ struct MenuTest : ::testing::Test {
     int events(const std::string& name) {
         return int(std::count(hs.analytics.events.begin(), hs.analytics.events.end(), name));
     }
-    static std::string text(Text* t) { return t ? t->text : "(none)"; }
+    static std::string text(Text* t) { return t ? t->text() : "(none)"; }
 };
 
 }  // namespace sky

@@ -157,7 +157,7 @@ TEST_F(MenuTest, SettingsSwitchMusicLanguageAndOpenTheSocialPages) {
     EXPECT_EQ(store.get_string("lunguage"), "rus");
     EXPECT_TRUE(m.icon_language[1]->active_self());
     EXPECT_FALSE(m.icon_language[0]->active_self());
-    EXPECT_EQ(at("/ui/settings/close/label").get<Text>()->text, "НАЗАД");
+    EXPECT_EQ(at("/ui/settings/close/label").get<Text>()->text(), "НАЗАД");
     EXPECT_EQ(rt.scene()->name(), "menu");  // the settings switch starts no transition
 
     press(at("/ui/settings/vk"));
@@ -183,7 +183,7 @@ TEST_F(MenuTest, EveryFixedLabelHasBothLanguages) {
     rt.scene()->for_each_object([&](Object& o) {
         auto* t = o.get<Text>();
         // Numbers and arrows need no translation.
-        if (!t || written.count(t) || std::none_of(t->text.begin(), t->text.end(), ::isalpha))
+        if (!t || written.count(t) || std::none_of(t->text().begin(), t->text().end(), ::isalpha))
             return;
         auto* l = o.get<lung>();
         ASSERT_NE(l, nullptr) << o.path();
@@ -273,7 +273,7 @@ TEST_F(MenuTest, OurOwnSettingsCycleAndStayOutOfTheSaveRoutine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         Object& setting = at(c.path);
-        auto label = [&] { return setting.child(0)->get<Text>()->text; };
+        auto label = [&] { return setting.child(0)->get<Text>()->text(); };
         auto shown = [&](int value) {
             return c.label_before +
                    (c.names.empty() ? std::to_string(value) + c.unit : c.names[size_t(value)]);
@@ -295,10 +295,10 @@ TEST_F(MenuTest, OurOwnSettingsCycleAndStayOutOfTheSaveRoutine) {
     store.set_string("lunguage", "rus");
     store.set_int("camera_still", 7);
     rt.frame(1.0 / 60);
-    EXPECT_EQ(at("/ui/settings/camera").child(0)->get<Text>()->text, "КАМЕРА: СЛЕДИТ");
+    EXPECT_EQ(at("/ui/settings/camera").child(0)->get<Text>()->text(), "КАМЕРА: СЛЕДИТ");
     store.set_int("camera_still", 1);
     rt.frame(1.0 / 60);
-    EXPECT_EQ(at("/ui/settings/camera").child(0)->get<Text>()->text, "КАМЕРА: НА МЕСТЕ");
+    EXPECT_EQ(at("/ui/settings/camera").child(0)->get<Text>()->text(), "КАМЕРА: НА МЕСТЕ");
 }
 
 }  // namespace

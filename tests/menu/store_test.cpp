@@ -89,7 +89,7 @@ struct CaseTest : MenuTest {
     }
     bool deal() { return press(at("/ui/panel_case/card_button")); }
     static std::string amount(Object* card) {
-        return card->child(card_part::face)->child(face_part::amount)->get<Text>()->text;
+        return card->child(card_part::face)->child(face_part::amount)->get<Text>()->text();
     }
 };
 
@@ -255,7 +255,7 @@ TEST_F(MenuTest, StoreButtonsLookSpentWhileAPressWouldDoNothing) {
     EXPECT_EQ(store.get_int("almaz"), 14);
     EXPECT_EQ(store.get_int("box_lvl2"), 0);
     EXPECT_TRUE(note.active_self());
-    EXPECT_EQ(note.child(0)->get<Text>()->text, "NOT ENOUGH DIAMONDS");
+    EXPECT_EQ(note.child(0)->get<Text>()->text(), "NOT ENOUGH DIAMONDS");
     for (int i = 0; i < 125 && note.active_self(); ++i) rt.frame(1.0 / 60);
     EXPECT_FALSE(note.active_self());
 
@@ -324,7 +324,7 @@ TEST_F(MenuTest, TheNoteSpeaksTheProfilesLanguage) {
     press(at("/ui/store/boost_3/buy"));
     rt.frame(1.0 / 60);
     rt.frame(1.0 / 60);  // a label takes its language in its first frame shown
-    EXPECT_EQ(at("/ui/store/not_enough").child(0)->get<Text>()->text, "НЕ ХВАТАЕТ АЛМАЗОВ");
+    EXPECT_EQ(at("/ui/store/not_enough").child(0)->get<Text>()->text(), "НЕ ХВАТАЕТ АЛМАЗОВ");
 }
 
 // "Open all" deals the rest through the card button's operation, one card a frame, each saved
@@ -332,7 +332,7 @@ TEST_F(MenuTest, TheNoteSpeaksTheProfilesLanguage) {
 TEST_F(CaseTest, OpenAllDealsTheRestOneAFrameAndTheLastPressReadsClose) {
     m->button_case(4);
     rt.frame(1.0 / 60);
-    auto label = [&] { return at("/ui/panel_case/card_button").child(0)->get<Text>()->text; };
+    auto label = [&] { return at("/ui/panel_case/card_button").child(0)->get<Text>()->text(); };
     EXPECT_EQ(label(), "TAP FOR A CARD");
     ASSERT_TRUE(deal());
     rt.frame(1.0 / 60);
@@ -348,7 +348,7 @@ TEST_F(CaseTest, OpenAllDealsTheRestOneAFrameAndTheLastPressReadsClose) {
     EXPECT_TRUE(m->case_open) << "the closing press is the player's";
     EXPECT_EQ(label(), "CLOSE");
     EXPECT_FALSE(at("/ui/panel_case/open_all").active_self());
-    const std::string skin = at("/ui/panel_case/skin_name").get<Text>()->text;
+    const std::string skin = at("/ui/panel_case/skin_name").get<Text>()->text();
     auto it = std::find(oc->skins.begin(), oc->skins.end(), oc->skins_now);
     EXPECT_EQ(skin, "SKIN " + std::to_string(it - oc->skins.begin() + 1));
     ASSERT_TRUE(deal());

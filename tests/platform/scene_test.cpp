@@ -149,7 +149,7 @@ TEST_F(SceneTest, TextAtFollowsThePathAgainAfterMovesAndDestroys) {
     Object *hud = nullptr, *first = nullptr, *second = nullptr, *other = nullptr;
     const auto texted = [](Scene& s, const char* name, Object* parent) -> Object& {
         Object& o = s.create(name, parent);
-        o.add<Text>().text = name;
+        o.add<Text>().set_text(name);
         return o;
     };
     load([&](Scene& s) {
@@ -161,7 +161,7 @@ TEST_F(SceneTest, TextAtFollowsThePathAgainAfterMovesAndDestroys) {
         texted(s, "elsewhere", other);
     });
     text_at second_child, inside_it;
-    const auto shown = [](const Text* t) { return t ? t->text : std::string("none"); };
+    const auto shown = [](const Text* t) { return t ? t->text() : std::string("none"); };
     const auto expect = [&](const char* second_text, const char* inside_text) {
         EXPECT_EQ(shown(second_child(hud, {1})), second_text);
         EXPECT_EQ(shown(inside_it(hud, {1, 0})), inside_text);

@@ -112,7 +112,7 @@ struct WorldScale : GlSuite {
                 Object& panel = s.create("panel");
                 add_rect(panel, {0, 0}, {1, 0.25f}, {0, 0}, {0, 0}, {0.1f, 0.1f, 0.1f, 1});
                 Text& t = panel.add<Text>();
-                t.text = "SKYLOOP 123";
+                t.set_text("SKYLOOP 123");
                 t.font_size = 160;
             },
             {256, 256});

@@ -64,7 +64,7 @@ Object& ui(Scene& s, const char* name, Object* parent, glm::vec2 amin, glm::vec2
 
 Text& text(Object& o, const char* t, float size, glm::vec4 colour = glm::vec4(1.0f)) {
     auto& x = o.add<Text>();
-    x.text = t;
+    x.set_text(t);
     x.font_size = size;
     x.color = colour;
     return x;
@@ -179,9 +179,9 @@ TEST_F(Rendering, ColourMarkupDrawsExactlyLikeAColouredText) {
     load([&](Scene& s) {
         t = &text(ui(s, "t", nullptr, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "", 200);
     });
-    t->text = "<color=#ff3030ff>Жук</color>";
+    t->set_text("<color=#ff3030ff>Жук</color>");
     Pixels tagged = render(200, 120);
-    t->text = "Жук";
+    t->set_text("Жук");
     t->color = glm::vec4(1.0f, 48 / 255.0f, 48 / 255.0f, 1);
     Pixels plain = render(200, 120);
     EXPECT_EQ(tagged.rgba, plain.rgba);

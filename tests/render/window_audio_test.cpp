@@ -125,7 +125,7 @@ TEST(GameWindow, AClickOnRollThrowsTheDieOfLevelOne) {
     for (const UiElement& e : layout_ui(*level.scene(), level.screen_size))
         if (e.object == roll) centre = (e.screen.min + e.screen.max) * 0.5f;
     ASSERT_GE(centre.x, 0);
-    const std::string before = level.scene()->find_path("/Canvas/dice")->get<Text>()->text;
+    const std::string before = level.scene()->find_path("/Canvas/dice")->get<Text>()->text();
 
     // Without the click nobody rolls (the human moves first); with it the die shows a face.
     EXPECT_EQ(printed(run_game(dir, "--scene level_01 --frames 60 --print dice"), "dice"), before);

@@ -100,7 +100,7 @@ TEST_F(SceneUtils, LabelsAndMusicFollowTheProfileEveryFrame) {
     Object *label = nullptr, *music = nullptr;
     load([&](Scene& s) {
         label = &s.create("label");
-        label->add<Text>().text = "scene text";
+        label->add<Text>().set_text("scene text");
         auto& l = label->add<lung>();
         l.rus = "Играть";
         l.eng = "Play";
@@ -121,7 +121,7 @@ TEST_F(SceneUtils, LabelsAndMusicFollowTheProfileEveryFrame) {
         if (c.language) services.prefs.set_string("lunguage", c.language);
         if (c.music >= 0) services.prefs.set_int("music", c.music);
         runtime->frame(0.02);
-        EXPECT_EQ(label->get<Text>()->text, c.text) << (c.language ? c.language : "none");
+        EXPECT_EQ(label->get<Text>()->text(), c.text) << (c.language ? c.language : "none");
         EXPECT_EQ(music->get<AudioSource>()->volume, c.volume);
     }
 }

@@ -29,7 +29,7 @@ struct ButtonSpot {
 };
 
 std::string first_text(const Object& o) {
-    if (const Text* t = o.get<Text>(); t && !t->text.empty()) return t->text;
+    if (const Text* t = o.get<Text>(); t && !t->text().empty()) return t->text();
     for (int i = 0; i < o.child_count(); ++i)
         if (o.child(i)->active_self())
             if (std::string t = first_text(*o.child(i)); !t.empty()) return t;
@@ -61,7 +61,7 @@ std::string text_of(Scene* scene, const std::string& name) {
         scene->for_each_object([&](Object& o) {
             const Text* t = o.get<Text>();
             if (found || o.name != name || !t) return;
-            out = t->text;
+            out = t->text();
             found = true;
         });
     return out;

@@ -1,3 +1,4 @@
+// The engine services a component reaches through its scene, and what reflection tells it.
 #include "platform/core/component.h"
 
 #include "platform/core/object.h"
@@ -8,12 +9,13 @@
 namespace sky {
 
 Scene& Component::scene() const { return object_->scene(); }
-float Component::frame_time() const { return scene().time().frame_time(); }
 float Component::fixed_step() const { return scene().time().fixed_step(); }
 float Component::time_scale() const { return scene().time().time_scale(); }
 void Component::set_time_scale(float s) const { scene().time().set_time_scale(s); }
-Random& Component::random() const { return scene().random(); }
-const Services& Component::services() const { return scene().services(); }
 void Component::destroy(Object& o) const { o.scene().destroy(o); }
+
+void detail::note_reflected_write(Component& c) {
+    if (c.attached()) c.scene().note_text_change();
+}
 
 }  // namespace sky

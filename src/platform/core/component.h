@@ -43,6 +43,7 @@ public:
     // The tag (detail::type_tag) of the class T of the component's Behaviour<T>.
     const void* type_id() const { return type_id_; }
     Object& object() const { return *object_; }
+    bool attached() const { return object_ != nullptr; }  // to an object; a new one is not
     Scene& scene() const;
     bool started() const { return started_; }
 
@@ -50,12 +51,13 @@ protected:
     explicit Component(const void* type_id) : type_id_(type_id) {}
 
     // Engine services for the component's own use.
-    float frame_time() const;  // scaled seconds of this frame (the fixed step inside one)
-    float fixed_step() const;  // seconds of one fixed step
+    // In line in scene.h, which a component that calls them includes.
+    inline float frame_time() const;  // scaled seconds of this frame (the fixed step inside one)
+    float fixed_step() const;         // seconds of one fixed step
     float time_scale() const;
     void set_time_scale(float s) const;
-    Random& random() const;
-    const Services& services() const;  // every one present
+    inline Random& random() const;
+    inline const Services& services() const;  // every one present
     void destroy(Object& o) const;
 
 private:

@@ -11,7 +11,9 @@
 namespace sky {
 
 Object::Object(Scene& scene, std::string n)
-    : name(std::move(n)), scene_(&scene), serial_(scene.next_serial_++) {}
+    : name(std::move(n)), scene_(&scene), serial_(scene.next_serial_++) {
+    ++scene.switches_on_;
+}
 Object::~Object() = default;
 
 bool Object::active_in_hierarchy() const {
@@ -22,6 +24,7 @@ bool Object::active_in_hierarchy() const {
 
 void Object::change_active(bool active) {
     active_ = active;
+    if (active) ++scene_->switches_on_;
     refresh_live();
 }
 

@@ -218,6 +218,10 @@ struct scalar<T*> {
     }
 };
 
+// Every write through reflection is counted as a text change in the component's scene: it
+// may write a Text's text, which is otherwise written only through Text::set_text.
+void note_reflected_write(Component& c);
+
 template <class M>
 concept remappable = requires(M& m, const RefMapper& r) {
     scalar<M>::remap(m, r);
@@ -231,6 +235,7 @@ public:
         return scalar<M>::get(static_cast<const C&>(c).*ptr_);
     }
     bool set(Component& c, const Value& v, std::string& why) const override {
+        note_reflected_write(c);
         return scalar<M>::set(static_cast<C&>(c).*ptr_, v, why);
     }
     void remap(Component& c, const RefMapper& r) const override {
@@ -253,6 +258,7 @@ public:
         return out;
     }
     bool set(Component& c, const Value& v, std::string& why) const override {
+        note_reflected_write(c);
         auto l = v.as<Value::List>();
         if (!l) return refuse(why, "expects a list");
         std::vector<E> next(l->size());
@@ -270,6 +276,7 @@ public:
         return scalar<E>::get(vec(c)[size_t(i)]);
     }
     bool set_at(Component& c, int i, const Value& v, std::string& why) const override {
+        note_reflected_write(c);
         E e = vec(c)[size_t(i)];
         if (!scalar<E>::set(e, v, why)) return false;
         vec(c)[size_t(i)] = std::move(e);

@@ -15,7 +15,12 @@ const std::string& RaycastHit::tag() const {
 }
 
 Scene::Scene(Runtime& runtime, std::string name, int build_index)
-    : runtime_(&runtime), name_(std::move(name)), build_index_(build_index) {
+    : runtime_(&runtime),
+      services_(&runtime.services()),
+      time_(&runtime.time()),
+      random_(&runtime.random()),
+      name_(std::move(name)),
+      build_index_(build_index) {
     templates_ = std::make_unique<Object>(*this, "(templates)");
     templates_->active_ = false;
 }
@@ -43,10 +48,7 @@ void Scene::unload() {
     runtime_ = nullptr;
 }
 
-const Services& Scene::services() const { return runtime_->services(); }
-Time& Scene::time() const { return runtime_->time(); }
 Input& Scene::input() const { return runtime_->input(); }
-Random& Scene::random() const { return runtime_->random(); }
 void Scene::load_scene(int build_index) { runtime_->request_load(build_index); }
 void Scene::load_scene(std::string_view name) { runtime_->request_load(std::string(name)); }
 
@@ -206,6 +208,10 @@ std::unique_ptr<Object> Scene::copy_tree(const Object& src, detail::CopyMapper& 
     o->local_rotation = src.local_rotation;
     o->local_scale = src.local_scale;
     map.objects.add(&src, o.get());
+    // Each list made at its size at once: copies are made many times a match.
+    o->components_.reserve(src.components_.size());
+    o->types_.reserve(src.types_.size());
+    o->children_.reserve(src.children_.size());
     for (auto& c : src.components_) {
         auto copy = c->clone();
         copy->object_ = o.get();

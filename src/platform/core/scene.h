@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/time.h"
 
 namespace sky {
 
@@ -69,16 +70,25 @@ public:
     // Counts the times an object was destroyed or moved to another parent: what was found down
     // the hierarchy since the count last changed is still where it was found.
     uint64_t hierarchy_changes() const { return hierarchy_changes_; }
+    // Counts the objects made and the times one was switched on: an object seen switched off
+    // stays off while the count and hierarchy_changes() stand.
+    uint64_t switches_on() const { return switches_on_; }
+    // Counts the changes to the texts of its watched Text components (Text::watch), the Texts
+    // come to life and every write through reflection (which may be one): a watched Text seen
+    // holding a text holds it still while the count stands, and a Text seen at an address is
+    // the same one.
+    uint64_t text_changes() const { return text_changes_; }
+    void note_text_change() { ++text_changes_; }
 
     // Physics: the nearest box collider on an active object hit within max_distance.
     RaycastHit raycast(const Ray& ray, float max_distance) const;
 
     // What the components reach through their scene.
     Runtime& runtime() const { return *runtime_; }
-    const Services& services() const;  // every one present
-    Time& time() const;
+    const Services& services() const { return *services_; }  // every one present
+    Time& time() const { return *time_; }
     Input& input() const;
-    Random& random() const;
+    Random& random() const { return *random_; }
     void load_scene(int build_index);
     void load_scene(std::string_view name);
 
@@ -118,6 +128,10 @@ private:
                   const glm::quat* rotation);
 
     Runtime* runtime_;
+    // The runtime's, which stay for its whole life: asked for many times a frame.
+    const Services* services_;
+    Time* time_;
+    Random* random_;
     std::string name_;
     int build_index_;
     bool loading_ = true;
@@ -139,7 +153,14 @@ private:
     std::vector<Object*> pending_destroy_;
     int64_t next_serial_ = 0;
     uint64_t hierarchy_changes_ = 0;
+    uint64_t switches_on_ = 0;
+    uint64_t text_changes_ = 0;
     uint64_t world_stamps_ = 0;  // world transforms worked out so far (Object::World::stamp)
 };
+
+// A component's engine services, in line: components ask for them many times a frame.
+inline float Component::frame_time() const { return object_->scene().time().frame_time(); }
+inline Random& Component::random() const { return object_->scene().random(); }
+inline const Services& Component::services() const { return object_->scene().services(); }
 
 }  // namespace sky

@@ -502,6 +502,7 @@ std::string SnapshotAccess::apply(Scene& s, const Saved& saved) {
         o->name = so.name;
         o->tag = so.tag;
         o->active_ = so.active;
+        if (so.active) ++s.switches_on_;
         o->destroy_pending_ = false;
         o->local_position = so.position;
         o->local_rotation = so.rotation;

@@ -882,8 +882,8 @@ void Renderer::Impl::add_ui(const Scene& scene, const Frame& frame) {
             float v = std::clamp(sl->value, 0.0f, 1.0f);
             batch.fill(r.min, {r.min.x + r.size().x * v, r.max.y}, Slider::fill_colour);
         }
-        if (const Text* t = e.object->get<Text>(); t && !t->text.empty())
-            add_text(parse_rich_text(t->text, t->color), t->font_size * e.scale, r);
+        if (const Text* t = e.object->get<Text>(); t && !t->text().empty())
+            add_text(parse_rich_text(t->text(), t->color), t->font_size * e.scale, r);
         draw_ui_models(*e.object);
     }
 }

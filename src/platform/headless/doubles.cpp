@@ -25,13 +25,13 @@ std::string MemoryProfileStore::get_string(std::string_view key) const {
 
 void MemoryProfileStore::set_int(std::string_view key, int32_t value) {
     ++writes;
-    ++revision_;
+    note_change();
     values_.insert_or_assign(std::string(key), value);
 }
 
 void MemoryProfileStore::set_string(std::string_view key, std::string_view value) {
     ++writes;
-    ++revision_;
+    note_change();
     values_.insert_or_assign(std::string(key), std::string(value));
 }
 

@@ -22,10 +22,9 @@ public:
     std::vector<std::string> keys() const override;
     void clear() override {
         values_.clear();
-        ++revision_;
+        note_change();
     }
     bool flush() override { return true; }
-    uint64_t revision() const override { return revision_; }
 
     // The stored value with its kind, or nullptr for a missing key (tools that must tell an
     // int 0 from a string "").
@@ -35,9 +34,6 @@ public:
 
 protected:
     std::map<std::string, Stored, std::less<>> values_;
-
-private:
-    uint64_t revision_ = 0;
 };
 
 class RecordingAnalytics final : public Analytics {

@@ -226,7 +226,7 @@ void FileProfileStore::clear() {
 void FileProfileStore::changed() {
     dirty_ = true;
     changed_since_failure_ = true;
-    ++revision_;
+    note_change();
 }
 
 bool FileProfileStore::flush() {

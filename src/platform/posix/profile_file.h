@@ -62,7 +62,6 @@ public:
     // the change stays pending and the files on disk are left as they were.
     bool flush() override;
     ProfileSaving saving() const override { return saving_; }
-    uint64_t revision() const override { return revision_; }
 
     // Runs before every attempt to write a save, and after every save that reached the disk:
     // the command-line tool reports its saves here, the web build copies the folder to
@@ -94,7 +93,6 @@ private:
     FileOps& ops_;
     profile_format::Values values_;
     bool dirty_ = false;         // changed since the last save
-    uint64_t revision_ = 0;      // changes since the store was made
     bool main_is_save_ = false;  // the main file holds a whole save, so rotate it into prev
     ProfileSaving saving_ = ProfileSaving::working;
     bool changed_since_failure_ = false;  // a failing save is retried at once after a change

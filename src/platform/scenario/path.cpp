@@ -331,7 +331,7 @@ Value read_property(const Ref& r) {
     if (n == "position") return detail::scalar<glm::vec3>::get(o->position());
     if (n == "local_scale") return detail::scalar<glm::vec3>::get(o->local_scale);
     if (n == "text") {
-        if (auto t = o->get<Text>()) return t->text;
+        if (auto t = o->get<Text>()) return t->text();
         return widget<Text3D>(o, "Text or Text3D").text;
     }
     if (n == "value") return double(widget<Slider>(o, "Slider").value);
@@ -361,9 +361,11 @@ void write_property(const Ref& r, const Value& v) {
         else
             o->local_scale = p;
     } else if (n == "text") {
-        if (auto t = o->get<Text>())
-            check(detail::scalar<std::string>::set(t->text, v, why), why, ".text");
-        else
+        if (auto t = o->get<Text>()) {
+            std::string text = t->text();
+            check(detail::scalar<std::string>::set(text, v, why), why, ".text");
+            t->set_text(text);
+        } else
             check(
                 detail::scalar<std::string>::set(widget<Text3D>(o, "Text or Text3D").text, v, why),
                 why, ".text");

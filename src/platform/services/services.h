@@ -34,7 +34,14 @@ public:
     // Stores that keep nothing on a device never fail to save.
     virtual ProfileSaving saving() const { return ProfileSaving::working; }
     // Goes up with every change: a reader may keep what it read while this stays the same.
-    virtual uint64_t revision() const = 0;
+    // Not virtual: readers ask every frame.
+    uint64_t revision() const { return revision_; }
+
+protected:
+    void note_change() { ++revision_; }
+
+private:
+    uint64_t revision_ = 0;
 };
 
 // Read-modify-write of a profile counter: adds `delta` to the stored integer, stopping at the

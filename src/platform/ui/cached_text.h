@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/assert.h"
 #include "platform/core/scene.h"
@@ -46,15 +47,38 @@ private:
     std::string text_;
 };
 
-// Writes `text` into `to` where they differ. HUD texts are short and mostly unchanged: a
-// compare in line costs less than a copy or a call to the library's compare.
-inline void write_text(std::string& to, const std::string& text) {
-    if (to.size() == text.size()) {
-        size_t i = 0;
-        while (i < text.size() && to[i] == text[i]) ++i;
-        if (i == text.size()) return;
+// What a pass that writes texts from figures was last made from: a Key of every figure (as
+// its bits) and every Text the pass reads, and the scene's count of text changes after the
+// writing; the Texts are watched (Text::watch). While all of it stands, every text holds what
+// the pass wrote last, so the pass can be left out whole. A Key is a plain struct without
+// padding, compared as one block.
+template <class Key>
+class text_pass {
+    static_assert(std::has_unique_object_representations_v<Key>, "a Key without padding");
+
+public:
+    bool needed(const Scene& s, const Key& key) const {
+        return !made_ || s.text_changes() != changes_ || std::memcmp(&key, &key_, sizeof key) != 0;
     }
-    to = text;
+    void done(const Scene& s, const Key& key) {
+        key_ = key;
+        changes_ = s.text_changes();
+        made_ = true;
+    }
+
+private:
+    Key key_{};
+    uint64_t changes_ = 0;
+    bool made_ = false;
+};
+
+// A figure's bits, for a Key (the web build's library has no std::bit_cast).
+template <class F>
+uint32_t figure_bits(F f) {
+    static_assert(sizeof(F) == sizeof(uint32_t));
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
 }
 
 // The Text `path` leads to, child index by child index, from an object: looked up again only

@@ -9,6 +9,15 @@
 
 namespace sky {
 
+// A new Text may stand where a watched one stood, even at its address: a writer that skips
+// its texts must look again.
+void Text::awake() { scene().note_text_change(); }
+
+void Text::change_text(std::string_view text) {
+    text_.assign(text);
+    if (watched_ && attached()) scene().note_text_change();
+}
+
 bool press(Object& button) {
     if (!button.active_in_hierarchy()) return false;
     auto* b = button.get<Button>();

@@ -49,16 +49,39 @@ inline bool is_wide(glm::vec2 screen) { return screen.x > screen.y; }
 // Screen pixels per reference pixel: the reference of the screen's shape fits the screen.
 float ui_scale(glm::vec2 screen);
 
-// A UI text. Keeps <color=#rrggbbaa> markup exactly as given.
+// A UI text. Keeps <color=#rrggbbaa> markup exactly as given. Its text is written through
+// set_text; once a writer watches it, each change is counted in the scene
+// (Scene::text_changes), so that the writer can tell that nobody changed it since its own last
+// write.
 class Text final : public Behaviour<Text> {
+    std::string text_;
+    bool watched_ = false;
+
 public:
-    std::string text;
     float font_size = 32;
     glm::vec4 color{1.0f};
 
+    const std::string& text() const { return text_; }
+    // Writes only a different text. Texts are short and mostly unchanged: a compare in line
+    // costs less than a call to the library's.
+    void set_text(std::string_view text) {
+        if (text.size() == text_.size()) {
+            size_t i = 0;
+            while (i < text.size() && text_[i] == text[i]) ++i;
+            if (i == text.size()) return;
+        }
+        change_text(text);
+    }
+    void watch() { watched_ = true; }
+    void awake() override;
+
+private:
+    void change_text(std::string_view text);
+
+public:
     // clang-format off
     static constexpr auto fields = reflect(
-        SKY_FIELD(Text, text),
+        &Text::text_, "text",
         SKY_FIELD(Text, font_size));
     // clang-format on
 };

@@ -303,7 +303,7 @@ TEST_F(MenuTest, EveryStoreRowChargesThePriceItShows) {
         rt.frame(1.0 / 60);
         EXPECT_EQ(store.get_int("almaz"), 0);
         EXPECT_EQ(store.get_int(r.key), before + 1);
-        EXPECT_EQ(at(buy).child(0)->get<Text>()->text, "BUY " + std::to_string(r.price));
+        EXPECT_EQ(at(buy).child(0)->get<Text>()->text(), "BUY " + std::to_string(r.price));
 
         store.set_int("almaz", r.price - 1);
         rt.frame(1.0 / 60);

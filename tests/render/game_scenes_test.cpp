@@ -78,6 +78,16 @@ void inventory(Game& g) {
     EXPECT_FALSE(g.shown("/ui/main_menu"));
 }
 
+// The store with 15 diamonds: what they pay for looks ready, the dearer rows spent.
+void store(Game& g) {
+    g.services.prefs.set_int("almaz", 15);
+    g.load("menu", 3);
+    g.frames(2);
+    g.press("/ui/main_menu/store");
+    g.frames(2);
+    EXPECT_TRUE(g.shown("/ui/store/boost_3/buy"));
+}
+
 // A wooden case bought with diamonds in the store, opened there, and its first card dealt.
 void case_card(Game& g) {
     g.services.prefs.set_int("almaz", 10);
@@ -205,6 +215,7 @@ struct Screen {
 const Screen screens[] = {
     {"scene_menu", menu_screen},
     {"scene_inventory", inventory},
+    {"scene_store", store},
     {"scene_case_card", case_card},
     {"scene_level_start", level_start},
     {"scene_fight", fight},

@@ -218,9 +218,10 @@ FIRST_COINS = [10, 13, 17, 20]
 def coins(k, pace):
     """The opponents' starting coins. A plain level's grow ever more slowly, as the human's
     inventory does; a hard level asks for 5 more (9 made walls that stalled casual careers), and a
-    breather a little over a capture's price."""
+    breather 21 or 22, about a plain level's: its rest is in the hit points (18 let it fall at the
+    first try and gave a career few matches)."""
     plain = 16 + 0.7 * k - k * k / 64
-    return whole({"n": plain, "h": plain + 5, "b": 18 + 0.05 * k}[pace])
+    return whole({"n": plain, "h": plain + 5, "b": 21 + 0.05 * k}[pace])
 
 
 def opponent(level):

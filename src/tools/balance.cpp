@@ -190,6 +190,31 @@ std::string balance_report(const BalanceConfig& config, const std::vector<ModelR
     return s;
 }
 
+std::string coin_bonus_odds(const ModelRun& run, int levels) {
+    struct Odds {
+        int tries[2] = {}, wins[2] = {};  // [0] without a coin bonus, [1] with one
+    };
+    std::vector<Odds> by_level(size_t(levels) + 1);
+    for (const CareerResult& c : run.careers)
+        for (const MatchRecord& m : c.matches) {
+            if (m.level < 1 || m.level > levels) continue;
+            int with = m.held_boosts[2] > 0;
+            ++by_level[size_t(m.level)].tries[with];
+            by_level[size_t(m.level)].wins[with] += m.won;
+        }
+    // A losing day: one try with the coin bonus, two without; a stall is 14 such days in a row.
+    std::string s = printf_string(
+        "%s: level tries-with win%% tries-without win%% day-win%% 14-lost-days\n", run.model->name);
+    for (int l = 1; l <= levels; ++l) {
+        const Odds& o = by_level[size_t(l)];
+        double p = ratio(o.wins[0], o.tries[0]), pb = ratio(o.wins[1], o.tries[1]);
+        double day = 1 - (1 - pb) * (1 - p) * (1 - p);
+        s += printf_string("%5d %10d %5.1f %13d %5.1f %7.1f %12.2g\n", l, o.tries[1], 100 * pb,
+                           o.tries[0], 100 * p, 100 * day, std::pow(1 - day, 14));
+    }
+    return s;
+}
+
 std::string career_trace(const CareerResult& career) {
     std::string s =
         "level try day result stars turns minutes diamonds tornado ice coins health damage "

@@ -72,6 +72,10 @@ std::vector<ModelRun> run_balance(const BalanceConfig& config, BalanceProgress* 
 // The text report (the same on standard output and in the report file).
 std::string balance_report(const BalanceConfig& config, const std::vector<ModelRun>& runs);
 
+// Per level, the tries with a coin bonus in stock and without, and the wins of each: what turns
+// a hard level for a losing player. Text, one row a level, after the report with --odds.
+std::string coin_bonus_odds(const ModelRun& run, int levels);
+
 // One career match by match: level, try, day, the result and what the player brought to it.
 std::string career_trace(const CareerResult& career);
 

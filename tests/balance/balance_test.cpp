@@ -2,6 +2,8 @@
 // seed gives the same report and charts whatever the number of workers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "platform/posix/house_adverts.h"
@@ -154,6 +156,38 @@ TEST(Balance, TheTunedLevelsHoldTheirFiguresOnASmallRun) {
     const MatchTimes t = match_minutes(runs[0], config.limits.levels);
     EXPECT_GE(t.median, 3.0);
     EXPECT_LE(t.median, 8.0);
+}
+
+// The odds split a level's tries by whether a coin bonus was in stock, and leave out the tutorial
+// and levels past the run's last.
+TEST(Balance, TheOddsSplitTheTriesByTheCoinBonusInStock) {
+    auto match = [](int level, bool won, int coin_bonuses) {
+        MatchRecord m;
+        m.level = level, m.won = won, m.held_boosts[2] = coin_bonuses;
+        return m;
+    };
+    ModelRun run{player_model("casual"), {CareerResult{}, CareerResult{}}};
+    run.careers[0].matches = {match(0, true, 1), match(1, false, 1), match(1, false, 0),
+                              match(1, true, 2), match(3, false, 0)};
+    run.careers[1].matches = {match(1, true, 0), match(1, false, 0), match(2, false, 0)};
+    const std::string odds = coin_bonus_odds(run, 2);
+    int level = 0, with = 0, without = 0;
+    double with_rate = 0, without_rate = 0, day = 0, lost = 0;
+    const size_t row = odds.find("\n    1 ");
+    ASSERT_NE(row, std::string::npos) << odds;
+    ASSERT_EQ(std::sscanf(odds.c_str() + row, "%d %d %lf %d %lf %lf %lf", &level, &with, &with_rate,
+                          &without, &without_rate, &day, &lost),
+              7)
+        << odds;
+    EXPECT_EQ(with, 2);
+    EXPECT_DOUBLE_EQ(with_rate, 50.0);
+    EXPECT_EQ(without, 3);
+    EXPECT_NEAR(without_rate, 100.0 / 3, 0.05);
+    // One try with the bonus and two without: 1 - 1/2 * (2/3)^2 of losing days end in a win.
+    const double lose_day = 0.5 * (2.0 / 3) * (2.0 / 3);
+    EXPECT_NEAR(day, 100 * (1 - lose_day), 0.05);
+    EXPECT_NEAR(lost / std::pow(lose_day, 14), 1.0, 0.01);
+    EXPECT_EQ(odds.find("\n    3 "), std::string::npos) << "level 3 is past the run's last";
 }
 
 TEST(Balance, ASeedGivesTheSameReportWhateverTheJobs) {

@@ -97,6 +97,31 @@ TEST(DifficultyTable, EveryLevelFileHoldsItsRow) {
     }
 }
 
+// The pace the careers are tuned to: a hard level asks more coins and hit points than the levels
+// beside it, and a breather comes only right after a hard level, with fewer hit points than any
+// level beside it.
+TEST(DifficultyTable, HardLevelsStandAboveTheirNeighboursAndABreatherFollowsOne) {
+    const json t = table();
+    auto at = [&](size_t i, const char* key) { return t[i][key].get<float>(); };
+    for (size_t i = 0; i < t.size(); ++i) {
+        const std::string pace = t[i]["pace"];
+        SCOPED_TRACE(testing::Message() << "level " << i + 1 << " " << pace);
+        for (size_t j : {i - 1, i + 1}) {
+            if (j >= t.size()) continue;  // i - 1 wraps for the first level
+            if (pace == "h") {
+                EXPECT_GT(at(i, "money"), at(j, "money"));
+                EXPECT_GT(at(i, "hp"), at(j, "hp"));
+            }
+            if (pace == "b") {
+                EXPECT_LT(at(i, "hp"), at(j, "hp"));
+            }
+        }
+        if (pace == "b") {
+            EXPECT_TRUE(i > 0 && t[i - 1]["pace"] == "h");
+        }
+    }
+}
+
 // Each opponent on a tile of its own, none where the human starts, and the opener leaves at
 // least one of them standing on every level.
 TEST(DifficultyTable, NoLevelFallsToTheFirstTurnsBoosts) {

@@ -1,9 +1,10 @@
 // skyloop-cli balance [--players N] [--model NAME] [--seed S] [--jobs J] [--out DIR]
-// [--levels L] [--progress] [--trace]: plays N whole careers of each player model (or of one)
-// headless on the real game and prints the report: a table per level, the pace of the careers and
-// where they stall. With --out it also writes the report and the two charts into DIR (report.txt,
-// win_rate.svg, matches_to_clear.svg); --trace prints every stalled career match by match after
-// the report. A seed gives the same report whatever J is.
+// [--levels L] [--progress] [--trace] [--odds]: plays N whole careers of each player model (or of
+// one) headless on the real game and prints the report: a table per level, the pace of the careers
+// and where they stall. With --out it also writes the report and the two charts into DIR
+// (report.txt, win_rate.svg, matches_to_clear.svg); --trace prints every stalled career match by
+// match after the report, --odds the win rates per level with a coin bonus in stock and without. A
+// seed gives the same report whatever J is.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -22,7 +23,8 @@ namespace {
 
 constexpr const char* usage =
     "balance [--players N] [--model casual|thrifty|skilled|grinder] [--seed S] [--jobs J] "
-    "[--out DIR] [--levels L] [--progress] [--trace]  simulate whole careers and report the "
+    "[--out DIR] [--levels L] [--progress] [--trace] [--odds]  simulate whole careers and report "
+    "the "
     "balance";
 
 bool write_text(const std::string& path, const std::string& text) {
@@ -36,11 +38,11 @@ int run_balance_command(const Invocation& inv) {
     BalanceConfig config;
     config.jobs = int(std::max(1u, std::thread::hardware_concurrency()));
     std::string out;
-    bool progress = false, trace = false;
+    bool progress = false, trace = false, odds = false;
     for (size_t i = 0; i < inv.args.size(); ++i) {
         const std::string& a = inv.args[i];
-        if (a == "--progress" || a == "--trace") {
-            (a == "--trace" ? trace : progress) = true;
+        if (a == "--progress" || a == "--trace" || a == "--odds") {
+            (a == "--trace" ? trace : a == "--odds" ? odds : progress) = true;
             continue;
         }
         std::string v = i + 1 < inv.args.size() ? inv.args[i + 1] : "";
@@ -98,6 +100,9 @@ int run_balance_command(const Invocation& inv) {
                 if (run.careers[i].stalled)
                     std::printf("\n%s career %zu, stalled at level %d:\n%s", run.model->name, i,
                                 run.careers[i].stalled, career_trace(run.careers[i]).c_str());
+    if (odds)
+        for (const ModelRun& run : runs)
+            std::printf("\n%s", coin_bonus_odds(run, config.limits.levels).c_str());
     // Not in the report: it must not depend on the machine or on --jobs.
     std::fprintf(stderr, "%lld matches in %.1f s with %d jobs: %.0f matches/s\n",
                  (long long)counts.matches.load(), wall, config.jobs,

@@ -25,7 +25,8 @@ public:
         const std::string* chosen = chosen_language == language::russian   ? &rus
                                     : chosen_language == language::english ? &eng
                                                                            : nullptr;
-        if (!chosen) return;  // unknown or no language: the scene's own text stays
+        // Unknown or no language: the scene's own text stays until the profile changes.
+        if (!chosen) return scene().sleep_until_text_changes(*this);
         if (auto* t = object().get<Text>()) {
             // Watched, it holds the text until a text or the language changes.
             t->watch();

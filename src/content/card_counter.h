@@ -30,8 +30,8 @@ public:
         if (text) text->set_text(dealer->kolvo_cards > 0 ? cards_left(rus, left) : "");
         if (button_label) {
             const bool closes = dealer->kolvo_cards > 0 && left <= 0;
-            button_label->eng = closes ? "CLOSE" : "TAP FOR A CARD";
-            button_label->rus = closes ? "ЗАКРЫТЬ" : "НАЖМИ ЗА КАРТОЙ";
+            button_label->set_texts(closes ? "CLOSE" : "TAP FOR A CARD",
+                                    closes ? "ЗАКРЫТЬ" : "НАЖМИ ЗА КАРТОЙ");
             if (auto* t = button_label->object().get<Text>())
                 t->set_text(rus ? button_label->rus : button_label->eng);
         }

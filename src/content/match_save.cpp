@@ -45,6 +45,7 @@ void match_save::count_damage() {
 }
 
 void match_save::count_captures() {
+    if (st->zahvat_type == last_owner) return;  // as most frames: nothing changed hands
     const int code = st->id_pers + 1;
     for (size_t k = 0; k < st->zahvat_type.size(); ++k)
         if (st->zahvat_type[k] == code && (k >= last_owner.size() || last_owner[k] != code))

@@ -19,10 +19,9 @@ void continue_match::offer() {
     }
     for (lung* caption : captions) {
         if (!caption) continue;
-        caption->eng =
-            level > 0 ? "Continue level " + std::to_string(level) : "Continue the tutorial";
-        caption->rus =
-            level > 0 ? "Продолжить уровень " + std::to_string(level) : "Продолжить обучение";
+        caption->set_texts(
+            level > 0 ? "Continue level " + std::to_string(level) : "Continue the tutorial",
+            level > 0 ? "Продолжить уровень " + std::to_string(level) : "Продолжить обучение");
     }
     for (Object* b : buttons)
         if (b) b->set_active(level >= 0);

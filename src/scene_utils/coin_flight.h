@@ -13,7 +13,7 @@ namespace sky {
 // Coins flying over the screen on a curve: from where coins were earned to the figure they add
 // to, or from a figure to where they were spent. The figure gives a little pulse as the coins
 // leave it or land on it. One component moves every coin: its children are the coins, hidden
-// until a flight takes them, so a flight spawns nothing and an idle frame does no work. The
+// until a flight takes them, so a flight spawns nothing, and it sleeps while no coin flies. The
 // figures' texts are left as they are; the coins only dress them.
 class coin_flight final : public Behaviour<coin_flight> {
 public:
@@ -45,7 +45,7 @@ public:
     glm::vec2 place_of(int f) const { return ui_place_of(*figures[size_t(f)], screen()).centre(); }
 
     void update() override {
-        if (busy == 0) return;
+        if (busy == 0) return sleep();  // until the next launch
         const float dt = frame_time();
         const float s = ui_scale(screen());
         // The coins move before any figure pulses: a figure stands where it is for all of them.
@@ -94,6 +94,7 @@ private:
             ++sent;
             ++busy;
         }
+        if (sent > 0) wake();
         return sent;
     }
     // The per-coin and per-figure lists as long as the coins and the figures.

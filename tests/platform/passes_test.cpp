@@ -41,7 +41,61 @@ public:
     // clang-format on
 };
 
+// Sleeps at its frame step when told to; wakes when roused.
+class dozer final : public Behaviour<dozer> {
+public:
+    Journal* journal = nullptr;
+    bool doze = false;
+
+    void fixed_update() override { journal->push_back("d.fixed"); }
+    void update() override {
+        journal->push_back("d.update");
+        if (doze) sleep();
+    }
+    void rouse() {
+        doze = false;
+        wake();
+    }
+
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(dozer, doze));
+    // clang-format on
+};
+
 struct PassesTest : EngineTest {};
+
+TEST_F(PassesTest, ASleeperSkipsOnlyItsFrameStepsUntilWokenAndACopyStartsAwake) {
+    Object* held = nullptr;
+    load([&](Scene& s) {
+        add_probe(s.create("before"), "before");
+        held = &s.create("dozer");
+        held->add<dozer>().journal = &journal;
+        add_probe(s.create("after"), "after");
+    });
+    dozer& d = *held->get<dozer>();
+    runtime->frame(0.02);
+    take();
+    const Journal awake{"before.fixed",  "d.fixed",  "after.fixed",
+                        "before.update", "d.update", "after.update"};
+    const Journal asleep{"before.fixed", "d.fixed", "after.fixed", "before.update", "after.update"};
+    d.doze = true;
+    runtime->frame(0.02);
+    EXPECT_EQ(take(), awake) << "it sleeps after the step that asks";
+    runtime->frame(0.02);
+    EXPECT_EQ(take(), asleep);
+    held->set_active(false);
+    held->set_active(true);
+    runtime->frame(0.02);
+    EXPECT_EQ(take(), asleep) << "switched off and on, it sleeps still";
+    Object& copy = scene().instantiate(*held);
+    copy.get<dozer>()->doze = false;
+    d.rouse();
+    runtime->frame(0.02);
+    EXPECT_EQ(take(), (Journal{"before.fixed", "d.fixed", "after.fixed", "d.fixed", "before.update",
+                               "d.update", "after.update", "d.update"}))
+        << "woken in its place, and its copy awake";
+}
 
 TEST_F(PassesTest, APassSeesChangesAheadOfItAndLeavesThoseBehindItForTheNext) {
     struct Case {

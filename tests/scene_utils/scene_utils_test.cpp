@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/epsilon.hpp>
 
 #include "platform/core/runtime.h"
@@ -123,6 +124,48 @@ TEST_F(SceneUtils, LabelsAndMusicFollowTheProfileEveryFrame) {
         runtime->frame(0.02);
         EXPECT_EQ(label->get<Text>()->text(), c.text) << (c.language ? c.language : "none");
         EXPECT_EQ(music->get<AudioSource>()->volume, c.volume);
+    }
+}
+
+// A label leaves its frame steps out while its text stands: whatever could change the text it
+// owes still shows in it by the next frame.
+TEST_F(SceneUtils, ASettledLabelFollowsEveryChangeItsTextOwes) {
+    Object* label = nullptr;
+    load([&](Scene& s) {
+        label = &s.create("label");
+        label->add<Text>().set_text("scene text");
+        auto& l = label->add<lung>();
+        l.rus = "Играть";
+        l.eng = "Play";
+    });
+    services.prefs.set_string("lunguage", "usa");
+    for (int i = 0; i < 3; ++i) runtime->frame(0.02);
+    Text& text = *label->get<Text>();
+    lung& l = *label->get<lung>();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* text;
+    } cases[] = {
+        {"another writer", [&] { text.set_text("typed over"); }, "Play"},
+        {"the language", [&] { services.prefs.set_string("lunguage", "rus"); }, "Играть"},
+        {"an unrelated setting", [&] { services.prefs.set_int("music", 0); }, "Играть"},
+        {"its own texts", [&] { l.set_texts("Go", "Вперёд"); }, "Вперёд"},
+        {"switched off and on",
+         [&] {
+             label->set_active(false);
+             text.set_text("typed while off");
+             label->set_active(true);
+         },
+         "Вперёд"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        runtime->frame(0.02);
+        EXPECT_EQ(text.text(), c.text);
+        runtime->frame(0.02);
+        EXPECT_EQ(text.text(), c.text);
     }
 }
 

@@ -13,6 +13,8 @@ float Component::fixed_step() const { return scene().time().fixed_step(); }
 float Component::time_scale() const { return scene().time().time_scale(); }
 void Component::set_time_scale(float s) const { scene().time().set_time_scale(s); }
 void Component::destroy(Object& o) const { o.scene().destroy(o); }
+void Component::sleep() { scene().set_asleep(*this, true); }
+void Component::wake() { scene().set_asleep(*this, false); }
 
 void detail::note_reflected_write(Component& c) {
     if (c.attached()) c.scene().note_text_change();

@@ -59,6 +59,11 @@ protected:
     inline Random& random() const;
     inline const Services& services() const;  // every one present
     void destroy(Object& o) const;
+    // A component with nothing to do leaves its frame steps out until it wakes: an idle one
+    // costs no call a frame. Its fixed steps and engine calls stay as they were; whoever gives
+    // it work again wakes it, and a copy of it starts awake.
+    void sleep();
+    void wake();
 
 private:
     friend class Object;
@@ -70,7 +75,9 @@ private:
     bool started_ = false;
     bool live_ = false;  // on_enable called and not yet followed by on_disable
     bool tracked_ = false;
-    uint64_t order_ = 0;  // its place in its scene's running order (Scene::components_)
+    bool asleep_ = false;       // its frame steps left out (sleep) until it wakes
+    bool awaits_text_ = false;  // in its scene's list of those asleep until a text changes
+    uint64_t order_ = 0;        // its place in its scene's running order (Scene::components_)
 };
 
 // Base for concrete components: copying and reflection from the class's own tables.

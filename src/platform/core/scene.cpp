@@ -23,12 +23,14 @@ Scene::Scene(Runtime& runtime, std::string name, int build_index)
       build_index_(build_index) {
     templates_ = std::make_unique<Object>(*this, "(templates)");
     templates_->active_ = false;
+    services_->prefs->add_watcher(*this);
 }
 
 Scene::~Scene() { unload(); }
 
 void Scene::unload() {
     if (!runtime_) return;
+    services_->prefs->remove_watcher(*this);
     // As when each object is destroyed: disabled first, then destroyed.
     for (Component* c : components_)
         if (c->live_) {
@@ -41,6 +43,7 @@ void Scene::unload() {
     updaters_.clear();
     fixed_updaters_.clear();
     referrers_.clear();
+    text_sleepers_.clear();
     unstarted_.clear();
     pending_destroy_.clear();
     roots_.clear();
@@ -215,7 +218,8 @@ std::unique_ptr<Object> Scene::copy_tree(const Object& src, detail::CopyMapper& 
     for (auto& c : src.components_) {
         auto copy = c->clone();
         copy->object_ = o.get();
-        copy->awoken_ = copy->started_ = copy->live_ = copy->tracked_ = false;
+        copy->awoken_ = copy->started_ = copy->live_ = copy->tracked_ = copy->asleep_ =
+            copy->awaits_text_ = false;
         map.components.add(c.get(), copy.get());
         o->keep(std::move(copy));
     }
@@ -308,6 +312,7 @@ void Scene::flush_destroys() {
                                        [&](const Runner& r) { return doomed(r.component); }),
                         list->end());
         }
+        std::erase_if(text_sleepers_, doomed);
         if (std::erase_if(unstarted_, doomed))
             std::make_heap(unstarted_.begin(), unstarted_.end(), later);
         // Nobody keeps a reference to a destroyed object: such references read as none.
@@ -354,21 +359,44 @@ void Scene::await_start(Component* c) {
     std::push_heap(unstarted_.begin(), unstarted_.end(), later);
 }
 
+void Scene::sleep_until_text_changes(Component& c) {
+    if (!c.awaits_text_) text_sleepers_.push_back(&c);
+    c.awaits_text_ = true;
+    set_asleep(c, true);
+}
+
+void Scene::wake_text_sleepers() {
+    // Through a second list, so that both keep what they have grown to.
+    waking_.swap(text_sleepers_);
+    for (Component* c : waking_) {
+        c->awaits_text_ = false;
+        set_asleep(*c, false);
+    }
+    waking_.clear();
+}
+
+// Puts c in a running list or takes it out, where its order places it.
+void Scene::place_runner(std::vector<Runner>& list, Component& c, bool there) {
+    auto at = std::lower_bound(list.begin(), list.end(), c.order_,
+                               [](const Runner& r, uint64_t k) { return r.order < k; });
+    if (there == (at != list.end() && at->component == &c)) return;
+    if (there)
+        list.insert(at, {c.order_, &c});
+    else
+        list.erase(at);
+    ++runner_changes_;
+}
+
 void Scene::set_live(Component& c, bool live) {
     c.live_ = live;
-    auto place = [&](std::vector<Runner>& list) {
-        auto at = std::lower_bound(list.begin(), list.end(), c.order_,
-                                   [](const Runner& r, uint64_t k) { return r.order < k; });
-        bool there = at != list.end() && at->component == &c;
-        if (live == there) return;
-        if (live)
-            list.insert(at, {c.order_, &c});
-        else
-            list.erase(at);
-        ++runner_changes_;
-    };
-    if (c.has_update()) place(updaters_);
-    if (c.has_fixed_update()) place(fixed_updaters_);
+    if (c.has_update()) place_runner(updaters_, c, live && !c.asleep_);
+    if (c.has_fixed_update()) place_runner(fixed_updaters_, c, live);
+}
+
+void Scene::set_asleep(Component& c, bool asleep) {
+    if (c.asleep_ == asleep) return;
+    c.asleep_ = asleep;
+    if (c.tracked_ && c.has_update()) place_runner(updaters_, c, c.live_ && !asleep);
 }
 
 // As one walk of every component with the step, in running order, that calls those live when

@@ -9,6 +9,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/time.h"
+#include "platform/services/services.h"
 
 namespace sky {
 
@@ -33,7 +34,7 @@ struct RaycastHit {
     explicit operator bool() const { return object != nullptr; }
 };
 
-class Scene {
+class Scene final : ProfileWatcher {
 public:
     Scene(Runtime& runtime, std::string name, int build_index);
     ~Scene();
@@ -78,7 +79,12 @@ public:
     // holding a text holds it still while the count stands, and a Text seen at an address is
     // the same one.
     uint64_t text_changes() const { return text_changes_; }
-    void note_text_change() { ++text_changes_; }
+    void note_text_change() {
+        ++text_changes_;
+        if (!text_sleepers_.empty()) wake_text_sleepers();
+    }
+    // Sleeps c (Component::sleep) until a text counted above changes or the profile does.
+    void sleep_until_text_changes(Component& c);
 
     // Physics: the nearest box collider on an active object hit within max_distance.
     RaycastHit raycast(const Ray& ray, float max_distance) const;
@@ -105,6 +111,7 @@ public:
 
 private:
     friend class Object;
+    friend class Component;
     friend class SnapshotAccess;
     struct Runner {
         uint64_t order;
@@ -123,6 +130,10 @@ private:
     template <class Fn>
     void each_live(const std::vector<Runner>& list, Fn fn);
     void set_live(Component& c, bool live);
+    void set_asleep(Component& c, bool asleep);
+    void wake_text_sleepers();
+    void profile_changed() override { wake_text_sleepers(); }
+    void place_runner(std::vector<Runner>& list, Component& c, bool there);
     std::unique_ptr<Object> copy_tree(const Object& src, detail::CopyMapper& map);
     Object& spawn(const Object& original, Object* parent, const glm::vec3* position,
                   const glm::quat* rotation);
@@ -143,8 +154,10 @@ private:
     // (each beside its order_, so that finding a place reads one list).
     std::vector<Runner> updaters_;
     std::vector<Runner> fixed_updaters_;
-    uint64_t runner_changes_ = 0;        // counts changes to those two lists
-    std::vector<Component*> referrers_;  // those whose fields hold references
+    uint64_t runner_changes_ = 0;            // counts changes to those two lists
+    std::vector<Component*> referrers_;      // those whose fields hold references
+    std::vector<Component*> text_sleepers_;  // asleep until a text or the profile changes
+    std::vector<Component*> waking_;
     // A heap (least order_ on top) of those that came to life unstarted since the start pass;
     // each may be there more than once, or have started since.
     std::vector<Component*> unstarted_;

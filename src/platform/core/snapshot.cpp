@@ -439,6 +439,7 @@ std::string SnapshotAccess::apply(Scene& s, const Saved& saved) {
     s.updaters_.clear();
     s.fixed_updaters_.clear();
     s.referrers_.clear();
+    s.text_sleepers_.clear();
     s.unstarted_.clear();
     s.next_order_ = 0;
     ++s.hierarchy_changes_;
@@ -494,7 +495,8 @@ std::string SnapshotAccess::apply(Scene& s, const Saved& saved) {
             for (auto& c : from->components_) {
                 auto copy = c->clone();
                 copy->object_ = o.get();
-                copy->awoken_ = copy->started_ = copy->live_ = copy->tracked_ = false;
+                copy->awoken_ = copy->started_ = copy->live_ = copy->tracked_ = copy->asleep_ =
+                    false;
                 o->keep(std::move(copy));
             }
         }

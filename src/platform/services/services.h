@@ -18,6 +18,15 @@ enum class ProfileSaving {
     off,      // the stored profile could not be read, so this run writes nothing over it
 };
 
+// Told of each change to a profile right after it is made.
+class ProfileWatcher {
+public:
+    virtual void profile_changed() = 0;
+
+protected:
+    ~ProfileWatcher() = default;
+};
+
 // The persistent key-value profile. A missing int reads 0, a missing string "". Reads are
 // served from memory; `flush` makes every change so far durable (called at the end of frames).
 class ProfileStore {
@@ -36,12 +45,19 @@ public:
     // Goes up with every change: a reader may keep what it read while this stays the same.
     // Not virtual: readers ask every frame.
     uint64_t revision() const { return revision_; }
+    // A watcher stays until removed; each is told once per change.
+    void add_watcher(ProfileWatcher& w) { watchers_.push_back(&w); }
+    void remove_watcher(ProfileWatcher& w) { std::erase(watchers_, &w); }
 
 protected:
-    void note_change() { ++revision_; }
+    void note_change() {
+        ++revision_;
+        for (ProfileWatcher* w : watchers_) w->profile_changed();
+    }
 
 private:
     uint64_t revision_ = 0;
+    std::vector<ProfileWatcher*> watchers_;
 };
 
 // Read-modify-write of a profile counter: adds `delta` to the stored integer, stopping at the

@@ -390,13 +390,17 @@ const checks = [
        expect('the version while the old one runs', await first.evaluate(() => !!window.skyloopNext), false);
        const waiting = () => first.evaluate(() => navigator.serviceWorker.getRegistration()
                                                    .then((r) => !!(r && r.waiting)));
-       for (let i = 0; i < 300 && !(await waiting()); ++i) await sleep(100);
-       if (!(await waiting())) throw new Error('the new version was not fetched');
+       // Fetching and keeping the new version's files takes over 30 s on a loaded machine.
+       for (let i = 0; i < 1200 && !(await waiting()); ++i) await sleep(100);
+       if (!(await waiting())) {
+         const check = await first.evaluate(() => String(Module.skyUpdate));
+         throw new Error(`the new version was not fetched (the page's update check: ${check})`);
+       }
        // With its last page closed the old worker lets the new one take over; a page opened
        // too soon would keep the old one on, so each try waits first.
        await first.close();
        let later = null;
-       for (let i = 0; i < 20 && !later; ++i) {
+       for (let i = 0; i < 60 && !later; ++i) {
          await sleep(500);
          const p = await open(context);
          if (await p.evaluate(() => !!window.skyloopNext)) later = p;

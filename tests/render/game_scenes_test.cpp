@@ -78,23 +78,24 @@ void inventory(Game& g) {
     EXPECT_FALSE(g.shown("/ui/main_menu"));
 }
 
-// The store with 15 diamonds: what they pay for looks ready, the dearer rows spent.
-void store(Game& g) {
-    g.services.prefs.set_int("almaz", 15);
+// The menu with `diamonds`, its store opened from the main menu.
+void open_store(Game& g, int diamonds, int frames) {
+    g.services.prefs.set_int("almaz", diamonds);
     g.load("menu", 3);
     g.frames(2);
     g.press("/ui/main_menu/store");
-    g.frames(2);
+    g.frames(frames);
+}
+
+// The store with 15 diamonds: what they pay for looks ready, the dearer rows spent.
+void store(Game& g) {
+    open_store(g, 15, 2);
     EXPECT_TRUE(g.shown("/ui/store/boost_3/buy"));
 }
 
 // A wooden case bought with diamonds in the store, opened there, and its first card dealt.
 void case_card(Game& g) {
-    g.services.prefs.set_int("almaz", 10);
-    g.load("menu", 3);
-    g.frames(2);
-    g.press("/ui/main_menu/store");
-    g.frames(1);
+    open_store(g, 10, 1);
     g.press("/ui/store/case_1/buy");
     g.frames(1);
     g.press("/ui/store/case_1/open");

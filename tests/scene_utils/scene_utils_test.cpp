@@ -97,14 +97,20 @@ TEST_F(SceneUtils, RemoveTimeCountsFrameTime) {
     EXPECT_FALSE(hidden->active_self());
 }
 
+// A label reading "Play" / "Играть" over a scene's own text.
+Object& play_label(Scene& s) {
+    Object& label = s.create("label");
+    label.add<Text>().set_text("scene text");
+    auto& l = label.add<lung>();
+    l.rus = "Играть";
+    l.eng = "Play";
+    return label;
+}
+
 TEST_F(SceneUtils, LabelsAndMusicFollowTheProfileEveryFrame) {
     Object *label = nullptr, *music = nullptr;
     load([&](Scene& s) {
-        label = &s.create("label");
-        label->add<Text>().set_text("scene text");
-        auto& l = label->add<lung>();
-        l.rus = "Играть";
-        l.eng = "Play";
+        label = &play_label(s);
         music = &s.create("music");
         music->add<AudioSource>();
         music->add<music_sound>();
@@ -131,13 +137,7 @@ TEST_F(SceneUtils, LabelsAndMusicFollowTheProfileEveryFrame) {
 // owes still shows in it by the next frame.
 TEST_F(SceneUtils, ASettledLabelFollowsEveryChangeItsTextOwes) {
     Object* label = nullptr;
-    load([&](Scene& s) {
-        label = &s.create("label");
-        label->add<Text>().set_text("scene text");
-        auto& l = label->add<lung>();
-        l.rus = "Играть";
-        l.eng = "Play";
-    });
+    load([&](Scene& s) { label = &play_label(s); });
     services.prefs.set_string("lunguage", "usa");
     for (int i = 0; i < 3; ++i) runtime->frame(0.02);
     Text& text = *label->get<Text>();

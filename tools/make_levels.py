@@ -213,6 +213,9 @@ def whole(x):
 PACE = "nnnn" + "hbn" * 8 + "nh"
 # The first levels' coins: below 15 the opponents never capture, from 15 they start to.
 FIRST_COINS = [10, 13, 17, 20]
+# A hard level's coins stop at 28: from 29 on, where a casual player tries five times a day, a
+# losing day on a late hard level ends in a win only about half the time and careers stall.
+HARD_COINS_MAX = 28
 
 
 def coins(k, pace):
@@ -221,7 +224,9 @@ def coins(k, pace):
     breather 21 or 22, about a plain level's: its rest is in the hit points (18 let it fall at the
     first try and gave a career few matches)."""
     plain = 16 + 0.7 * k - k * k / 64
-    return whole({"n": plain, "h": plain + 5, "b": 21 + 0.05 * k}[pace])
+    if pace == "h":
+        return min(whole(plain + 5), HARD_COINS_MAX)
+    return whole(plain if pace == "n" else 21 + 0.05 * k)
 
 
 def opponent(level):

@@ -202,13 +202,15 @@ std::string coin_bonus_odds(const ModelRun& run, int levels) {
             ++by_level[size_t(m.level)].tries[with];
             by_level[size_t(m.level)].wins[with] += m.won;
         }
-    // A losing day: one try with the coin bonus, two without; a stall is 14 such days in a row.
+    // A losing day: the model's losses on one level, the first with the coin bonus (one advert
+    // pays for it) and the others without; a stall is 14 such days in a row.
+    const int without = run.model->losses_per_day - 1;
     std::string s = printf_string(
         "%s: level tries-with win%% tries-without win%% day-win%% 14-lost-days\n", run.model->name);
     for (int l = 1; l <= levels; ++l) {
         const Odds& o = by_level[size_t(l)];
         double p = ratio(o.wins[0], o.tries[0]), pb = ratio(o.wins[1], o.tries[1]);
-        double day = 1 - (1 - pb) * (1 - p) * (1 - p);
+        double day = 1 - (1 - pb) * std::pow(1 - p, without);
         s += printf_string("%5d %10d %5.1f %13d %5.1f %7.1f %12.2g\n", l, o.tries[1], 100 * pb,
                            o.tries[0], 100 * p, 100 * day, std::pow(1 - day, 14));
     }

@@ -21,7 +21,7 @@ const std::vector<PlayerModel>& player_models() {
     // name, style, adverts a day, waits for them, daily claim %, diamond reserve, buys boosts,
     // biggest case only, losses a day on one level, matches a day
     static const std::vector<PlayerModel> models = {
-        {"casual", S::casual, 1, false, 60, 0, true, false, 3, 8},
+        {"casual", S::casual, 1, false, 60, 0, true, false, 5, 8},
         {"thrifty", S::thrifty, 3, false, 90, 40, false, true, 5, 10},
         {"skilled", S::skilled, 2, false, 90, 0, false, true, 5, 12},
         {"grinder", S::grinder, 30, true, 100, 0, true, false, 10, 20},

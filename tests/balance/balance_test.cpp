@@ -147,10 +147,12 @@ TEST(Balance, TheTunedLevelsHoldTheirFiguresOnASmallRun) {
         EXPECT_LE(rows[l].to_win_median, 3);
         EXPECT_EQ(rows[l].best_stars, 3);
     }
-    // Levels 3 and 4, where the opponents start to capture, are neither free nor a wall: 47 % and
-    // 35 % of the tries won.
+    // Levels 3 and 4, where the opponents start to capture, are neither free nor a wall: 43 % and
+    // 30 % of the tries won (24 % on the sanitizer build's 40 careers). A casual player tries five
+    // times a day, and a day's later tries come without a coin bonus, so a try wins less often
+    // than its median of two tries suggests.
     for (size_t l : {3u, 4u}) {
-        EXPECT_GE(ratio_of(rows[l].wins, rows[l].tries), 0.30) << "level " << l;
+        EXPECT_GE(ratio_of(rows[l].wins, rows[l].tries), 0.20) << "level " << l;
         EXPECT_LE(ratio_of(rows[l].wins, rows[l].tries), 0.60) << "level " << l;
     }
     const MatchTimes t = match_minutes(runs[0], config.limits.levels);
@@ -183,8 +185,9 @@ TEST(Balance, TheOddsSplitTheTriesByTheCoinBonusInStock) {
     EXPECT_DOUBLE_EQ(with_rate, 50.0);
     EXPECT_EQ(without, 3);
     EXPECT_NEAR(without_rate, 100.0 / 3, 0.05);
-    // One try with the bonus and two without: 1 - 1/2 * (2/3)^2 of losing days end in a win.
-    const double lose_day = 0.5 * (2.0 / 3) * (2.0 / 3);
+    // A casual losing day is five tries, one with the bonus and four without: 1 - 1/2 * (2/3)^4
+    // of them end in a win.
+    const double lose_day = 0.5 * std::pow(2.0 / 3, 4);
     EXPECT_NEAR(day, 100 * (1 - lose_day), 0.05);
     EXPECT_NEAR(lost / std::pow(lose_day, 14), 1.0, 0.01);
     EXPECT_EQ(odds.find("\n    3 "), std::string::npos) << "level 3 is past the run's last";

@@ -54,11 +54,12 @@ void AI::MovePers() {
     Object& pawn = object();
     const std::vector<Object*>& obj = dd->obj;
     if (krug_moment < krug && !jj->dice_change) {
-        if (walking_step(pawn, number_moment, _speed, obj, *jj)) ++number_moment;
+        if (walking_step(pawn, walk_, number_moment, _speed, obj, *jj)) ++number_moment;
     } else if (number_moment >= number) {
-        if (auto* anim = pawn_animator(pawn)) anim->set_bool("run", false);
+        walk_.set_running(pawn, false);
     } else if (!jj->dice_change) {
-        if (walking_step(pawn, number_moment, _speed, obj, *jj) && ++number_moment == number) {
+        if (walking_step(pawn, walk_, number_moment, _speed, obj, *jj) &&
+            ++number_moment == number) {
             int t = number;
             ++jj->numbers_players[size_t(t)];
             raschet_go = true;

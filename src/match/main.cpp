@@ -200,12 +200,13 @@ void main::MovePers() {
     Object& pawn = object();
     if (krug_moment < krug && !jj->dice_change) {
         // Crossing the end of the board: reaching a tile here is no landing.
-        if (walking_step(pawn, number_moment, _speed, obj, *jj)) ++number_moment;
+        if (walking_step(pawn, walk_, number_moment, _speed, obj, *jj)) ++number_moment;
     } else if (number_moment >= number) {
-        if (auto* anim = pawn_animator(pawn)) anim->set_bool("run", false);
+        walk_.set_running(pawn, false);
         attach_to_tile(pawn, obj, number_moment);
     } else if (!jj->dice_change) {
-        if (walking_step(pawn, number_moment, _speed, obj, *jj) && ++number_moment == number) {
+        if (walking_step(pawn, walk_, number_moment, _speed, obj, *jj) &&
+            ++number_moment == number) {
             int t = number;
             ++jj->numbers_players[size_t(t)];
             raschet_go = true;

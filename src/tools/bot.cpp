@@ -191,13 +191,19 @@ bool MatchBot::use_boosts() {
         return true;
     }
     if (st_->tornado_have) return true;
+    // The rivals still in, and the most of them on one tile: each counts those before it on
+    // its own tile, so no count per tile is made every frame.
     int rivals = 0, together = 0;
-    std::vector<int> on_tile(st_->zahvat_type.size() + 1);
+    int tile_of[4];
+    const int tiles = int(st_->zahvat_type.size());
     for (int p = 0; p < 4; ++p) {
         if (p == m.type || st_->players_death[size_t(p)] || !ai_[p]) continue;
-        ++rivals;
-        size_t t = size_t(ai_[p]->number_moment);
-        if (t < on_tile.size()) together = std::max(together, ++on_tile[t]);
+        const int t = ai_[p]->number_moment;
+        tile_of[rivals++] = t;
+        if (t < 0 || t > tiles) continue;
+        int here = 1;
+        for (int q = 0; q + 1 < rivals; ++q) here += tile_of[q] == t;
+        together = std::max(together, here);
     }
     bool tornado = rivals > 0, ice = rivals > 0, coins = true;
     // The lessons ask for every boost in turn, whatever the style.
@@ -266,6 +272,10 @@ void MatchBot::act() {
             press(b);
             return;
         }
+    }
+    if (!say_) {
+        press(m.continue_but);
+        return;
     }
     std::vector<int> before = st_->players_money;
     if (!press(m.continue_but)) return;

@@ -221,8 +221,7 @@ void end_resolution(stats& jj, Resolution r) {
 void fight_check(stats& jj, Object& attacker, int attacker_index, int t,
                  const std::vector<Object*>& obj, const std::vector<Object*>& damage, Resolution r,
                  float step, Random& random) {
-    // No landing is being resolved on most steps; only a tile a pawn can stand on has
-    // occupants to fight.
+    // Only a tile a pawn can stand on has occupants to fight.
     if (!r.raschet_go || !is_destination(obj, t) || t >= int(jj.numbers_players.size())) return;
     Object* node = tile_part_of(obj, t, tile_part::occupants);
     int count = jj.numbers_players[size_t(t)];

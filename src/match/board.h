@@ -133,7 +133,8 @@ struct Resolution {
     bool& raschet_go;
 };
 
-// The fight check of a pawn controller, every fixed step after its walk.
+// The fight check of a pawn controller, every fixed step after its walk while a landing is
+// being resolved (r.raschet_go).
 void fight_check(stats& jj, Object& attacker, int attacker_index, int t,
                  const std::vector<Object*>& obj, const std::vector<Object*>& damage, Resolution r,
                  float step, Random& random);

@@ -1,3 +1,4 @@
+// An opponent's pawn controller: its roll, its walk, its landing and its purchases.
 #include "match/AI.h"
 
 #include "match/board.h"

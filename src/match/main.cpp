@@ -1,4 +1,8 @@
+// The human's pawn controller: the walk, the buttons, the boosts and the tutorial's lessons.
 #include "match/main.h"
+
+#include <algorithm>
+#include <initializer_list>
 
 #include "match/AI.h"
 #include "match/board.h"
@@ -55,7 +59,16 @@ void main::lessons_void() {
     Object* window = windows_lessons;
     auto text = [&](size_t k) { return at(lessons_text, k); };
     auto cursor = [&](size_t k) { return at(lessons_kursor, k); };
-    std::vector<Shown> shown;
+    // At most five a stage, kept on the stack: this runs every fixed step of the tutorial.
+    struct Stage {
+        Shown list[5];
+        size_t count;
+        Stage(std::initializer_list<Shown> s) : list{}, count(std::min<size_t>(s.size(), 5)) {
+            SKY_ASSERT(s.size() <= 5, "main: a lesson stage shows more than five objects");
+            std::copy(s.begin(), s.begin() + count, list);
+        }
+    };
+    Stage shown{};
     int lesson_button = -1;
     switch (hod_lessons) {
         case 0:
@@ -95,8 +108,8 @@ void main::lessons_void() {
         default:
             return;
     }
-    for (const Shown& s : shown)
-        if (s.object) s.object->set_active(s.active);
+    for (size_t i = 0; i < shown.count; ++i)
+        if (Object* o = shown.list[i].object) o->set_active(shown.list[i].active);
     if (button_lessons && lesson_button >= 0) button_lessons->set_active(lesson_button == 1);
     size_t stage = size_t(hod_lessons);
     if (stage < lessons_stats.size() && !lessons_stats[stage]) {

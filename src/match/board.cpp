@@ -1,4 +1,7 @@
+// What the pawn controllers share: the walk, the tile effect, the fight and the tile changes.
 #include "match/board.h"
+
+#include <cstring>
 
 #include "match/AI.h"
 #include "match/main.h"
@@ -110,6 +113,22 @@ glm::vec3 pawn_walk::target(const Object& spot) {
     return target_;
 }
 
+glm::vec3 pawn_walk::position(const Object& pawn) const {
+    // Compared bit for bit: the same local position under the same still tile is the same
+    // world position.
+    if (left_ && pawn_ == &pawn &&
+        std::memcmp(&left_local_, &pawn.local_position, sizeof left_local_) == 0)
+        return left_world_;
+    return pawn.position();
+}
+
+glm::vec3 pawn_walk::moved(const Object& pawn) {
+    left_ = pawn_ == &pawn;
+    left_local_ = pawn.local_position;
+    left_world_ = pawn.position();
+    return left_world_;
+}
+
 bool walking_step(Object& pawn, pawn_walk& walk, int number_moment, float speed,
                   const std::vector<Object*>& obj, const stats& jj) {
     int next = number_moment + 1;
@@ -124,9 +143,9 @@ bool walking_step(Object& pawn, pawn_walk& walk, int number_moment, float speed,
     walk.set_running(pawn, true);  // also forgets a stand the hierarchy moved
     const glm::vec3 target = walk.target(spot ? *spot : *tile);
 
-    pawn.set_position(move_towards(pawn.position(), target, speed));
+    pawn.set_position(move_towards(walk.position(pawn), target, speed));
     if (Object* body = pawn.child(pawn_part::body)) body->look_at(target);
-    if (distance(pawn.position(), target) >= 0.1f) return false;
+    if (distance(walk.moved(pawn), target) >= 0.1f) return false;
     spawn_sound(pawn.scene(), jj.audio_step);
     return true;
 }

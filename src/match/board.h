@@ -97,6 +97,10 @@ public:
     void set_running(const Object& pawn, bool running);
     // The world position of the stand `spot`.
     glm::vec3 target(const Object& spot);
+    // The pawn's world position: the one the last step left it at while it stands there.
+    glm::vec3 position(const Object& pawn) const;
+    // Reads the pawn's world position after a step moved it, for the next step.
+    glm::vec3 moved(const Object& pawn);
 
 private:
     // Forgets everything when `pawn` is another pawn or the hierarchy changed since.
@@ -108,6 +112,9 @@ private:
     int running_ = -1;  // the "run" last set: 0, 1, or -1 when not known
     const Object* spot_ = nullptr;
     glm::vec3 target_{0.0f};
+    bool left_ = false;           // the last step's place below is known
+    glm::vec3 left_local_{0.0f};  // the pawn's local position the last step left
+    glm::vec3 left_world_{0.0f};  // and its world position then
 };
 
 // One walking step of `pawn` towards its stand position on element number_moment + 1; returns

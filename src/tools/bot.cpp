@@ -30,6 +30,7 @@ MatchBot::MatchBot(Runtime& rt, Style style, Sink say, bool boosts)
     : rt_(&rt), style_(style), say_(std::move(say)), boosts_(boosts) {
     Object* eye = rt.scene() ? rt.scene()->find_with_tag("MainCamera") : nullptr;
     st_ = eye ? eye->get<stats>() : nullptr;
+    scene_loads_ = rt.scene_loads();
     if (!st_) return;
     human_ = st_->pers ? st_->pers->get<main>() : nullptr;
     for (int p = 0; p < 4; ++p)
@@ -294,9 +295,9 @@ void MatchBot::frame(double dt) {
     if (!st_ || !human_) return;
     rt_->frame(dt);
     time_ += dt;
-    // The scene may have changed under us (a refused or finished match).
-    Object* eye = rt_->scene() ? rt_->scene()->find_with_tag("MainCamera") : nullptr;
-    if (!eye || eye->get<stats>() != st_) {
+    // The scene may have changed under us (a refused or finished match): a new one may stand
+    // where the old one stood, so the count of loads tells, not the addresses.
+    if (rt_->scene_loads() != scene_loads_) {
         st_ = nullptr;
         return;
     }

@@ -192,8 +192,22 @@ bool MatchBot::use_boosts() {
         return true;
     }
     if (st_->tornado_have) return true;
-    // The rivals still in, and the most of them on one tile: each counts those before it on
-    // its own tile, so no count per tile is made every frame.
+    struct Boost {
+        Object* widget;
+        int stock;
+        const char* what;
+        bool ready = false;  // its button shows, not cooling down, with some in stock
+    } boosts[3] = {{st_->UI_tornado, st_->tornado_count, "a tornado"},
+                   {st_->UI_ice, st_->ice_count, "an ice strike"},
+                   {st_->UI_money_boost, st_->money_boost, "the coin bonus"}};
+    bool any = false;
+    for (Boost& b : boosts) {
+        Object* marker = b.widget ? b.widget->child(1) : nullptr;
+        b.ready = b.stock > 0 && b.widget && b.widget->active_in_hierarchy() &&
+                  !(marker && marker->active_self());
+        any = any || b.ready;
+    }
+    if (!any) return false;  // as on every opponent's turn: nothing to weigh
     int rivals = 0, together = 0;
     int tile_of[4];
     const int tiles = int(st_->zahvat_type.size());
@@ -216,19 +230,10 @@ bool MatchBot::use_boosts() {
         ice = ice && (together >= 2 || rivals == 1);
         tornado = tornado && together <= 1;
     }
-    struct Boost {
-        Object* widget;
-        int stock;
-        bool wanted;
-        const char* what;
-    } boosts[3] = {{st_->UI_tornado, st_->tornado_count, tornado, "a tornado"},
-                   {st_->UI_ice, st_->ice_count, ice, "an ice strike"},
-                   {st_->UI_money_boost, st_->money_boost, coins, "the coin bonus"}};
-    for (const Boost& b : boosts) {
-        Object* marker = b.widget ? b.widget->child(1) : nullptr;
-        if (!b.wanted || b.stock <= 0 || !b.widget || !b.widget->active_in_hierarchy() ||
-            (marker && marker->active_self()))
-            continue;
+    const bool wanted[3] = {tornado, ice, coins};
+    for (size_t i = 0; i < 3; ++i) {
+        const Boost& b = boosts[i];
+        if (!wanted[i] || !b.ready) continue;
         if (press(b.widget)) {
             ++boosts_used_;
             line(cat(who(m.type), " uses ", b.what));

@@ -1,3 +1,4 @@
+// An opponent's pawn controller: its roll, its walk, its landing and its purchases.
 #include "match/AI.h"
 
 #include "match/board.h"
@@ -54,11 +55,12 @@ void AI::MovePers() {
     Object& pawn = object();
     const std::vector<Object*>& obj = dd->obj;
     if (krug_moment < krug && !jj->dice_change) {
-        if (walking_step(pawn, number_moment, _speed, obj, *jj)) ++number_moment;
+        if (walking_step(pawn, walk_, number_moment, _speed, obj, *jj)) ++number_moment;
     } else if (number_moment >= number) {
-        if (auto* anim = pawn_animator(pawn)) anim->set_bool("run", false);
+        walk_.set_running(pawn, false);
     } else if (!jj->dice_change) {
-        if (walking_step(pawn, number_moment, _speed, obj, *jj) && ++number_moment == number) {
+        if (walking_step(pawn, walk_, number_moment, _speed, obj, *jj) &&
+            ++number_moment == number) {
             int t = number;
             ++jj->numbers_players[size_t(t)];
             raschet_go = true;
@@ -72,8 +74,9 @@ void AI::MovePers() {
             AI_buy();
         }
     }
-    fight_check(*jj, pawn, id_player, number_moment, obj, damage, {a, b, time_t, raschet_go},
-                frame_time(), random());
+    if (raschet_go)
+        fight_check(*jj, pawn, id_player, number_moment, obj, damage, {a, b, time_t, raschet_go},
+                    frame_time(), random());
 }
 
 void AI::AI_buy() {

@@ -2,6 +2,7 @@
 // An opponent's pawn controller: rolls when the token reaches it, walks, lands, buys and fights.
 #include <vector>
 
+#include "match/board.h"
 #include "match/main.h"
 #include "match/stats.h"
 #include "platform/core/object.h"
@@ -39,6 +40,7 @@ private:
     int b = 0;
     float time_t = 2;
     bool raschet_go = false;
+    pawn_walk walk_;
 
 public:
     void start() override;

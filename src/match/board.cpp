@@ -1,4 +1,7 @@
+// What the pawn controllers share: the walk, the tile effect, the fight and the tile changes.
 #include "match/board.h"
+
+#include <cstring>
 
 #include "match/AI.h"
 #include "match/main.h"
@@ -86,8 +89,48 @@ int draw_roll(main& m, Random& random) {
     return random.range(1, 6);
 }
 
-bool walking_step(Object& pawn, int number_moment, float speed, const std::vector<Object*>& obj,
-                  const stats& jj) {
+void pawn_walk::check(const Object& pawn) {
+    const uint64_t changes = pawn.scene().hierarchy_changes();
+    if (pawn_ == &pawn && changes_ == changes) return;
+    *this = {};
+    pawn_ = &pawn;
+    changes_ = changes;
+}
+
+void pawn_walk::set_running(const Object& pawn, bool running) {
+    check(pawn);
+    if (running_ == int(running)) return;
+    if (!animator_) animator_ = pawn_animator(pawn);
+    if (animator_) animator_->set_bool("run", running);
+    running_ = int(running);
+}
+
+glm::vec3 pawn_walk::target(const Object& spot) {
+    if (spot_ != &spot) {
+        spot_ = &spot;
+        target_ = spot.position();
+    }
+    return target_;
+}
+
+glm::vec3 pawn_walk::position(const Object& pawn) const {
+    // Compared bit for bit: the same local position under the same still tile is the same
+    // world position.
+    if (left_ && pawn_ == &pawn &&
+        std::memcmp(&left_local_, &pawn.local_position, sizeof left_local_) == 0)
+        return left_world_;
+    return pawn.position();
+}
+
+glm::vec3 pawn_walk::moved(const Object& pawn) {
+    left_ = pawn_ == &pawn;
+    left_local_ = pawn.local_position;
+    left_world_ = pawn.position();
+    return left_world_;
+}
+
+bool walking_step(Object& pawn, pawn_walk& walk, int number_moment, float speed,
+                  const std::vector<Object*>& obj, const stats& jj) {
     int next = number_moment + 1;
     Object* tile = element(obj, next);
     if (!tile) return false;
@@ -97,12 +140,12 @@ bool walking_step(Object& pawn, int number_moment, float speed, const std::vecto
                 : 0;
     Object* slots = tile->child(tile_part::slots);
     Object* spot = slots ? slots->child(k) : nullptr;
-    glm::vec3 target = spot ? spot->position() : tile->position();
+    walk.set_running(pawn, true);  // also forgets a stand the hierarchy moved
+    const glm::vec3 target = walk.target(spot ? *spot : *tile);
 
-    pawn.set_position(move_towards(pawn.position(), target, speed));
+    pawn.set_position(move_towards(walk.position(pawn), target, speed));
     if (Object* body = pawn.child(pawn_part::body)) body->look_at(target);
-    if (auto* anim = pawn_animator(pawn)) anim->set_bool("run", true);
-    if (distance(pawn.position(), target) >= 0.1f) return false;
+    if (distance(walk.moved(pawn), target) >= 0.1f) return false;
     spawn_sound(pawn.scene(), jj.audio_step);
     return true;
 }
@@ -198,10 +241,10 @@ void fight_check(stats& jj, Object& attacker, int attacker_index, int t,
                  const std::vector<Object*>& obj, const std::vector<Object*>& damage, Resolution r,
                  float step, Random& random) {
     // Only a tile a pawn can stand on has occupants to fight.
-    if (!is_destination(obj, t) || t >= int(jj.numbers_players.size())) return;
+    if (!r.raschet_go || !is_destination(obj, t) || t >= int(jj.numbers_players.size())) return;
     Object* node = tile_part_of(obj, t, tile_part::occupants);
     int count = jj.numbers_players[size_t(t)];
-    if (count > 1 && node && node->child_count() > 1 && r.raschet_go) {
+    if (count > 1 && node && node->child_count() > 1) {
         r.a = count - 1;
         r.time_t += step;
         if (r.time_t >= 2 && r.b < r.a) {
@@ -212,7 +255,7 @@ void fight_check(stats& jj, Object& attacker, int attacker_index, int t,
         }
         if (r.b < r.a || r.time_t < 2) return;
         end_resolution(jj, r);
-    } else if (r.raschet_go) {
+    } else {
         end_resolution(jj, r);
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // What the pawn controllers share: the scene contract's child indices, the lap wrap, the walk,
 // the tile effect, the fight step, and the tile changes of captures and upgrades.
+#include <cstdint>
+#include <glm/vec3.hpp>
 #include <string>
 #include <vector>
 
@@ -86,10 +88,39 @@ void wrap_laps(int L, int& number, int& krug, int& number_moment, int& krug_mome
 // The next roll: the tutorial's scripted value while one is left, else a die.
 int draw_roll(main& m, Random& random);
 
+// What a pawn controller keeps from one fixed step to the next, so that a walk looks up its
+// pawn's animator and its stand position once rather than every step: both stand until the
+// scene's hierarchy changes (the board's tiles never move during a match).
+class pawn_walk {
+public:
+    // Sets the animator's "run", skipping the lookup while it was last set so.
+    void set_running(const Object& pawn, bool running);
+    // The world position of the stand `spot`.
+    glm::vec3 target(const Object& spot);
+    // The pawn's world position: the one the last step left it at while it stands there.
+    glm::vec3 position(const Object& pawn) const;
+    // Reads the pawn's world position after a step moved it, for the next step.
+    glm::vec3 moved(const Object& pawn);
+
+private:
+    // Forgets everything when `pawn` is another pawn or the hierarchy changed since.
+    void check(const Object& pawn);
+
+    const Object* pawn_ = nullptr;
+    uint64_t changes_ = 0;
+    Animator* animator_ = nullptr;
+    int running_ = -1;  // the "run" last set: 0, 1, or -1 when not known
+    const Object* spot_ = nullptr;
+    glm::vec3 target_{0.0f};
+    bool left_ = false;           // the last step's place below is known
+    glm::vec3 left_local_{0.0f};  // the pawn's local position the last step left
+    glm::vec3 left_world_{0.0f};  // and its world position then
+};
+
 // One walking step of `pawn` towards its stand position on element number_moment + 1; returns
 // true when the pawn has come within reach of it.
-bool walking_step(Object& pawn, int number_moment, float speed, const std::vector<Object*>& obj,
-                  const stats& jj);
+bool walking_step(Object& pawn, pawn_walk& walk, int number_moment, float speed,
+                  const std::vector<Object*>& obj, const stats& jj);
 
 // Attaches a standing pawn to the occupants of tile t, keeping its place if already there.
 void attach_to_tile(Object& pawn, const std::vector<Object*>& obj, int t);
@@ -109,7 +140,8 @@ struct Resolution {
     bool& raschet_go;
 };
 
-// The fight check of a pawn controller, every fixed step after its walk.
+// The fight check of a pawn controller, every fixed step after its walk while a landing is
+// being resolved (r.raschet_go).
 void fight_check(stats& jj, Object& attacker, int attacker_index, int t,
                  const std::vector<Object*>& obj, const std::vector<Object*>& damage, Resolution r,
                  float step, Random& random);

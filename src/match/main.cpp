@@ -1,4 +1,8 @@
+// The human's pawn controller: the walk, the buttons, the boosts and the tutorial's lessons.
 #include "match/main.h"
+
+#include <algorithm>
+#include <initializer_list>
 
 #include "match/AI.h"
 #include "match/board.h"
@@ -55,7 +59,16 @@ void main::lessons_void() {
     Object* window = windows_lessons;
     auto text = [&](size_t k) { return at(lessons_text, k); };
     auto cursor = [&](size_t k) { return at(lessons_kursor, k); };
-    std::vector<Shown> shown;
+    // At most five a stage, kept on the stack: this runs every fixed step of the tutorial.
+    struct Stage {
+        Shown list[5];
+        size_t count;
+        Stage(std::initializer_list<Shown> s) : list{}, count(std::min<size_t>(s.size(), 5)) {
+            SKY_ASSERT(s.size() <= 5, "main: a lesson stage shows more than five objects");
+            std::copy(s.begin(), s.begin() + count, list);
+        }
+    };
+    Stage shown{};
     int lesson_button = -1;
     switch (hod_lessons) {
         case 0:
@@ -95,8 +108,8 @@ void main::lessons_void() {
         default:
             return;
     }
-    for (const Shown& s : shown)
-        if (s.object) s.object->set_active(s.active);
+    for (size_t i = 0; i < shown.count; ++i)
+        if (Object* o = shown.list[i].object) o->set_active(shown.list[i].active);
     if (button_lessons && lesson_button >= 0) button_lessons->set_active(lesson_button == 1);
     size_t stage = size_t(hod_lessons);
     if (stage < lessons_stats.size() && !lessons_stats[stage]) {
@@ -200,12 +213,13 @@ void main::MovePers() {
     Object& pawn = object();
     if (krug_moment < krug && !jj->dice_change) {
         // Crossing the end of the board: reaching a tile here is no landing.
-        if (walking_step(pawn, number_moment, _speed, obj, *jj)) ++number_moment;
+        if (walking_step(pawn, walk_, number_moment, _speed, obj, *jj)) ++number_moment;
     } else if (number_moment >= number) {
-        if (auto* anim = pawn_animator(pawn)) anim->set_bool("run", false);
+        walk_.set_running(pawn, false);
         attach_to_tile(pawn, obj, number_moment);
     } else if (!jj->dice_change) {
-        if (walking_step(pawn, number_moment, _speed, obj, *jj) && ++number_moment == number) {
+        if (walking_step(pawn, walk_, number_moment, _speed, obj, *jj) &&
+            ++number_moment == number) {
             int t = number;
             ++jj->numbers_players[size_t(t)];
             raschet_go = true;
@@ -216,8 +230,9 @@ void main::MovePers() {
             if (continue_but) continue_but->set_active(true);
         }
     }
-    fight_check(*jj, pawn, jj->id_pers, number_moment, obj, damage, {a, b, time_t, raschet_go},
-                frame_time(), random());
+    if (raschet_go)
+        fight_check(*jj, pawn, jj->id_pers, number_moment, obj, damage, {a, b, time_t, raschet_go},
+                    frame_time(), random());
 }
 
 void main::button_start() {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "match/board.h"
 #include "match/stats.h"
 #include "platform/core/object.h"
 #include "platform/ui/widgets.h"
@@ -167,6 +168,7 @@ private:
     uint64_t ice_hidden_switches_ = 0;
     uint64_t ice_hidden_hierarchy_ = 0;
     bool ice_hidden_ = false;
+    pawn_walk walk_;  // the walk's lookups, kept between steps
 };
 
 }  // namespace sky

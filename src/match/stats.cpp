@@ -1,3 +1,4 @@
+// The match controller: turns, the HUD's texts, eliminations and the exits.
 #include "match/stats.h"
 
 #include <algorithm>

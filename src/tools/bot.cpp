@@ -30,6 +30,7 @@ MatchBot::MatchBot(Runtime& rt, Style style, Sink say, bool boosts)
     : rt_(&rt), style_(style), say_(std::move(say)), boosts_(boosts) {
     Object* eye = rt.scene() ? rt.scene()->find_with_tag("MainCamera") : nullptr;
     st_ = eye ? eye->get<stats>() : nullptr;
+    scene_loads_ = rt.scene_loads();
     if (!st_) return;
     human_ = st_->pers ? st_->pers->get<main>() : nullptr;
     for (int p = 0; p < 4; ++p)
@@ -191,13 +192,33 @@ bool MatchBot::use_boosts() {
         return true;
     }
     if (st_->tornado_have) return true;
+    struct Boost {
+        Object* widget;
+        int stock;
+        const char* what;
+        bool ready = false;  // its button shows, not cooling down, with some in stock
+    } boosts[3] = {{st_->UI_tornado, st_->tornado_count, "a tornado"},
+                   {st_->UI_ice, st_->ice_count, "an ice strike"},
+                   {st_->UI_money_boost, st_->money_boost, "the coin bonus"}};
+    bool any = false;
+    for (Boost& b : boosts) {
+        Object* marker = b.widget ? b.widget->child(1) : nullptr;
+        b.ready = b.stock > 0 && b.widget && b.widget->active_in_hierarchy() &&
+                  !(marker && marker->active_self());
+        any = any || b.ready;
+    }
+    if (!any) return false;  // as on every opponent's turn: nothing to weigh
     int rivals = 0, together = 0;
-    std::vector<int> on_tile(st_->zahvat_type.size() + 1);
+    int tile_of[4];
+    const int tiles = int(st_->zahvat_type.size());
     for (int p = 0; p < 4; ++p) {
         if (p == m.type || st_->players_death[size_t(p)] || !ai_[p]) continue;
-        ++rivals;
-        size_t t = size_t(ai_[p]->number_moment);
-        if (t < on_tile.size()) together = std::max(together, ++on_tile[t]);
+        const int t = ai_[p]->number_moment;
+        tile_of[rivals++] = t;
+        if (t < 0 || t > tiles) continue;
+        int here = 1;
+        for (int q = 0; q + 1 < rivals; ++q) here += tile_of[q] == t;
+        together = std::max(together, here);
     }
     bool tornado = rivals > 0, ice = rivals > 0, coins = true;
     // The lessons ask for every boost in turn, whatever the style.
@@ -209,19 +230,10 @@ bool MatchBot::use_boosts() {
         ice = ice && (together >= 2 || rivals == 1);
         tornado = tornado && together <= 1;
     }
-    struct Boost {
-        Object* widget;
-        int stock;
-        bool wanted;
-        const char* what;
-    } boosts[3] = {{st_->UI_tornado, st_->tornado_count, tornado, "a tornado"},
-                   {st_->UI_ice, st_->ice_count, ice, "an ice strike"},
-                   {st_->UI_money_boost, st_->money_boost, coins, "the coin bonus"}};
-    for (const Boost& b : boosts) {
-        Object* marker = b.widget ? b.widget->child(1) : nullptr;
-        if (!b.wanted || b.stock <= 0 || !b.widget || !b.widget->active_in_hierarchy() ||
-            (marker && marker->active_self()))
-            continue;
+    const bool wanted[3] = {tornado, ice, coins};
+    for (size_t i = 0; i < 3; ++i) {
+        const Boost& b = boosts[i];
+        if (!wanted[i] || !b.ready) continue;
         if (press(b.widget)) {
             ++boosts_used_;
             line(cat(who(m.type), " uses ", b.what));
@@ -267,6 +279,10 @@ void MatchBot::act() {
             return;
         }
     }
+    if (!say_) {
+        press(m.continue_but);
+        return;
+    }
     std::vector<int> before = st_->players_money;
     if (!press(m.continue_but)) return;
     std::string income, health;
@@ -284,9 +300,9 @@ void MatchBot::frame(double dt) {
     if (!st_ || !human_) return;
     rt_->frame(dt);
     time_ += dt;
-    // The scene may have changed under us (a refused or finished match).
-    Object* eye = rt_->scene() ? rt_->scene()->find_with_tag("MainCamera") : nullptr;
-    if (!eye || eye->get<stats>() != st_) {
+    // The scene may have changed under us (a refused or finished match): a new one may stand
+    // where the old one stood, so the count of loads tells, not the addresses.
+    if (rt_->scene_loads() != scene_loads_) {
         st_ = nullptr;
         return;
     }

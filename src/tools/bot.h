@@ -82,6 +82,7 @@ private:
     Sink say_;
     bool boosts_;
     stats* st_ = nullptr;
+    int64_t scene_loads_ = 0;  // the runtime's count of loads when st_ was found
     main* human_ = nullptr;
     AI* ai_[4] = {};
     Snapshot last_;

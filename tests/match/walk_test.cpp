@@ -117,5 +117,24 @@ TEST_F(Walk, APendingWalkWaitsForTheDie) {
     EXPECT_NE(pawn(0).position(), at);
 }
 
+// The walk keeps what it read from one step to the next; a pawn moved by hand in between (a
+// test, a restored place) walks on from where it was put, towards the same stand.
+TEST_F(Walk, APawnMovedDuringItsWalkGoesOnFromWhereItWasPut) {
+    load();
+    step();
+    roll_human(4);
+    ASSERT_TRUE(until([&] { return !st->dice_change; }));
+    step(3);
+    ASSERT_FALSE(m->standing_at_destination());
+    const glm::vec3 put_at = pawn(0).local_position + glm::vec3(1.0f, 0, 0);
+    pawn(0).local_position = put_at;
+    const glm::vec3 world = pawn(0).position();
+    step();
+    EXPECT_LE(distance(pawn(0).position(), world), m->_speed * 1.001f);
+    EXPECT_GT(distance(pawn(0).position(), world), 0.0f);
+    land_human();
+    EXPECT_LT(distance(pawn(0).position(), slot(4, 0).position()), 0.1f);
+}
+
 }  // namespace
 }  // namespace sky

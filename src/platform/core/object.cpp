@@ -25,12 +25,19 @@ bool Object::active_in_hierarchy() const {
 void Object::change_active(bool active) {
     active_ = active;
     if (active) ++scene_->switches_on_;
+    ++scene_->activity_changes_;
     refresh_live();
 }
 
 void Object::refresh_live() {
     if (scene_->loading_) return;
-    bool live = active_in_hierarchy();
+    refresh_live_as(active_in_hierarchy());
+}
+
+// Each child's activity comes from its parent's, unless a component's call switched something
+// or moved it meanwhile: then it is read up the hierarchy again.
+void Object::refresh_live_as(bool live) {
+    const uint64_t seen = scene_->activity_changes_;
     for (auto& c : components_) {
         if (!c->awoken_ || c->live_ == live) continue;
         scene_->set_live(*c, live);
@@ -40,7 +47,11 @@ void Object::refresh_live() {
         else
             c->on_disable();
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refresh_live();
+    for (size_t i = 0; i < children_.size(); ++i) {
+        Object& child = *children_[i];
+        child.refresh_live_as(scene_->activity_changes_ == seen ? live && child.active_
+                                                                : child.active_in_hierarchy());
+    }
 }
 
 int Object::sibling_index() const {
@@ -65,6 +76,7 @@ std::string Object::path() const {
 void Object::set_parent(Object* parent, bool keep_world) {
     if (parent == parent_ || (parent && parent->is_descendant_of(*this))) return;
     ++scene_->hierarchy_changes_;
+    ++scene_->activity_changes_;
     glm::vec3 world_pos = position();
     glm::quat world_rot = rotation();
     glm::vec3 lossy = glm::vec3(glm::length(glm::vec3(world_matrix()[0])),
@@ -99,21 +111,37 @@ glm::mat4 Object::local_matrix() const {
             glm::vec4(r[2] * local_scale.z, 0.0f), glm::vec4(local_position, 1.0f)};
 }
 
+namespace {
+
+// The local transform's bits, as the world cache keeps them.
+void local_bits(const Object& o, uint32_t (&out)[10]) {
+    static_assert(sizeof(glm::vec3) == 12 && sizeof(glm::quat) == 16);
+    std::memcpy(out, &o.local_position, 12);
+    std::memcpy(out + 3, &o.local_rotation, 16);
+    std::memcpy(out + 7, &o.local_scale, 12);
+}
+
+// Compared in line: this runs at every level of every world query.
+bool same_bits(const uint32_t (&a)[10], const uint32_t (&b)[10]) {
+    uint32_t diff = 0;
+    for (int i = 0; i < 10; ++i) diff |= a[i] ^ b[i];
+    return diff == 0;
+}
+
+}  // namespace
+
 // The numbers are those of working the chain out afresh: each is the same product of the
 // same inputs, only not made again while the inputs compare equal bit for bit.
 Object::World& Object::world() const {
     const World* up = parent_ ? &parent_->world() : nullptr;
     const uint64_t parent_stamp = up ? up->stamp : 0;
-    if (!world_) world_ = std::make_unique<World>();
-    World& w = *world_;
+    World& w = world_;
+    uint32_t local[10];
+    local_bits(*this, local);
     if (w.stamp != 0 && w.parent == parent_ && w.parent_stamp == parent_stamp &&
-        std::memcmp(&w.position, &local_position, sizeof local_position) == 0 &&
-        std::memcmp(&w.rotation, &local_rotation, sizeof local_rotation) == 0 &&
-        std::memcmp(&w.scale, &local_scale, sizeof local_scale) == 0)
+        same_bits(w.local, local))
         return w;
-    w.position = local_position;
-    w.rotation = local_rotation;
-    w.scale = local_scale;
+    std::memcpy(w.local, local, sizeof local);
     w.parent = parent_;
     w.parent_stamp = parent_stamp;
     w.stamp = ++scene_->world_stamps_;

@@ -189,7 +189,12 @@ namespace {
 struct NullMapper final : RefMapper {
     const std::vector<const Object*>& dying;
     explicit NullMapper(const std::vector<const Object*>& d) : dying(d) {}
-    bool doomed(const Object* o) const { return std::binary_search(dying.begin(), dying.end(), o); }
+    // Most references point outside the few objects of a destroy: the bounds tell them at once.
+    bool doomed(const Object* o) const {
+        const std::less<const Object*> before;
+        return !before(o, dying.front()) && !before(dying.back(), o) &&
+               std::binary_search(dying.begin(), dying.end(), o);
+    }
     Object* map(Object* o) const override { return o && doomed(o) ? nullptr : o; }
     Component* map(Component* c) const override { return c && doomed(&c->object()) ? nullptr : c; }
 };

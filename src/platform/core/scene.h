@@ -168,7 +168,8 @@ private:
     uint64_t hierarchy_changes_ = 0;
     uint64_t switches_on_ = 0;
     uint64_t text_changes_ = 0;
-    uint64_t world_stamps_ = 0;  // world transforms worked out so far (Object::World::stamp)
+    uint64_t activity_changes_ = 0;  // objects switched on or off, or moved to another parent
+    uint64_t world_stamps_ = 0;      // world transforms worked out so far (Object::World::stamp)
 };
 
 // A component's engine services, in line: components ask for them many times a frame.

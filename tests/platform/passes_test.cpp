@@ -243,16 +243,25 @@ glm::mat4 chain(const Object& a, const Object& b, const Object& c) {
 }
 
 // An object switched on brings its subtree to life child by child; a component's on_enable
-// that switches an ancestor off or moves it under a switched-off object ends that walk.
+// that switches an ancestor off or moves it under a switched-off object ends that walk, and one
+// that moves a later child out from under it brings that child to life where it lands.
 TEST_F(PassesTest, AnEnableCallThatSwitchesTheHierarchyHoldsForTheRestOfTheWalk) {
     struct Case {
         const char* what;
-        bool switch_top_off;  // else: the top moves under a switched-off object
+        const char* target;  // "top" or "later"
+        const char* to;      // "" (switched off), "off" or "on"
         Journal journal;
     };
     const Case cases[] = {
-        {"the top switched off", true, {"first.enable", "first.disable"}},
-        {"the top moved under a switched-off object", false, {"first.enable", "first.disable"}},
+        {"the top switched off", "top", "", {"first.enable", "first.disable"}},
+        {"the top moved under a switched-off object",
+         "top",
+         "off",
+         {"first.enable", "first.disable"}},
+        {"the later child moved under a live object",
+         "later",
+         "on",
+         {"first.enable", "later.enable", "grandchild.enable"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -260,6 +269,7 @@ TEST_F(PassesTest, AnEnableCallThatSwitchesTheHierarchyHoldsForTheRestOfTheWalk)
         load([&](Scene& s) {
             Object& off = s.create("off");
             off.set_active(false);
+            Object& on = s.create("on");
             top = &s.create("top");
             Object& first = s.create("first", top);
             add_probe(first, "first");
@@ -267,8 +277,9 @@ TEST_F(PassesTest, AnEnableCallThatSwitchesTheHierarchyHoldsForTheRestOfTheWalk)
             Object& later = s.create("later", top);
             add_probe(later, "later");
             add_probe(s.create("grandchild", &later), "grandchild");
-            w.target = top;
-            w.to = c.switch_top_off ? nullptr : &off;
+            w.target = std::string(c.target) == "top" ? top : &later;
+            const std::string to = c.to;
+            w.to = to == "off" ? &off : to == "on" ? &on : nullptr;
             top->set_active(false);
         });
         runtime->frame(0.02);

@@ -1,6 +1,7 @@
 #include "platform/core/object.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -31,6 +32,7 @@ void Object::change_active(bool active) {
 
 void Object::refresh_live() {
     if (scene_->loading_) return;
+    Scene::LifeWalk walk(*scene_);
     refresh_live_as(active_in_hierarchy());
 }
 
@@ -77,6 +79,7 @@ void Object::set_parent(Object* parent, bool keep_world) {
     if (parent == parent_ || (parent && parent->is_descendant_of(*this))) return;
     ++scene_->hierarchy_changes_;
     ++scene_->activity_changes_;
+    const bool was_active = active_in_hierarchy();
     glm::vec3 world_pos = position();
     glm::quat world_rot = rotation();
     glm::vec3 lossy = glm::vec3(glm::length(glm::vec3(world_matrix()[0])),
@@ -99,7 +102,9 @@ void Object::set_parent(Object* parent, bool keep_world) {
                               : glm::vec3(1.0f);
         local_scale = lossy / ps;
     }
-    refresh_live();
+    // A move that keeps the subtree as active as it was changes no component's life, unless
+    // it comes in the middle of a walk that has not reached every component yet.
+    if (was_active != active_in_hierarchy() || scene_->life_walks_ != 0) refresh_live();
 }
 
 // Translation times rotation times scale, built directly: the same numbers as multiplying the
@@ -111,37 +116,21 @@ glm::mat4 Object::local_matrix() const {
             glm::vec4(r[2] * local_scale.z, 0.0f), glm::vec4(local_position, 1.0f)};
 }
 
-namespace {
-
-// The local transform's bits, as the world cache keeps them.
-void local_bits(const Object& o, uint32_t (&out)[10]) {
-    static_assert(sizeof(glm::vec3) == 12 && sizeof(glm::quat) == 16);
-    std::memcpy(out, &o.local_position, 12);
-    std::memcpy(out + 3, &o.local_rotation, 16);
-    std::memcpy(out + 7, &o.local_scale, 12);
-}
-
-// Compared in line: this runs at every level of every world query.
-bool same_bits(const uint32_t (&a)[10], const uint32_t (&b)[10]) {
-    uint32_t diff = 0;
-    for (int i = 0; i < 10; ++i) diff |= a[i] ^ b[i];
-    return diff == 0;
-}
-
-}  // namespace
-
 // The numbers are those of working the chain out afresh: each is the same product of the
 // same inputs, only not made again while the inputs compare equal bit for bit.
 Object::World& Object::world() const {
     const World* up = parent_ ? &parent_->world() : nullptr;
     const uint64_t parent_stamp = up ? up->stamp : 0;
-    World& w = world_;
-    uint32_t local[10];
-    local_bits(*this, local);
+    if (!world_) world_ = std::make_unique<World>();
+    World& w = *world_;
     if (w.stamp != 0 && w.parent == parent_ && w.parent_stamp == parent_stamp &&
-        same_bits(w.local, local))
+        std::memcmp(&w.position, &local_position, sizeof local_position) == 0 &&
+        std::memcmp(&w.rotation, &local_rotation, sizeof local_rotation) == 0 &&
+        std::memcmp(&w.scale, &local_scale, sizeof local_scale) == 0)
         return w;
-    std::memcpy(w.local, local, sizeof local);
+    w.position = local_position;
+    w.rotation = local_rotation;
+    w.scale = local_scale;
     w.parent = parent_;
     w.parent_stamp = parent_stamp;
     w.stamp = ++scene_->world_stamps_;
@@ -172,9 +161,16 @@ void Object::set_position(glm::vec3 p) {
 
 glm::quat Object::rotation() const {
     if (!parent_) return local_rotation;
-    World& w = world();
+    world();
+    return checked_rotation();
+}
+
+// Up a chain that world() has just brought up to date, so that no level is checked twice.
+glm::quat Object::checked_rotation() const {
+    if (!parent_) return local_rotation;
+    World& w = *world_;
     if (!w.has_rotation) {
-        w.world_rotation = parent_->rotation() * local_rotation;
+        w.world_rotation = parent_->checked_rotation() * local_rotation;
         w.has_rotation = true;
     }
     return w.world_rotation;
@@ -186,13 +182,18 @@ void Object::set_rotation(glm::quat r) {
 
 glm::vec3 Object::forward() const { return rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
 
+// As position() then set_rotation(), with the parent's chain checked once for both.
 void Object::look_at(glm::vec3 point) {
-    glm::vec3 dir = point - position();
+    const World* above = parent_ ? &parent_->world() : nullptr;
+    const glm::vec3 from =
+        above ? glm::vec3(above->matrix * glm::vec4(local_position, 1.0f)) : local_position;
+    glm::vec3 dir = point - from;
     if (glm::length(dir) < 1e-6f) return;
     dir = glm::normalize(dir);
     glm::vec3 up(0.0f, 1.0f, 0.0f);
     if (std::abs(glm::dot(dir, up)) > 0.9999f) up = glm::vec3(0.0f, 0.0f, 1.0f);
-    set_rotation(glm::quatLookAtLH(dir, up));
+    const glm::quat r = glm::quatLookAtLH(dir, up);
+    local_rotation = glm::normalize(parent_ ? glm::inverse(parent_->checked_rotation()) * r : r);
 }
 
 void Object::rotate(glm::vec3 euler_deg) {

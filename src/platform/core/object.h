@@ -110,21 +110,24 @@ private:
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     // The world transform as last worked out, with what it was worked out from: it stands while
-    // the local transform, the parent and the parent's own stand as they were. Kept in the
-    // object, so that a copy made and destroyed many times a match allocates nothing for it.
+    // the local transform, the parent and the parent's own stand as they were. Made on the first
+    // world query; objects never placed in the world carry none.
     struct World {
-        uint32_t local[10] = {};  // local position, rotation and scale, bit for bit
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
         const Object* parent = nullptr;
         uint64_t parent_stamp = 0;
         uint64_t stamp = 0;  // this working-out's number in its scene (0: none yet)
-        glm::mat4 matrix{1.0f};
-        glm::quat world_rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::mat4 inverse{1.0f};
+        glm::mat4 matrix;
+        glm::quat world_rotation;
+        glm::mat4 inverse;
         bool has_rotation = false, has_inverse = false;
     };
-    mutable World world_;
-    World& world() const;             // worked out again where anything it came from changed
-    std::vector<const void*> types_;  // each component's type_id(), side by side: what get scans
+    mutable std::unique_ptr<World> world_;
+    World& world() const;                // worked out again where anything it came from changed
+    glm::quat checked_rotation() const;  // rotation() just after world()
+    std::vector<const void*> types_;     // each component's type_id(), side by side: what get scans
     void keep(std::unique_ptr<Component> c);  // appends to both
 };
 

@@ -63,6 +63,30 @@ public:
     // clang-format on
 };
 
+// Switches `target` off, or moves it under `to`, from its own on_enable, once.
+class enable_switcher final : public Behaviour<enable_switcher> {
+public:
+    Object* target = nullptr;
+    Object* to = nullptr;  // none: switch the target off
+    bool done = false;
+
+    void on_enable() override {
+        if (done || !target) return;
+        done = true;
+        if (to)
+            target->set_parent(to, false);
+        else
+            target->set_active(false);
+    }
+
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(enable_switcher, target),
+        SKY_FIELD(enable_switcher, to),
+        SKY_FIELD(enable_switcher, done));
+    // clang-format on
+};
+
 struct PassesTest : EngineTest {};
 
 TEST_F(PassesTest, ASleeperSkipsOnlyItsFrameStepsUntilWokenAndACopyStartsAwake) {
@@ -216,6 +240,53 @@ TEST_F(PassesTest, DestroyedCopiesLeaveThePassesAndTheRestRunInTheirOrder) {
 // What a chain of three gives when worked out from scratch.
 glm::mat4 chain(const Object& a, const Object& b, const Object& c) {
     return a.local_matrix() * b.local_matrix() * c.local_matrix();
+}
+
+// An object switched on brings its subtree to life child by child; a component's on_enable
+// that switches an ancestor off or moves it under a switched-off object ends that walk, and one
+// that moves a later child out from under it brings that child to life where it lands.
+TEST_F(PassesTest, AnEnableCallThatSwitchesTheHierarchyHoldsForTheRestOfTheWalk) {
+    struct Case {
+        const char* what;
+        const char* target;  // "top" or "later"
+        const char* to;      // "" (switched off), "off" or "on"
+        Journal journal;
+    };
+    const Case cases[] = {
+        {"the top switched off", "top", "", {"first.enable", "first.disable"}},
+        {"the top moved under a switched-off object",
+         "top",
+         "off",
+         {"first.enable", "first.disable"}},
+        {"the later child moved under a live object",
+         "later",
+         "on",
+         {"first.enable", "later.enable", "grandchild.enable"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object* top = nullptr;
+        load([&](Scene& s) {
+            Object& off = s.create("off");
+            off.set_active(false);
+            Object& on = s.create("on");
+            top = &s.create("top");
+            Object& first = s.create("first", top);
+            add_probe(first, "first");
+            auto& w = first.add<enable_switcher>();
+            Object& later = s.create("later", top);
+            add_probe(later, "later");
+            add_probe(s.create("grandchild", &later), "grandchild");
+            w.target = std::string(c.target) == "top" ? top : &later;
+            const std::string to = c.to;
+            w.to = to == "off" ? &off : to == "on" ? &on : nullptr;
+            top->set_active(false);
+        });
+        runtime->frame(0.02);
+        take();
+        top->set_active(true);
+        EXPECT_EQ(take(), c.journal);
+    }
 }
 
 TEST_F(PassesTest, WorldTransformsFollowEveryChangeAboveAnObject) {

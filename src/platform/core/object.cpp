@@ -25,12 +25,20 @@ bool Object::active_in_hierarchy() const {
 void Object::change_active(bool active) {
     active_ = active;
     if (active) ++scene_->switches_on_;
+    ++scene_->activity_changes_;
     refresh_live();
 }
 
 void Object::refresh_live() {
     if (scene_->loading_) return;
-    bool live = active_in_hierarchy();
+    Scene::LifeWalk walk(*scene_);
+    refresh_live_as(active_in_hierarchy());
+}
+
+// Each child's activity comes from its parent's, unless a component's call switched something
+// or moved it meanwhile: then it is read up the hierarchy again.
+void Object::refresh_live_as(bool live) {
+    const uint64_t seen = scene_->activity_changes_;
     for (auto& c : components_) {
         if (!c->awoken_ || c->live_ == live) continue;
         scene_->set_live(*c, live);
@@ -40,7 +48,11 @@ void Object::refresh_live() {
         else
             c->on_disable();
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refresh_live();
+    for (size_t i = 0; i < children_.size(); ++i) {
+        Object& child = *children_[i];
+        child.refresh_live_as(scene_->activity_changes_ == seen ? live && child.active_
+                                                                : child.active_in_hierarchy());
+    }
 }
 
 int Object::sibling_index() const {
@@ -65,6 +77,8 @@ std::string Object::path() const {
 void Object::set_parent(Object* parent, bool keep_world) {
     if (parent == parent_ || (parent && parent->is_descendant_of(*this))) return;
     ++scene_->hierarchy_changes_;
+    ++scene_->activity_changes_;
+    const bool was_active = active_in_hierarchy();
     glm::vec3 world_pos = position();
     glm::quat world_rot = rotation();
     glm::vec3 lossy = glm::vec3(glm::length(glm::vec3(world_matrix()[0])),
@@ -87,7 +101,9 @@ void Object::set_parent(Object* parent, bool keep_world) {
                               : glm::vec3(1.0f);
         local_scale = lossy / ps;
     }
-    refresh_live();
+    // A move that keeps the subtree as active as it was changes no component's life, unless
+    // it comes in the middle of a walk that has not reached every component yet.
+    if (was_active != active_in_hierarchy() || scene_->life_walks_ != 0) refresh_live();
 }
 
 // Translation times rotation times scale, built directly: the same numbers as multiplying the
@@ -144,9 +160,16 @@ void Object::set_position(glm::vec3 p) {
 
 glm::quat Object::rotation() const {
     if (!parent_) return local_rotation;
-    World& w = world();
+    world();
+    return checked_rotation();
+}
+
+// Up a chain that world() has just brought up to date, so that no level is checked twice.
+glm::quat Object::checked_rotation() const {
+    if (!parent_) return local_rotation;
+    World& w = *world_;
     if (!w.has_rotation) {
-        w.world_rotation = parent_->rotation() * local_rotation;
+        w.world_rotation = parent_->checked_rotation() * local_rotation;
         w.has_rotation = true;
     }
     return w.world_rotation;
@@ -158,13 +181,18 @@ void Object::set_rotation(glm::quat r) {
 
 glm::vec3 Object::forward() const { return rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
 
+// As position() then set_rotation(), with the parent's chain checked once for both.
 void Object::look_at(glm::vec3 point) {
-    glm::vec3 dir = point - position();
+    const World* above = parent_ ? &parent_->world() : nullptr;
+    const glm::vec3 from =
+        above ? glm::vec3(above->matrix * glm::vec4(local_position, 1.0f)) : local_position;
+    glm::vec3 dir = point - from;
     if (glm::length(dir) < 1e-6f) return;
     dir = glm::normalize(dir);
     glm::vec3 up(0.0f, 1.0f, 0.0f);
     if (std::abs(glm::dot(dir, up)) > 0.9999f) up = glm::vec3(0.0f, 0.0f, 1.0f);
-    set_rotation(glm::quatLookAtLH(dir, up));
+    const glm::quat r = glm::quatLookAtLH(dir, up);
+    local_rotation = glm::normalize(parent_ ? glm::inverse(parent_->checked_rotation()) * r : r);
 }
 
 void Object::rotate(glm::vec3 euler_deg) {

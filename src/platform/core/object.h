@@ -98,6 +98,7 @@ private:
     friend class SnapshotAccess;
     void change_active(bool active);
     void refresh_live();  // runs on_enable / on_disable where the hierarchy's activity changed
+    void refresh_live_as(bool live);  // the same, knowing whether this object is active
 
     Scene* scene_;
     Object* parent_ = nullptr;
@@ -124,8 +125,9 @@ private:
         bool has_rotation = false, has_inverse = false;
     };
     mutable std::unique_ptr<World> world_;
-    World& world() const;             // worked out again where anything it came from changed
-    std::vector<const void*> types_;  // each component's type_id(), side by side: what get scans
+    World& world() const;                // worked out again where anything it came from changed
+    glm::quat checked_rotation() const;  // rotation() just after world()
+    std::vector<const void*> types_;     // each component's type_id(), side by side: what get scans
     void keep(std::unique_ptr<Component> c);  // appends to both
 };
 

@@ -213,8 +213,11 @@ struct scalar<T*> {
         m = t;
         return true;
     }
+    // A reference mapped to itself or to none needs no cast: destroys map every one so.
     static void remap(T*& m, const RefMapper& r) {
-        m = m ? dynamic_cast<T*>(r.map(static_cast<Component*>(m))) : nullptr;
+        if (!m) return;
+        Component* to = r.map(static_cast<Component*>(m));
+        if (to != static_cast<Component*>(m)) m = to ? dynamic_cast<T*>(to) : nullptr;
     }
 };
 

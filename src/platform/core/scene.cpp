@@ -30,6 +30,7 @@ Scene::~Scene() { unload(); }
 
 void Scene::unload() {
     if (!runtime_) return;
+    LifeWalk walk(*this);
     services_->prefs->remove_watcher(*this);
     // As when each object is destroyed: disabled first, then destroyed.
     for (Component* c : components_)
@@ -73,6 +74,7 @@ static bool in_templates(const Object& o, const Object* holder) {
 
 void Scene::register_components(Object& o) {
     if (in_templates(o, templates_.get())) return;
+    LifeWalk walk(*this);
     for (auto& c : o.components_)
         if (!c->tracked_) {
             track(c.get());
@@ -92,6 +94,7 @@ void Scene::collect_unawoken(const Object& o, std::vector<Component*>& out) {
 
 void Scene::bring_to_life(const std::vector<Object*>& tops) {
     // Awake everything first, then enable, as a freshly loaded hierarchy does.
+    LifeWalk walk(*this);
     std::vector<Component*> fresh;
     for (Object* top : tops) collect_unawoken(*top, fresh);
     for (Component* c : fresh) {
@@ -158,6 +161,7 @@ namespace {
 template <class K, class V>
 class PointerMap {
 public:
+    void clear() { pairs_.clear(); }
     void add(const K* from, V* to) { pairs_.emplace_back(from, to); }
     void seal() { std::sort(pairs_.begin(), pairs_.end()); }
     V* find(const K* from, V* otherwise) const {
@@ -179,6 +183,10 @@ struct CopyMapper final : RefMapper {
     PointerMap<Component, Component> components;
     Object* map(Object* o) const override { return objects.find(o, o); }
     Component* map(Component* c) const override { return components.find(c, c); }
+    void clear() {
+        objects.clear();
+        components.clear();
+    }
 };
 
 }  // namespace detail
@@ -189,7 +197,12 @@ namespace {
 struct NullMapper final : RefMapper {
     const std::vector<const Object*>& dying;
     explicit NullMapper(const std::vector<const Object*>& d) : dying(d) {}
-    bool doomed(const Object* o) const { return std::binary_search(dying.begin(), dying.end(), o); }
+    // Most references point outside the few objects of a destroy: the bounds tell them at once.
+    bool doomed(const Object* o) const {
+        const std::less<const Object*> before;
+        return !before(o, dying.front()) && !before(dying.back(), o) &&
+               std::binary_search(dying.begin(), dying.end(), o);
+    }
     Object* map(Object* o) const override { return o && doomed(o) ? nullptr : o; }
     Component* map(Component* c) const override { return c && doomed(&c->object()) ? nullptr : c; }
 };
@@ -233,7 +246,11 @@ std::unique_ptr<Object> Scene::copy_tree(const Object& src, detail::CopyMapper& 
 
 Object& Scene::spawn(const Object& original, Object* parent, const glm::vec3* position,
                      const glm::quat* rotation) {
-    detail::CopyMapper map;
+    // The scene's own map, its lists grown once: a copy's components may make copies when
+    // they come to life, by which time this one is done with it.
+    if (!copy_map_) copy_map_ = std::make_unique<detail::CopyMapper>();
+    detail::CopyMapper& map = *copy_map_;
+    map.clear();
     std::unique_ptr<Object> copy = copy_tree(original, map);
     Object& o = *copy;
     o.parent_ = parent;
@@ -292,7 +309,10 @@ void Scene::flush_destroys() {
         ++hierarchy_changes_;
         for (Object* top : tops) mark_dying(*top);
         std::sort(dying_.begin(), dying_.end());
-        for (Object* top : tops) end_life(*top);
+        {
+            LifeWalk walk(*this);
+            for (Object* top : tops) end_life(*top);
+        }
         auto doomed = [](Component* c) { return c->object_->dying_; };
         // The lists keep the running order: what dies is cut from where the oldest of it
         // stands, which for the spawned copies that come and go is near the end.

@@ -164,11 +164,23 @@ private:
     uint64_t next_order_ = 0;
     std::vector<const Object*> dying_;  // sorted: the objects of the destroys being flushed
     std::vector<Object*> pending_destroy_;
+    std::unique_ptr<detail::CopyMapper> copy_map_;  // what spawn maps from the original to its copy
     int64_t next_serial_ = 0;
     uint64_t hierarchy_changes_ = 0;
     uint64_t switches_on_ = 0;
     uint64_t text_changes_ = 0;
-    uint64_t world_stamps_ = 0;  // world transforms worked out so far (Object::World::stamp)
+    // Walks under way that bring components to life or end them: outside them, every awoken
+    // component is live exactly when its object is active in the hierarchy.
+    int life_walks_ = 0;
+    struct LifeWalk {
+        Scene& scene;
+        explicit LifeWalk(Scene& s) : scene(s) { ++scene.life_walks_; }
+        ~LifeWalk() { --scene.life_walks_; }
+        LifeWalk(const LifeWalk&) = delete;
+        LifeWalk& operator=(const LifeWalk&) = delete;
+    };
+    uint64_t activity_changes_ = 0;  // objects switched on or off, or moved to another parent
+    uint64_t world_stamps_ = 0;      // world transforms worked out so far (Object::World::stamp)
 };
 
 // A component's engine services, in line: components ask for them many times a frame.

@@ -74,9 +74,8 @@ void AI::MovePers() {
             AI_buy();
         }
     }
-    if (raschet_go)
-        fight_check(*jj, pawn, id_player, number_moment, obj, damage, {a, b, time_t, raschet_go},
-                    frame_time(), random());
+    fight_check(*jj, pawn, id_player, number_moment, obj, damage, {a, b, time_t, raschet_go},
+                frame_time(), random());
 }
 
 void AI::AI_buy() {

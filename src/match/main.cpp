@@ -230,9 +230,8 @@ void main::MovePers() {
             if (continue_but) continue_but->set_active(true);
         }
     }
-    if (raschet_go)
-        fight_check(*jj, pawn, jj->id_pers, number_moment, obj, damage, {a, b, time_t, raschet_go},
-                    frame_time(), random());
+    fight_check(*jj, pawn, jj->id_pers, number_moment, obj, damage, {a, b, time_t, raschet_go},
+                frame_time(), random());
 }
 
 void main::button_start() {

@@ -24,8 +24,7 @@ namespace {
 constexpr const char* usage =
     "balance [--players N] [--model casual|thrifty|skilled|grinder] [--seed S] [--jobs J] "
     "[--out DIR] [--levels L] [--progress] [--trace] [--odds]  simulate whole careers and report "
-    "the "
-    "balance";
+    "the balance";
 
 bool write_text(const std::string& path, const std::string& text) {
     std::FILE* f = std::fopen(path.c_str(), "wb");

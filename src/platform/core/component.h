@@ -69,6 +69,12 @@ private:
     friend class Object;
     friend class Scene;
     friend class SnapshotAccess;
+    // Placed on `o` as new: a copy or a restored component starts from none of the engine's
+    // state of the one it came from.
+    void attach_fresh(Object& o) {
+        object_ = &o;
+        awoken_ = started_ = live_ = tracked_ = asleep_ = awaits_text_ = false;
+    }
     const void* type_id_ = nullptr;
     Object* object_ = nullptr;
     bool awoken_ = false;

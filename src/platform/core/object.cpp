@@ -200,8 +200,7 @@ void Object::rotate(glm::vec3 euler_deg) {
 }
 
 Component& Object::attach(std::unique_ptr<Component> c) {
-    c->object_ = this;
-    c->awoken_ = c->started_ = c->live_ = c->tracked_ = c->asleep_ = c->awaits_text_ = false;
+    c->attach_fresh(*this);
     Component& ref = *c;
     keep(std::move(c));
     scene_->register_components(*this);

@@ -230,9 +230,7 @@ std::unique_ptr<Object> Scene::copy_tree(const Object& src, detail::CopyMapper& 
     o->children_.reserve(src.children_.size());
     for (auto& c : src.components_) {
         auto copy = c->clone();
-        copy->object_ = o.get();
-        copy->awoken_ = copy->started_ = copy->live_ = copy->tracked_ = copy->asleep_ =
-            copy->awaits_text_ = false;
+        copy->attach_fresh(*o);
         map.components.add(c.get(), copy.get());
         o->keep(std::move(copy));
     }

@@ -494,9 +494,7 @@ std::string SnapshotAccess::apply(Scene& s, const Saved& saved) {
             o->origin_ = so.origin;
             for (auto& c : from->components_) {
                 auto copy = c->clone();
-                copy->object_ = o.get();
-                copy->awoken_ = copy->started_ = copy->live_ = copy->tracked_ = copy->asleep_ =
-                    false;
+                copy->attach_fresh(*o);
                 o->keep(std::move(copy));
             }
         }

@@ -16,12 +16,6 @@ Object::Object(Scene& scene, std::string n)
 }
 Object::~Object() = default;
 
-bool Object::active_in_hierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
-}
-
 void Object::change_active(bool active) {
     active_ = active;
     if (active) ++scene_->switches_on_;
@@ -201,6 +195,7 @@ void Object::rotate(glm::vec3 euler_deg) {
 
 Component& Object::attach(std::unique_ptr<Component> c) {
     c->attach_fresh(*this);
+    c->leaving_ = destroy_pending_;
     Component& ref = *c;
     keep(std::move(c));
     scene_->register_components(*this);

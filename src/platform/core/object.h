@@ -28,7 +28,11 @@ public:
 
     // Activation.
     bool active_self() const { return active_; }
-    bool active_in_hierarchy() const;
+    bool active_in_hierarchy() const {
+        for (const Object* o = this; o; o = o->parent_)
+            if (!o->active_) return false;
+        return true;
+    }
     void set_active(bool active) {  // called every frame by many with the flag it has
         if (active != active_) change_active(active);
     }

@@ -288,6 +288,7 @@ Object& Scene::instantiate(const Object& original, Object& parent) {
 void Scene::destroy(Object& o) {
     if (o.destroy_pending_) return;
     o.destroy_pending_ = true;
+    for (auto& c : o.components_) c->leaving_ = true;
     pending_destroy_.push_back(&o);
 }
 
@@ -441,7 +442,7 @@ void Scene::each_live(const std::vector<Runner>& list, Fn fn) {
         next = r.order + 1;
         ++i;
         Component* c = r.component;
-        if (c->object_->destroy_pending_) continue;
+        if (c->leaving_) continue;
         if (!c->started_) {
             c->started_ = true;
             c->start();

@@ -184,6 +184,7 @@ private:
 };
 
 // A component's engine services, in line: components ask for them many times a frame.
+inline Scene& Component::scene() const { return object_->scene(); }
 inline float Component::frame_time() const { return object_->scene().time().frame_time(); }
 inline Random& Component::random() const { return object_->scene().random(); }
 inline const Services& Component::services() const { return object_->scene().services(); }

@@ -137,6 +137,30 @@ TEST_F(ObjectTest, LookAtAndRotateAboutOwnAxes) {
     EXPECT_TRUE(near(o->rotation() * glm::vec3(0, 1, 0), glm::vec3(0, 0, 1)));
 }
 
+// A child keeps facing its target in the world while its parent walks and turns between
+// looks, as a pawn's body does.
+TEST_F(ObjectTest, LookAtUnderAParentThatMovesAndTurns) {
+    Object *parent = nullptr, *body = nullptr;
+    load([&](Scene& s) {
+        parent = &s.create("parent");
+        body = &s.create("body", parent);
+    });
+    body->local_position = {0, 1, 0};
+    const glm::vec3 target(3, 1, 4);
+    struct Pose {
+        glm::vec3 position, euler;
+    };
+    for (Pose pose :
+         {Pose{{0, 0, 0}, {0, 0, 0}}, Pose{{0, 0, 1}, {0, 0, 0}}, Pose{{0, 0, 1}, {0, 90, 0}},
+          Pose{{1, 0, 0}, {0, 90, 0}}, Pose{{1, 0, 0}, {30, 200, 10}}}) {
+        parent->local_position = pose.position;
+        parent->local_rotation = euler(pose.euler);
+        body->look_at(target);
+        EXPECT_TRUE(near(body->forward(), glm::normalize(target - body->position())))
+            << pose.euler.y;
+    }
+}
+
 class gauge final : public Behaviour<gauge> {
 public:
     int reading = 0;

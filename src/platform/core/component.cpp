@@ -8,7 +8,6 @@
 
 namespace sky {
 
-Scene& Component::scene() const { return object_->scene(); }
 float Component::fixed_step() const { return scene().time().fixed_step(); }
 float Component::time_scale() const { return scene().time().time_scale(); }
 void Component::set_time_scale(float s) const { scene().time().set_time_scale(s); }

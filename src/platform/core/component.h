@@ -44,7 +44,7 @@ public:
     const void* type_id() const { return type_id_; }
     Object& object() const { return *object_; }
     bool attached() const { return object_ != nullptr; }  // to an object; a new one is not
-    Scene& scene() const;
+    inline Scene& scene() const;                          // in line in scene.h
     bool started() const { return started_; }
 
 protected:
@@ -73,7 +73,7 @@ private:
     // state of the one it came from.
     void attach_fresh(Object& o) {
         object_ = &o;
-        awoken_ = started_ = live_ = tracked_ = asleep_ = awaits_text_ = false;
+        awoken_ = started_ = live_ = tracked_ = asleep_ = awaits_text_ = leaving_ = false;
     }
     const void* type_id_ = nullptr;
     Object* object_ = nullptr;
@@ -83,7 +83,10 @@ private:
     bool tracked_ = false;
     bool asleep_ = false;       // its frame steps left out (sleep) until it wakes
     bool awaits_text_ = false;  // in its scene's list of those asleep until a text changes
-    uint64_t order_ = 0;        // its place in its scene's running order (Scene::components_)
+    // Its own object waits to be destroyed at the end of the frame: its steps are left out.
+    // Kept here beside the flags the running order reads, not only on the object.
+    bool leaving_ = false;
+    uint64_t order_ = 0;  // its place in its scene's running order (Scene::components_)
 };
 
 // Base for concrete components: copying and reflection from the class's own tables.

@@ -16,12 +16,6 @@ Object::Object(Scene& scene, std::string n)
 }
 Object::~Object() = default;
 
-bool Object::active_in_hierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
-}
-
 void Object::change_active(bool active) {
     active_ = active;
     if (active) ++scene_->switches_on_;
@@ -187,12 +181,27 @@ void Object::look_at(glm::vec3 point) {
     const glm::vec3 from =
         above ? glm::vec3(above->matrix * glm::vec4(local_position, 1.0f)) : local_position;
     glm::vec3 dir = point - from;
-    if (glm::length(dir) < 1e-6f) return;
-    dir = glm::normalize(dir);
+    // glm's length and normalize, with the square root they share taken once.
+    const float length = std::sqrt(glm::dot(dir, dir));
+    if (length < 1e-6f) return;
+    dir = dir * (1.0f / length);
     glm::vec3 up(0.0f, 1.0f, 0.0f);
     if (std::abs(glm::dot(dir, up)) > 0.9999f) up = glm::vec3(0.0f, 0.0f, 1.0f);
     const glm::quat r = glm::quatLookAtLH(dir, up);
-    local_rotation = glm::normalize(parent_ ? glm::inverse(parent_->checked_rotation()) * r : r);
+    local_rotation = glm::normalize(parent_ ? inverse_of_parent_rotation() * r : r);
+}
+
+// A body turned towards where it walks asks this every step while its parent turns not at all.
+glm::quat Object::inverse_of_parent_rotation() {
+    const glm::quat p = parent_->checked_rotation();
+    if (!world_) world_ = std::make_unique<World>();
+    World& w = *world_;
+    if (!w.has_parent_inverse || std::memcmp(&w.parent_rotation, &p, sizeof p) != 0) {
+        w.parent_rotation = p;
+        w.parent_inverse = glm::inverse(p);
+        w.has_parent_inverse = true;
+    }
+    return w.parent_inverse;
 }
 
 void Object::rotate(glm::vec3 euler_deg) {
@@ -201,6 +210,7 @@ void Object::rotate(glm::vec3 euler_deg) {
 
 Component& Object::attach(std::unique_ptr<Component> c) {
     c->attach_fresh(*this);
+    c->leaving_ = destroy_pending_;
     Component& ref = *c;
     keep(std::move(c));
     scene_->register_components(*this);

@@ -28,7 +28,11 @@ public:
 
     // Activation.
     bool active_self() const { return active_; }
-    bool active_in_hierarchy() const;
+    bool active_in_hierarchy() const {
+        for (const Object* o = this; o; o = o->parent_)
+            if (!o->active_) return false;
+        return true;
+    }
     void set_active(bool active) {  // called every frame by many with the flag it has
         if (active != active_) change_active(active);
     }
@@ -123,11 +127,15 @@ private:
         glm::quat world_rotation;
         glm::mat4 inverse;
         bool has_rotation = false, has_inverse = false;
+        // look_at's: the parent's world rotation last seen and its inverse.
+        bool has_parent_inverse = false;
+        glm::quat parent_rotation, parent_inverse;
     };
     mutable std::unique_ptr<World> world_;
-    World& world() const;                // worked out again where anything it came from changed
-    glm::quat checked_rotation() const;  // rotation() just after world()
-    std::vector<const void*> types_;     // each component's type_id(), side by side: what get scans
+    World& world() const;                    // worked out again where anything it came from changed
+    glm::quat checked_rotation() const;      // rotation() just after world()
+    glm::quat inverse_of_parent_rotation();  // look_at's, just after the parent's world()
+    std::vector<const void*> types_;  // each component's type_id(), side by side: what get scans
     void keep(std::unique_ptr<Component> c);  // appends to both
 };
 

@@ -13,6 +13,7 @@
 //
 // Supported field types: bool, int, float, double, std::string, glm::vec3, Texture, Object*,
 // pointers to component classes, and std::vector of any of these.
+#include <cstdint>
 #include <functional>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -64,6 +65,13 @@ struct RefMapper {
     virtual ~RefMapper() = default;
     virtual Object* map(Object* o) const = 0;
     virtual Component* map(Component* c) const = 0;
+    // Every address the mapper changes lies in [low, high] and none stays none: a reference
+    // outside is left as it is unasked, as most of those a copy or a destroy passes over are.
+    std::uintptr_t low = 1, high = UINTPTR_MAX;
+    bool may_change(const void* p) const {
+        const auto a = reinterpret_cast<std::uintptr_t>(p);
+        return a >= low && a <= high;
+    }
 };
 
 class Field {
@@ -80,7 +88,6 @@ public:
     // Elements of an array field; `i` must be in 0..size()-1.
     virtual Value get_at(const Component& c, int i) const;
     [[nodiscard]] virtual bool set_at(Component& c, int i, const Value& v, std::string& why) const;
-    virtual void remap(Component&, const RefMapper&) const {}
 };
 
 struct Method {
@@ -94,6 +101,9 @@ struct ClassInfo {
     std::vector<std::unique_ptr<Field>> fields;
     std::vector<Method> methods;
     std::vector<const Field*> reference_fields;  // those of `fields` that hold references
+    // Maps every reference a component of the class holds, in one call that reads its members
+    // directly; null when it holds none.
+    void (*remap)(Component&, const RefMapper&) = nullptr;
 
     const Field* field(std::string_view n) const;
     const Method* method(std::string_view n) const;
@@ -195,7 +205,9 @@ struct scalar<Object*> {
         m = o ? *o : nullptr;
         return true;
     }
-    static void remap(Object*& m, const RefMapper& r) { m = r.map(m); }
+    static void remap(Object*& m, const RefMapper& r) {
+        if (r.may_change(m)) m = r.map(m);
+    }
 };
 template <class T>
 requires std::is_base_of_v<Component, T>
@@ -215,7 +227,7 @@ struct scalar<T*> {
     }
     // A reference mapped to itself or to none needs no cast: destroys map every one so.
     static void remap(T*& m, const RefMapper& r) {
-        if (!m) return;
+        if (!r.may_change(static_cast<Component*>(m))) return;
         Component* to = r.map(static_cast<Component*>(m));
         if (to != static_cast<Component*>(m)) m = to ? dynamic_cast<T*>(to) : nullptr;
     }
@@ -240,9 +252,6 @@ public:
     bool set(Component& c, const Value& v, std::string& why) const override {
         note_reflected_write(c);
         return scalar<M>::set(static_cast<C&>(c).*ptr_, v, why);
-    }
-    void remap(Component& c, const RefMapper& r) const override {
-        if constexpr (remappable<M>) scalar<M>::remap(static_cast<C&>(c).*ptr_, r);
     }
 
 private:
@@ -285,10 +294,6 @@ public:
         vec(c)[size_t(i)] = std::move(e);
         return true;
     }
-    void remap(Component& c, const RefMapper& r) const override {
-        if constexpr (remappable<E>)
-            for (E& e : vec(c)) scalar<E>::remap(e, r);
-    }
 
 private:
     std::vector<E>& vec(Component& c) const { return static_cast<C&>(c).*ptr_; }
@@ -322,6 +327,21 @@ void add_member(ClassInfo& info, M C::*ptr, const char* name) {
 }
 
 template <class T>
+void remap_all(Component& c, const RefMapper& r) {
+    T& t = static_cast<T&>(c);
+    T::fields([&](auto ptr, const char*) {
+        auto& m = t.*ptr;
+        using M = std::remove_reference_t<decltype(m)>;
+        if constexpr (is_vector<M>::value) {
+            if constexpr (remappable<typename M::value_type>)
+                for (auto& e : m) scalar<typename M::value_type>::remap(e, r);
+        } else if constexpr (remappable<M>) {
+            scalar<M>::remap(m, r);
+        }
+    });
+}
+
+template <class T>
 ClassInfo build_class_info() {
     ClassInfo info;
     info.name = std::string(type_name<T>());
@@ -330,6 +350,8 @@ ClassInfo build_class_info() {
     };
     if constexpr (requires { T::fields; }) add_all(T::fields);
     if constexpr (requires { T::methods; }) add_all(T::methods);
+    if constexpr (requires { T::fields; })
+        if (!info.reference_fields.empty()) info.remap = &remap_all<T>;
     return info;
 }
 

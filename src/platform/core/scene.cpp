@@ -164,6 +164,9 @@ public:
     void clear() { pairs_.clear(); }
     void add(const K* from, V* to) { pairs_.emplace_back(from, to); }
     void seal() { std::sort(pairs_.begin(), pairs_.end()); }
+    bool empty() const { return pairs_.empty(); }
+    const K* least() const { return pairs_.front().first; }  // once sealed, when not empty
+    const K* greatest() const { return pairs_.back().first; }
     V* find(const K* from, V* otherwise) const {
         auto it = std::lower_bound(pairs_.begin(), pairs_.end(), from,
                                    [](const auto& p, const K* k) { return p.first < k; });
@@ -187,28 +190,47 @@ struct CopyMapper final : RefMapper {
         objects.clear();
         components.clear();
     }
+    void seal() {
+        objects.seal();
+        components.seal();
+        low = std::min(address(objects.least()),
+                       components.empty() ? UINTPTR_MAX : address(components.least()));
+        high = std::max(address(objects.greatest()),
+                        components.empty() ? 0 : address(components.greatest()));
+    }
+    static std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 };
 
 }  // namespace detail
 
 namespace {
 
-// Nulls references to the objects being destroyed (a sorted list).
+// Nulls references to the objects being destroyed and to their components (sorted lists, the
+// first not empty). A component is known by its address alone, so that a reference that misses
+// reads nothing of what it points at.
 struct NullMapper final : RefMapper {
-    const std::vector<const Object*>& dying;
-    explicit NullMapper(const std::vector<const Object*>& d) : dying(d) {}
-    // Most references point outside the few objects of a destroy: the bounds tell them at once.
-    bool doomed(const Object* o) const {
-        const std::less<const Object*> before;
-        return !before(o, dying.front()) && !before(dying.back(), o) &&
-               std::binary_search(dying.begin(), dying.end(), o);
+    const std::vector<const Object*>& objects;
+    const std::vector<const Component*>& components;
+    NullMapper(const std::vector<const Object*>& o, const std::vector<const Component*>& c)
+        : objects(o), components(c) {
+        low = address(objects.front());
+        high = address(objects.back());
+        if (!components.empty()) {
+            low = std::min(low, address(components.front()));
+            high = std::max(high, address(components.back()));
+        }
     }
-    Object* map(Object* o) const override { return o && doomed(o) ? nullptr : o; }
-    Component* map(Component* c) const override { return c && doomed(&c->object()) ? nullptr : c; }
+    static std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+    template <class T>
+    static bool among(const std::vector<const T*>& list, const T* p) {
+        return std::binary_search(list.begin(), list.end(), p, std::less<const T*>());
+    }
+    Object* map(Object* o) const override { return among(objects, o) ? nullptr : o; }
+    Component* map(Component* c) const override { return among(components, c) ? nullptr : c; }
 };
 
 void remap_references(Component& c, const RefMapper& map) {
-    for (const Field* f : c.info().reference_fields) f->remap(c, map);
+    if (auto remap = c.info().remap) remap(c, map);
 }
 
 }  // namespace
@@ -255,8 +277,7 @@ Object& Scene::spawn(const Object& original, Object* parent, const glm::vec3* po
     if (position) o.local_position = *position;
     if (rotation) o.local_rotation = *rotation;
     (parent ? parent->children_ : roots_).push_back(std::move(copy));
-    map.objects.seal();
-    map.components.seal();
+    map.seal();
     fix_copy(o, map);
     if (!loading_) bring_to_life({&o});
     return o;
@@ -288,15 +309,20 @@ Object& Scene::instantiate(const Object& original, Object& parent) {
 void Scene::destroy(Object& o) {
     if (o.destroy_pending_) return;
     o.destroy_pending_ = true;
+    for (auto& c : o.components_) c->leaving_ = true;
     pending_destroy_.push_back(&o);
 }
 
 void Scene::flush_destroys() {
+    // The lists are the scene's, kept with what they have grown to: a match destroys a few
+    // objects most frames.
+    std::vector<Object*>& batch = destroy_batch_;
+    std::vector<Object*>& tops = destroy_tops_;
     while (!pending_destroy_.empty()) {
-        std::vector<Object*> batch;
         batch.swap(pending_destroy_);
+        pending_destroy_.clear();
         // A destroyed object takes its subtree with it; skip objects inside another doomed one.
-        std::vector<Object*> tops;
+        tops.clear();
         for (Object* o : batch) {
             bool inside = false;
             for (Object* p = o->parent_; p; p = p->parent_)
@@ -304,9 +330,13 @@ void Scene::flush_destroys() {
             if (!inside) tops.push_back(o);
         }
         dying_.clear();
+        dying_components_.clear();
         ++hierarchy_changes_;
         for (Object* top : tops) mark_dying(*top);
         std::sort(dying_.begin(), dying_.end());
+        for (const Object* o : dying_)
+            for (auto& c : o->components_) dying_components_.push_back(c.get());
+        std::sort(dying_components_.begin(), dying_components_.end());
         {
             LifeWalk walk(*this);
             for (Object* top : tops) end_life(*top);
@@ -334,13 +364,14 @@ void Scene::flush_destroys() {
         if (std::erase_if(unstarted_, doomed))
             std::make_heap(unstarted_.begin(), unstarted_.end(), later);
         // Nobody keeps a reference to a destroyed object: such references read as none.
-        NullMapper none(dying_);
+        NullMapper none(dying_, dying_components_);
         for (Component* c : referrers_) remap_references(*c, none);
         for (Object* top : tops) {
             auto& list = top->parent_ ? top->parent_->children_ : roots_;
             std::erase_if(list, [&](auto& p) { return p.get() == top; });
         }
         dying_.clear();
+        dying_components_.clear();
     }
 }
 
@@ -366,7 +397,7 @@ void Scene::track(Component* c) {
     c->tracked_ = true;
     c->order_ = next_order_++;
     components_.push_back(c);
-    if (!c->info().reference_fields.empty()) referrers_.push_back(c);
+    if (c->info().remap) referrers_.push_back(c);
 }
 
 bool Scene::later(const Component* a, const Component* b) { return a->order_ > b->order_; }
@@ -441,7 +472,7 @@ void Scene::each_live(const std::vector<Runner>& list, Fn fn) {
         next = r.order + 1;
         ++i;
         Component* c = r.component;
-        if (c->object_->destroy_pending_) continue;
+        if (c->leaving_) continue;
         if (!c->started_) {
             c->started_ = true;
             c->start();

@@ -163,7 +163,9 @@ private:
     std::vector<Component*> unstarted_;
     uint64_t next_order_ = 0;
     std::vector<const Object*> dying_;  // sorted: the objects of the destroys being flushed
+    std::vector<const Component*> dying_components_;  // sorted: their components
     std::vector<Object*> pending_destroy_;
+    std::vector<Object*> destroy_batch_, destroy_tops_;  // flush_destroys' own
     std::unique_ptr<detail::CopyMapper> copy_map_;  // what spawn maps from the original to its copy
     int64_t next_serial_ = 0;
     uint64_t hierarchy_changes_ = 0;
@@ -184,6 +186,7 @@ private:
 };
 
 // A component's engine services, in line: components ask for them many times a frame.
+inline Scene& Component::scene() const { return object_->scene(); }
 inline float Component::frame_time() const { return object_->scene().time().frame_time(); }
 inline Random& Component::random() const { return object_->scene().random(); }
 inline const Services& Component::services() const { return object_->scene().services(); }

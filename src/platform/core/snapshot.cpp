@@ -504,6 +504,7 @@ std::string SnapshotAccess::apply(Scene& s, const Saved& saved) {
         o->active_ = so.active;
         if (so.active) ++s.switches_on_;
         o->destroy_pending_ = false;
+        for (auto& c : o->components_) c->leaving_ = false;
         o->local_position = so.position;
         o->local_rotation = so.rotation;
         o->local_scale = so.scale;

@@ -1,6 +1,7 @@
 #pragma once
 // Frame and fixed-step time. Time is counted in integer microseconds so that frames of exactly
 // one fixed step run exactly one fixed step each.
+#include <cmath>
 #include <cstdint>
 
 namespace sky {
@@ -20,7 +21,21 @@ public:
     int64_t fixed_step_count() const { return fixed_steps_; }
 
     // The loop's side: begin a frame of `dt_us`; returns how many fixed steps it runs.
-    int begin_frame(int64_t dt_us);
+    // In line: it runs once a frame, and a headless frame is short.
+    int begin_frame(int64_t dt_us) {
+        if (dt_us < 0) dt_us = 0;
+        if (dt_us > max_frame_us) dt_us = max_frame_us;
+        ++frames_;
+        unscaled_us_ += dt_us;
+        unscaled_frame_time_ = float(dt_us) / 1e6f;
+        const int64_t scaled_us =
+            time_scale_ == 1.0f ? dt_us : std::llround(double(dt_us) * time_scale_);
+        frame_time_ = float(scaled_us) / 1e6f;
+        accumulator_us_ += scaled_us;
+        const int steps = int(accumulator_us_ / fixed_step_us);
+        accumulator_us_ -= int64_t(steps) * fixed_step_us;
+        return steps;
+    }
     void set_in_fixed_step(bool f) {
         in_fixed_step_ = f;
         if (f) ++fixed_steps_;

@@ -129,6 +129,19 @@ glm::vec3 pawn_walk::moved(const Object& pawn) {
     return left_world_;
 }
 
+void pawn_walk::face(const Object& pawn, Object& body, glm::vec3 target) {
+    check(pawn);  // the body's parent chain stands while the hierarchy does
+    if (faced_ && std::memcmp(&faced_target_, &target, sizeof target) == 0 &&
+        std::memcmp(&faced_pawn_turn_, &pawn.local_rotation, sizeof faced_pawn_turn_) == 0 &&
+        std::memcmp(&faced_turn_, &body.local_rotation, sizeof faced_turn_) == 0)
+        return;
+    body.look_at(target);
+    faced_ = true;
+    faced_target_ = target;
+    faced_pawn_turn_ = pawn.local_rotation;
+    faced_turn_ = body.local_rotation;
+}
+
 bool walking_step(Object& pawn, pawn_walk& walk, int number_moment, float speed,
                   const std::vector<Object*>& obj, const stats& jj) {
     int next = number_moment + 1;
@@ -144,7 +157,7 @@ bool walking_step(Object& pawn, pawn_walk& walk, int number_moment, float speed,
     const glm::vec3 target = walk.target(spot ? *spot : *tile);
 
     pawn.set_position(move_towards(walk.position(pawn), target, speed));
-    if (Object* body = pawn.child(pawn_part::body)) body->look_at(target);
+    if (Object* body = pawn.child(pawn_part::body)) walk.face(pawn, *body, target);
     if (distance(walk.moved(pawn), target) >= 0.1f) return false;
     spawn_sound(pawn.scene(), jj.audio_step);
     return true;

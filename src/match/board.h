@@ -101,6 +101,10 @@ public:
     glm::vec3 position(const Object& pawn) const;
     // Reads the pawn's world position after a step moved it, for the next step.
     glm::vec3 moved(const Object& pawn);
+    // Turns the pawn's `body` towards `target`. A walk goes straight at its stand, so the turn
+    // is the same all the way: it is worked out again only when the target or the pawn's own
+    // turn changed, or something else turned the body since.
+    void face(const Object& pawn, Object& body, glm::vec3 target);
 
 private:
     // Forgets everything when `pawn` is another pawn or the hierarchy changed since.
@@ -115,6 +119,10 @@ private:
     bool left_ = false;           // the last step's place below is known
     glm::vec3 left_local_{0.0f};  // the pawn's local position the last step left
     glm::vec3 left_world_{0.0f};  // and its world position then
+    bool faced_ = false;          // the body was last turned by face(), as below
+    glm::vec3 faced_target_{0.0f};
+    glm::quat faced_pawn_turn_{1.0f, 0.0f, 0.0f, 0.0f};  // the pawn's local rotation then
+    glm::quat faced_turn_{1.0f, 0.0f, 0.0f, 0.0f};       // the body's local rotation it left
 };
 
 // One walking step of `pawn` towards its stand position on element number_moment + 1; returns

@@ -97,7 +97,7 @@ void pawn_walk::check(const Object& pawn) {
     changes_ = changes;
 }
 
-void pawn_walk::set_running(const Object& pawn, bool running) {
+void pawn_walk::change_running(const Object& pawn, bool running) {
     check(pawn);
     if (running_ == int(running)) return;
     if (!animator_) animator_ = pawn_animator(pawn);
@@ -250,9 +250,9 @@ void end_resolution(stats& jj, Resolution r) {
 
 }  // namespace
 
-void fight_check(stats& jj, Object& attacker, int attacker_index, int t,
-                 const std::vector<Object*>& obj, const std::vector<Object*>& damage, Resolution r,
-                 float step, Random& random) {
+void resolve_landing(stats& jj, Object& attacker, int attacker_index, int t,
+                     const std::vector<Object*>& obj, const std::vector<Object*>& damage,
+                     Resolution r, float step, Random& random) {
     // Only a tile a pawn can stand on has occupants to fight.
     if (!r.raschet_go || !is_destination(obj, t) || t >= int(jj.numbers_players.size())) return;
     Object* node = tile_part_of(obj, t, tile_part::occupants);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/scene.h"
 
 namespace sky {
 
@@ -93,8 +94,13 @@ int draw_roll(main& m, Random& random);
 // scene's hierarchy changes (the board's tiles never move during a match).
 class pawn_walk {
 public:
-    // Sets the animator's "run", skipping the lookup while it was last set so.
-    void set_running(const Object& pawn, bool running);
+    // Sets the animator's "run", skipping the lookup while it was last set so: in line, as a
+    // standing pawn's controller says so every fixed step.
+    void set_running(const Object& pawn, bool running) {
+        if (pawn_ != &pawn || changes_ != pawn.scene().hierarchy_changes() ||
+            running_ != int(running))
+            change_running(pawn, running);
+    }
     // The world position of the stand `spot`.
     glm::vec3 target(const Object& spot);
     // The pawn's world position: the one the last step left it at while it stands there.
@@ -109,6 +115,7 @@ public:
 private:
     // Forgets everything when `pawn` is another pawn or the hierarchy changed since.
     void check(const Object& pawn);
+    void change_running(const Object& pawn, bool running);
 
     const Object* pawn_ = nullptr;
     uint64_t changes_ = 0;
@@ -149,10 +156,16 @@ struct Resolution {
 };
 
 // The fight check of a pawn controller, every fixed step after its walk while a landing is
-// being resolved (r.raschet_go).
-void fight_check(stats& jj, Object& attacker, int attacker_index, int t,
-                 const std::vector<Object*>& obj, const std::vector<Object*>& damage, Resolution r,
-                 float step, Random& random);
+// being resolved (r.raschet_go). The guard is in line: most steps nobody has just landed.
+void resolve_landing(stats& jj, Object& attacker, int attacker_index, int t,
+                     const std::vector<Object*>& obj, const std::vector<Object*>& damage,
+                     Resolution r, float step, Random& random);
+inline void fight_check(stats& jj, Object& attacker, int attacker_index, int t,
+                        const std::vector<Object*>& obj, const std::vector<Object*>& damage,
+                        Resolution r, float step, Random& random) {
+    if (r.raschet_go)
+        resolve_landing(jj, attacker, attacker_index, t, obj, damage, r, step, random);
+}
 
 void set_owner_texture(const std::vector<Object*>& obj, int t, const Texture& texture);
 // For levels i = 1-3, marker i shows exactly when the tile is at level v.

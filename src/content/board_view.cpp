@@ -26,7 +26,15 @@ void board_view::fit() {
     if (!camera || corners.empty()) return;
     const glm::vec2 screen = camera->screen_size();
     if (screen.x < 1 || screen.y < 1) return;
-    if (fitted_ && *fitted_ == basis(screen) && fitted_corners_ == corners) return;
+    if (fitted_ && fitted_corners_.size() == corners.size()) {
+        // Compared bit for bit, in two blocks: most frames nothing moved, and a refit of a
+        // fitted camera leaves it where it is, so a change that compares equal changes nothing.
+        const Basis now = basis(screen);
+        if (std::memcmp(&now, &*fitted_, sizeof now) == 0 &&
+            std::memcmp(corners.data(), fitted_corners_.data(),
+                        corners.size() * sizeof corners[0]) == 0)
+            return;
+    }
     // Our own lean (a restored match's too) is taken back before fitting again; a place
     // something else gave the camera is where the fit goes on from.
     Object& eye = camera->object();

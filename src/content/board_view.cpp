@@ -154,9 +154,13 @@ const Object* board_view::walker() {
         animated_changes_ = changes;
     }
     for (Animated& a : animated_) {
-        if (!a.pawn || !a.pawn->active_in_hierarchy()) continue;
-        if (!a.animator) a.animator = pawn_animator(*a.pawn);
-        if (a.animator->get_bool(run)) return a.pawn;
+        if (!a.pawn) continue;
+        if (!a.animator) {
+            if (!a.pawn->active_in_hierarchy()) continue;
+            a.animator = pawn_animator(*a.pawn);
+        }
+        // The run first: most pawns stand, and the flag is nearer than the chain above.
+        if (a.animator->get_bool(run) && a.pawn->active_in_hierarchy()) return a.pawn;
     }
     return nullptr;
 }

@@ -66,10 +66,6 @@ Animator* pawn_animator(const Object& pawn) {
     return model->get<Animator>();
 }
 
-void set_child_active(const Object* parent, int child, bool active) {
-    if (Object* c = parent ? parent->child(child) : nullptr) c->set_active(active);
-}
-
 void wrap_laps(int L, int& number, int& krug, int& number_moment, int& krug_moment) {
     if (number >= L - 1) {
         ++krug;

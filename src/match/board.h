@@ -80,7 +80,10 @@ bool is_destination(const std::vector<Object*>& obj, int t);
 
 Object* animated_model(const Object& pawn);
 Animator* pawn_animator(const Object& pawn);  // the animated model's, if any
-void set_child_active(const Object* parent, int child, bool active);
+// In line: the markers are re-applied every step, and most calls find them as they are.
+inline void set_child_active(const Object* parent, int child, bool active) {
+    if (Object* c = parent ? parent->child(child) : nullptr) c->set_active(active);
+}
 
 // Destinations wrap onto the board one element earlier than walks, since the closing element
 // stands where element 0 stands and its passage is no step of the die.

@@ -26,7 +26,15 @@ void board_view::fit() {
     if (!camera || corners.empty()) return;
     const glm::vec2 screen = camera->screen_size();
     if (screen.x < 1 || screen.y < 1) return;
-    if (fitted_ && *fitted_ == basis(screen) && fitted_corners_ == corners) return;
+    if (fitted_ && fitted_corners_.size() == corners.size()) {
+        // Compared bit for bit, in two blocks: most frames nothing moved, and a refit of a
+        // fitted camera leaves it where it is, so a change that compares equal changes nothing.
+        const Basis now = basis(screen);
+        if (std::memcmp(&now, &*fitted_, sizeof now) == 0 &&
+            std::memcmp(corners.data(), fitted_corners_.data(),
+                        corners.size() * sizeof corners[0]) == 0)
+            return;
+    }
     // Our own lean (a restored match's too) is taken back before fitting again; a place
     // something else gave the camera is where the fit goes on from.
     Object& eye = camera->object();
@@ -146,9 +154,13 @@ const Object* board_view::walker() {
         animated_changes_ = changes;
     }
     for (Animated& a : animated_) {
-        if (!a.pawn || !a.pawn->active_in_hierarchy()) continue;
-        if (!a.animator) a.animator = pawn_animator(*a.pawn);
-        if (a.animator->get_bool(run)) return a.pawn;
+        if (!a.pawn) continue;
+        if (!a.animator) {
+            if (!a.pawn->active_in_hierarchy()) continue;
+            a.animator = pawn_animator(*a.pawn);
+        }
+        // The run first: most pawns stand, and the flag is nearer than the chain above.
+        if (a.animator->get_bool(run) && a.pawn->active_in_hierarchy()) return a.pawn;
     }
     return nullptr;
 }

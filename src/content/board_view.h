@@ -70,8 +70,8 @@ private:
         glm::vec3 bands, wide_bands;  // top, bottom, side; the same on a wide screen
         glm::vec3 place;              // where the camera was left: home_ + offset_
         glm::quat turn;
-        bool operator==(const Basis&) const = default;
     };
+    static_assert(sizeof(Basis) == sizeof(Camera*) + 8 + 4 * 12 + 16, "a Basis without padding");
     Basis basis(glm::vec2 screen) const;
 
     // False when the rounds ran out before the picture settled.

@@ -36,6 +36,7 @@ void match_save::update() {
 // Opponents' losses while it is the human's turn or his tornado runs: his blows, his tornado and
 // his ice. The hit points are read after `stats` clamped them, so a blow counts up to 0.
 void match_save::count_damage() {
+    if (last_hp == st->players_hp) return;  // as most frames: nobody was hit
     bool his = st->who_go == st->id_pers || st->tornado_have;
     for (size_t p = 0; p < st->players_hp.size() && p < last_hp.size(); ++p) {
         float drop = last_hp[p] - st->players_hp[p];

@@ -66,10 +66,6 @@ Animator* pawn_animator(const Object& pawn) {
     return model->get<Animator>();
 }
 
-void set_child_active(const Object* parent, int child, bool active) {
-    if (Object* c = parent ? parent->child(child) : nullptr) c->set_active(active);
-}
-
 void wrap_laps(int L, int& number, int& krug, int& number_moment, int& krug_moment) {
     if (number >= L - 1) {
         ++krug;
@@ -97,7 +93,7 @@ void pawn_walk::check(const Object& pawn) {
     changes_ = changes;
 }
 
-void pawn_walk::set_running(const Object& pawn, bool running) {
+void pawn_walk::change_running(const Object& pawn, bool running) {
     check(pawn);
     if (running_ == int(running)) return;
     if (!animator_) animator_ = pawn_animator(pawn);
@@ -129,6 +125,19 @@ glm::vec3 pawn_walk::moved(const Object& pawn) {
     return left_world_;
 }
 
+void pawn_walk::face(const Object& pawn, Object& body, glm::vec3 target) {
+    check(pawn);  // the body's parent chain stands while the hierarchy does
+    if (faced_ && std::memcmp(&faced_target_, &target, sizeof target) == 0 &&
+        std::memcmp(&faced_pawn_turn_, &pawn.local_rotation, sizeof faced_pawn_turn_) == 0 &&
+        std::memcmp(&faced_turn_, &body.local_rotation, sizeof faced_turn_) == 0)
+        return;
+    body.look_at(target);
+    faced_ = true;
+    faced_target_ = target;
+    faced_pawn_turn_ = pawn.local_rotation;
+    faced_turn_ = body.local_rotation;
+}
+
 bool walking_step(Object& pawn, pawn_walk& walk, int number_moment, float speed,
                   const std::vector<Object*>& obj, const stats& jj) {
     int next = number_moment + 1;
@@ -144,7 +153,7 @@ bool walking_step(Object& pawn, pawn_walk& walk, int number_moment, float speed,
     const glm::vec3 target = walk.target(spot ? *spot : *tile);
 
     pawn.set_position(move_towards(walk.position(pawn), target, speed));
-    if (Object* body = pawn.child(pawn_part::body)) body->look_at(target);
+    if (Object* body = pawn.child(pawn_part::body)) walk.face(pawn, *body, target);
     if (distance(walk.moved(pawn), target) >= 0.1f) return false;
     spawn_sound(pawn.scene(), jj.audio_step);
     return true;
@@ -237,9 +246,9 @@ void end_resolution(stats& jj, Resolution r) {
 
 }  // namespace
 
-void fight_check(stats& jj, Object& attacker, int attacker_index, int t,
-                 const std::vector<Object*>& obj, const std::vector<Object*>& damage, Resolution r,
-                 float step, Random& random) {
+void resolve_landing(stats& jj, Object& attacker, int attacker_index, int t,
+                     const std::vector<Object*>& obj, const std::vector<Object*>& damage,
+                     Resolution r, float step, Random& random) {
     // Only a tile a pawn can stand on has occupants to fight.
     if (!r.raschet_go || !is_destination(obj, t) || t >= int(jj.numbers_players.size())) return;
     Object* node = tile_part_of(obj, t, tile_part::occupants);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/scene.h"
 
 namespace sky {
 
@@ -79,7 +80,10 @@ bool is_destination(const std::vector<Object*>& obj, int t);
 
 Object* animated_model(const Object& pawn);
 Animator* pawn_animator(const Object& pawn);  // the animated model's, if any
-void set_child_active(const Object* parent, int child, bool active);
+// In line: the markers are re-applied every step, and most calls find them as they are.
+inline void set_child_active(const Object* parent, int child, bool active) {
+    if (Object* c = parent ? parent->child(child) : nullptr) c->set_active(active);
+}
 
 // Destinations wrap onto the board one element earlier than walks, since the closing element
 // stands where element 0 stands and its passage is no step of the die.
@@ -93,18 +97,28 @@ int draw_roll(main& m, Random& random);
 // scene's hierarchy changes (the board's tiles never move during a match).
 class pawn_walk {
 public:
-    // Sets the animator's "run", skipping the lookup while it was last set so.
-    void set_running(const Object& pawn, bool running);
+    // Sets the animator's "run", skipping the lookup while it was last set so: in line, as a
+    // standing pawn's controller says so every fixed step.
+    void set_running(const Object& pawn, bool running) {
+        if (pawn_ != &pawn || changes_ != pawn.scene().hierarchy_changes() ||
+            running_ != int(running))
+            change_running(pawn, running);
+    }
     // The world position of the stand `spot`.
     glm::vec3 target(const Object& spot);
     // The pawn's world position: the one the last step left it at while it stands there.
     glm::vec3 position(const Object& pawn) const;
     // Reads the pawn's world position after a step moved it, for the next step.
     glm::vec3 moved(const Object& pawn);
+    // Turns the pawn's `body` towards `target`. A walk goes straight at its stand, so the turn
+    // is the same all the way: it is worked out again only when the target or the pawn's own
+    // turn changed, or something else turned the body since.
+    void face(const Object& pawn, Object& body, glm::vec3 target);
 
 private:
     // Forgets everything when `pawn` is another pawn or the hierarchy changed since.
     void check(const Object& pawn);
+    void change_running(const Object& pawn, bool running);
 
     const Object* pawn_ = nullptr;
     uint64_t changes_ = 0;
@@ -115,6 +129,10 @@ private:
     bool left_ = false;           // the last step's place below is known
     glm::vec3 left_local_{0.0f};  // the pawn's local position the last step left
     glm::vec3 left_world_{0.0f};  // and its world position then
+    bool faced_ = false;          // the body was last turned by face(), as below
+    glm::vec3 faced_target_{0.0f};
+    glm::quat faced_pawn_turn_{1.0f, 0.0f, 0.0f, 0.0f};  // the pawn's local rotation then
+    glm::quat faced_turn_{1.0f, 0.0f, 0.0f, 0.0f};       // the body's local rotation it left
 };
 
 // One walking step of `pawn` towards its stand position on element number_moment + 1; returns
@@ -141,10 +159,16 @@ struct Resolution {
 };
 
 // The fight check of a pawn controller, every fixed step after its walk while a landing is
-// being resolved (r.raschet_go).
-void fight_check(stats& jj, Object& attacker, int attacker_index, int t,
-                 const std::vector<Object*>& obj, const std::vector<Object*>& damage, Resolution r,
-                 float step, Random& random);
+// being resolved (r.raschet_go). The guard is in line: most steps nobody has just landed.
+void resolve_landing(stats& jj, Object& attacker, int attacker_index, int t,
+                     const std::vector<Object*>& obj, const std::vector<Object*>& damage,
+                     Resolution r, float step, Random& random);
+inline void fight_check(stats& jj, Object& attacker, int attacker_index, int t,
+                        const std::vector<Object*>& obj, const std::vector<Object*>& damage,
+                        Resolution r, float step, Random& random) {
+    if (r.raschet_go)
+        resolve_landing(jj, attacker, attacker_index, t, obj, damage, r, step, random);
+}
 
 void set_owner_texture(const std::vector<Object*>& obj, int t, const Texture& texture);
 // For levels i = 1-3, marker i shows exactly when the tile is at level v.

@@ -1,4 +1,6 @@
 // Walking, the lap wrap and the closing element, occupancy, slots and destination markers.
+#include <glm/geometric.hpp>
+
 #include "match_fixture.h"
 
 namespace sky {
@@ -134,6 +136,33 @@ TEST_F(Walk, APawnMovedDuringItsWalkGoesOnFromWhereItWasPut) {
     EXPECT_GT(distance(pawn(0).position(), world), 0.0f);
     land_human();
     EXPECT_LT(distance(pawn(0).position(), slot(4, 0).position()), 0.1f);
+}
+
+// A walking pawn's body faces its way at every step: onto each next stand, and again at once
+// after something else turned it mid-walk (a blow, a test, a restored match).
+TEST_F(Walk, AWalkingPawnFacesItsWayAtEveryStepEvenAfterBeingTurnedAway) {
+    load();
+    step();
+    roll_human(5);
+    ASSERT_TRUE(until([&] { return !st->dice_change; }));
+    Object& body = *pawn(0).child(pawn_part::body);
+    const auto faces_its_way = [&](glm::vec3 from) {
+        const glm::vec3 way = pawn(0).position() - from;
+        return glm::length(way) == 0 || glm::dot(body.forward(), glm::normalize(way)) > 0.999f;
+    };
+    int steps = 0, turned = 0;
+    while (!m->standing_at_destination() && steps < 500) {
+        const glm::vec3 from = pawn(0).position();
+        if (steps % 3 == 1) {
+            body.local_rotation = glm::angleAxis(2.0f, glm::vec3(0, 1, 0)) * body.local_rotation;
+            ++turned;
+        }
+        step();
+        EXPECT_TRUE(faces_its_way(from)) << "step " << steps;
+        ++steps;
+    }
+    EXPECT_GT(turned, 1);
+    EXPECT_EQ(m->number_moment, 5);
 }
 
 }  // namespace

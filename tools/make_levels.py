@@ -211,37 +211,43 @@ def whole(x):
 # The pace of the levels: most are plain ("n"); a hard level ("h") is followed by a breather
 # ("b"), as puzzle games pace theirs, and the last level is hard.
 PACE = "nnnn" + "hbn" * 8 + "nh"
-# The first levels' coins: below 15 the opponents never capture, from 15 they start to.
-FIRST_COINS = [10, 13, 17, 20]
-# A hard level's coins stop at 28: from 29 on, where a casual player tries five times a day, a
-# losing day on a late hard level ends in a win only about half the time and careers stall.
-HARD_COINS_MAX = 28
+# The opponents' starting coins, level by level: what decides a level most (below a capture's 15
+# they never buy, and each tile they own hurts the human and pays them more). One coin can move a
+# level by two tries and each board plays its own way, so every level has its own value, tuned
+# with the simulator to its pace: a casual player's median tries to the first win at most three
+# on a plain level, five to seven on a hard one, and at most two on the breather after it. Hard
+# levels stop at 29: at 30 the opponents pay two captures at their first stops, a losing day
+# ends in a win only a third of the time, and careers stall. Level 30, the longest board, stops
+# at 25 for the same reason.
+COINS = [10, 13, 21, 22, 26, 21, 24, 27, 21, 24,
+         28, 22, 24, 29, 22, 24, 29, 19, 24, 29,
+         21, 24, 28, 19, 24, 29, 19, 22, 20, 25]
 
 
-def coins(k, pace):
-    """The opponents' starting coins. A plain level's grow ever more slowly, as the human's
-    inventory does; a hard level asks for 5 more (9 made walls that stalled casual careers), and a
-    breather 21 or 22, about a plain level's: its rest is in the hit points (18 let it fall at the
-    first try and gave a career few matches)."""
-    plain = 16 + 0.7 * k - k * k / 64
+def hit_points(k, pace):
+    """More hit points make a match longer, and a longer match gives the opponents' tiles more
+    stops to take the human's health. A plain level from level 3 gets the most of them early,
+    where its coins cannot rise without the level falling to a wall, and less later, where the
+    boards are long and the opponents' armour already lengthens a match. A hard level's are
+    capped at + 200: more, and a career whose cases never gave a skin (65 health) lost 75 tries
+    in a row on level 8."""
+    base = 640 + 4 * k + whole(k * k / 30)
     if pace == "h":
-        return min(whole(plain + 5), HARD_COINS_MAX)
-    return whole(plain if pace == "n" else 21 + 0.05 * k)
+        return base + 200
+    if pace == "b":
+        return base - 80
+    return base + (whole(200 - 5 * k) if k >= 2 else 0)
 
 
 def opponent(level):
-    """The three opponents' starting values for a level; k = level - 1 runs 0..29.
-
-    Coins decide a level most: below a capture's 15 the opponents never buy, and each tile they
-    own hurts the human and pays them more. Hit points set how long a won match lasts.
-    """
+    """The three opponents' starting values for a level; k = level - 1 runs 0..29."""
     k = level - 1
     pace = PACE[k]
     return {
-        "hp": 640 + 4 * k + whole(k * k / 30) + {"n": 0, "h": 80, "b": -60}[pace],
+        "hp": hit_points(k, pace),
         "damage": 3 + whole(k / 4) + whole(k * k / 100),
         "armour": whole(k * k / 40) / 2,  # in steps of 0.5
-        "money": FIRST_COINS[k] if k < len(FIRST_COINS) else coins(k, pace),
+        "money": COINS[k],
     }
 
 

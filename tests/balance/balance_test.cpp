@@ -117,9 +117,10 @@ TEST(Balance, AdvertsKeepToTheProvidersDailyCap) {
 }
 
 // The tuned levels on a small fixed run: casual careers over the first levels, where every
-// career starts. The bounds are the tuning's targets: at the first try 85 % on level 1 and 75 %
-// on level 2, a median of at most three tries to the first win, a median match of 3 to 8 minutes
-// of game time, three stars reached, and no career that stalls. A change of the levels, the
+// career starts. The pacing aims are casual's, and the bounds are the tuning's targets: at the
+// first try 85 % on level 1 and 75 % on level 2, a median of at most three tries to the first
+// win, a median match of 3 to 8 minutes of game time, three stars reached, and no career that
+// stalls. A change of the levels, the
 // models, the store or the match that moves a figure past them shows here before a long run
 // does. 200 careers take about 6 to 10 s on three workers in a release build; the sanitizer build,
 // several times slower, plays the first 40 of them (the same careers, by index).
@@ -147,10 +148,10 @@ TEST(Balance, TheTunedLevelsHoldTheirFiguresOnASmallRun) {
         EXPECT_LE(rows[l].to_win_median, 3);
         EXPECT_EQ(rows[l].best_stars, 3);
     }
-    // Levels 3 and 4, where the opponents start to capture, are neither free nor a wall: 43 % and
-    // 30 % of the tries won (24 % on the sanitizer build's 40 careers). A casual player tries five
-    // times a day, and a day's later tries come without a coin bonus, so a try wins less often
-    // than its median of two tries suggests.
+    // Levels 3 and 4, where the opponents start to capture, are neither free nor a wall: 25 % and
+    // 24 % of the tries won, at a median of two and three tries. A casual player tries five times
+    // a day, and a day's later tries come without a coin bonus, so a try wins less often than its
+    // median suggests.
     for (size_t l : {3u, 4u}) {
         EXPECT_GE(ratio_of(rows[l].wins, rows[l].tries), 0.20) << "level " << l;
         EXPECT_LE(ratio_of(rows[l].wins, rows[l].tries), 0.60) << "level " << l;

@@ -99,13 +99,15 @@ TEST(DifficultyTable, EveryLevelFileHoldsItsRow) {
 
 // The pace the careers are tuned to: a hard level asks more coins and hit points than the levels
 // beside it, and a breather comes only right after a hard level, with fewer hit points than any
-// level beside it.
+// level beside it. No level asks two captures' coins: opponents who pay two captures at their
+// first stops leave a casual losing day a win only a third of the time, and careers stall.
 TEST(DifficultyTable, HardLevelsStandAboveTheirNeighboursAndABreatherFollowsOne) {
     const json t = table();
     auto at = [&](size_t i, const char* key) { return t[i][key].get<float>(); };
     for (size_t i = 0; i < t.size(); ++i) {
         const std::string pace = t[i]["pace"];
         SCOPED_TRACE(testing::Message() << "level " << i + 1 << " " << pace);
+        EXPECT_LT(at(i, "money"), 2 * capture_price);
         for (size_t j : {i - 1, i + 1}) {
             if (j >= t.size()) continue;  // i - 1 wraps for the first level
             if (pace == "h") {

@@ -92,16 +92,20 @@ void Scene::collect_unawoken(const Object& o, std::vector<Component*>& out) {
     for (auto& ch : o.children_) collect_unawoken(*ch, out);
 }
 
-void Scene::bring_to_life(const std::vector<Object*>& tops) {
+void Scene::bring_to_life(std::span<Object* const> tops) {
     // Awake everything first, then enable, as a freshly loaded hierarchy does.
     LifeWalk walk(*this);
-    std::vector<Component*> fresh;
+    // The scene's list, kept with what it has grown to: every spawn comes here. An awake that
+    // spawns finds it taken and makes one of its own.
+    std::vector<Component*> fresh = std::move(fresh_);
+    fresh.clear();
     for (Object* top : tops) collect_unawoken(*top, fresh);
     for (Component* c : fresh) {
         c->awoken_ = true;
         c->awake();
     }
     for (Object* top : tops) top->refresh_live();
+    fresh_ = std::move(fresh);
 }
 
 void Scene::finish_loading() {
@@ -279,7 +283,10 @@ Object& Scene::spawn(const Object& original, Object* parent, const glm::vec3* po
     (parent ? parent->children_ : roots_).push_back(std::move(copy));
     map.seal();
     fix_copy(o, map);
-    if (!loading_) bring_to_life({&o});
+    if (!loading_) {
+        Object* top = &o;
+        bring_to_life({&top, 1});
+    }
     return o;
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,7 +119,7 @@ private:
         Component* component;
     };
     void register_components(Object& o);
-    void bring_to_life(const std::vector<Object*>& tops);
+    void bring_to_life(std::span<Object* const> tops);
     void null_references_to(const std::vector<Object*>& dying);
     void track(Component* c);
     void await_start(Component* c);
@@ -158,6 +159,7 @@ private:
     std::vector<Component*> referrers_;      // those whose fields hold references
     std::vector<Component*> text_sleepers_;  // asleep until a text or the profile changes
     std::vector<Component*> waking_;
+    std::vector<Component*> fresh_;  // bring_to_life's own
     // A heap (least order_ on top) of those that came to life unstarted since the start pass;
     // each may be there more than once, or have started since.
     std::vector<Component*> unstarted_;

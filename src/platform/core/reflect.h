@@ -65,12 +65,31 @@ struct RefMapper {
     virtual ~RefMapper() = default;
     virtual Object* map(Object* o) const = 0;
     virtual Component* map(Component* c) const = 0;
-    // Every address the mapper changes lies in [low, high] and none stays none: a reference
-    // outside is left as it is unasked, as most of those a copy or a destroy passes over are.
+    // Every address the mapper changes lies in [low, high], has its bit of `bits` set (see
+    // bit_of), and none stays none: a reference that misses is left as it is unasked, as most
+    // of those a copy or a destroy passes over are.
     std::uintptr_t low = 1, high = UINTPTR_MAX;
+    std::uint64_t bits[4] = {~0ull, ~0ull, ~0ull, ~0ull};
     bool may_change(const void* p) const {
         const auto a = reinterpret_cast<std::uintptr_t>(p);
-        return a >= low && a <= high;
+        if (a < low || a > high) return false;
+        const unsigned b = bit_of(p);
+        return (bits[b >> 6] >> (b & 63)) & 1;
+    }
+    // One of 256 bits for an address, from a multiplicative hash: what a destroy maps is a few
+    // objects among hundreds whose addresses lie within its range.
+    static unsigned bit_of(const void* p) {
+        return unsigned((std::uint64_t(reinterpret_cast<std::uintptr_t>(p)) >> 4) *
+                            0x9E3779B97F4A7C15ull >>
+                        56);
+    }
+    // Narrows `bits` to the addresses the mapper changes: none, then each added.
+    void clear_bits() {
+        for (auto& w : bits) w = 0;
+    }
+    void add_bit(const void* p) {
+        const unsigned b = bit_of(p);
+        bits[b >> 6] |= 1ull << (b & 63);
     }
 };
 

@@ -223,6 +223,9 @@ struct NullMapper final : RefMapper {
             low = std::min(low, address(components.front()));
             high = std::max(high, address(components.back()));
         }
+        clear_bits();
+        for (const Object* o : objects) add_bit(o);
+        for (const Component* c : components) add_bit(c);
     }
     static std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
     template <class T>

@@ -219,9 +219,9 @@ PACE = "nnnn" + "hbn" * 8 + "nh"
 # levels stop at 29: at 30 the opponents pay two captures at their first stops, a losing day
 # ends in a win only a third of the time, and careers stall. Level 30, the longest board, stops
 # at 25 for the same reason.
-COINS = [10, 13, 21, 22, 26, 21, 24, 27, 21, 24,
+COINS = [10, 13, 21, 22, 27, 21, 24, 27, 21, 24,
          28, 22, 24, 29, 22, 24, 29, 19, 24, 29,
-         21, 24, 28, 19, 24, 29, 19, 22, 20, 25]
+         20, 24, 28, 19, 24, 29, 19, 22, 19, 25]
 
 
 def hit_points(k, pace):

@@ -121,6 +121,13 @@ TEST(DifficultyTable, HardLevelsStandAboveTheirNeighboursAndABreatherFollowsOne)
         if (pace == "b") {
             EXPECT_TRUE(i > 0 && t[i - 1]["pace"] == "h");
         }
+        // Only a hard level is meant to take more than three tries, so every three levels in a
+        // row hold at most one of them: two of every three stay short.
+        if (i + 2 < t.size()) {
+            int hard = 0;
+            for (size_t j = i; j < i + 3; ++j) hard += t[j]["pace"] == "h";
+            EXPECT_LE(hard, 1) << "levels " << i + 1 << " to " << i + 3;
+        }
     }
 }
 

@@ -250,7 +250,7 @@ void resolve_landing(stats& jj, Object& attacker, int attacker_index, int t,
                      const std::vector<Object*>& obj, const std::vector<Object*>& damage,
                      Resolution r, float step, Random& random) {
     // Only a tile a pawn can stand on has occupants to fight.
-    if (!r.raschet_go || !is_destination(obj, t) || t >= int(jj.numbers_players.size())) return;
+    if (!is_destination(obj, t) || t >= int(jj.numbers_players.size())) return;
     Object* node = tile_part_of(obj, t, tile_part::occupants);
     int count = jj.numbers_players[size_t(t)];
     if (count > 1 && node && node->child_count() > 1) {

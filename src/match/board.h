@@ -158,8 +158,9 @@ struct Resolution {
     bool& raschet_go;
 };
 
-// The fight check of a pawn controller, every fixed step after its walk while a landing is
-// being resolved (r.raschet_go). The guard is in line: most steps nobody has just landed.
+// The fight check of a pawn controller, every fixed step after its walk: it resolves a landing
+// while one is being resolved (r.raschet_go). The guard is in line: most steps nobody has just
+// landed, and resolve_landing is called only past it.
 void resolve_landing(stats& jj, Object& attacker, int attacker_index, int t,
                      const std::vector<Object*>& obj, const std::vector<Object*>& damage,
                      Resolution r, float step, Random& random);

@@ -70,8 +70,9 @@ struct RefMapper {
     // of those a copy or a destroy passes over are.
     std::uintptr_t low = 1, high = UINTPTR_MAX;
     std::uint64_t bits[4] = {~0ull, ~0ull, ~0ull, ~0ull};
+    static std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
     bool may_change(const void* p) const {
-        const auto a = reinterpret_cast<std::uintptr_t>(p);
+        const std::uintptr_t a = address(p);
         if (a < low || a > high) return false;
         const unsigned b = bit_of(p);
         return (bits[b >> 6] >> (b & 63)) & 1;
@@ -79,9 +80,7 @@ struct RefMapper {
     // One of 256 bits for an address, from a multiplicative hash: what a destroy maps is a few
     // objects among hundreds whose addresses lie within its range.
     static unsigned bit_of(const void* p) {
-        return unsigned((std::uint64_t(reinterpret_cast<std::uintptr_t>(p)) >> 4) *
-                            0x9E3779B97F4A7C15ull >>
-                        56);
+        return unsigned((std::uint64_t(address(p)) >> 4) * 0x9E3779B97F4A7C15ull >> 56);
     }
     // Narrows `bits` to the addresses the mapper changes: none, then each added.
     void clear_bits() {

@@ -202,7 +202,6 @@ struct CopyMapper final : RefMapper {
         high = std::max(address(objects.greatest()),
                         components.empty() ? 0 : address(components.greatest()));
     }
-    static std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 };
 
 }  // namespace detail
@@ -227,7 +226,6 @@ struct NullMapper final : RefMapper {
         for (const Object* o : objects) add_bit(o);
         for (const Component* c : components) add_bit(c);
     }
-    static std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
     template <class T>
     static bool among(const std::vector<const T*>& list, const T* p) {
         return std::binary_search(list.begin(), list.end(), p, std::less<const T*>());

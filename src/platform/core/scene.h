@@ -120,7 +120,6 @@ private:
     };
     void register_components(Object& o);
     void bring_to_life(std::span<Object* const> tops);
-    void null_references_to(const std::vector<Object*>& dying);
     void track(Component* c);
     void await_start(Component* c);
     static bool later(const Component* a, const Component* b);

@@ -208,9 +208,12 @@ def whole(x):
     return int(math.floor(x + 0.5))
 
 
-# The pace of the levels: most are plain ("n"); a hard level ("h") is followed by a breather
-# ("b"), as puzzle games pace theirs, and the last level is hard.
-PACE = "nnnn" + "hbn" * 8 + "nh"
+# The pace of the levels: after two plain ("n") openers, every third level is hard ("h") and is
+# followed by a breather ("b"), as puzzle games pace theirs, and the last level is hard. So every
+# three levels in a row hold at most one hard level, and ten of them hold the matches: a short
+# level held safely at a median of three tries gives about four at the mean, a breather under
+# three. Level 3, a new player's third level, is a mild hard one.
+PACE = "nn" + "hbn" * 9 + "h"
 # The opponents' starting coins, level by level: what decides a level most (below a capture's 15
 # they never buy, and each tile they own hurts the human and pays them more). One coin can move a
 # level by two tries and each board plays its own way, so every level has its own value, tuned
@@ -219,18 +222,24 @@ PACE = "nnnn" + "hbn" * 8 + "nh"
 # levels stop at 29: at 30 the opponents pay two captures at their first stops, a losing day
 # ends in a win only a third of the time, and careers stall. Level 30, the longest board, stops
 # at 25 for the same reason.
-COINS = [10, 13, 21, 22, 27, 21, 24, 27, 21, 24,
-         28, 22, 24, 29, 22, 24, 29, 19, 24, 29,
-         20, 24, 28, 19, 24, 29, 19, 22, 19, 25]
+COINS = [10, 13, 26, 22, 24, 27, 22, 24, 28, 21,
+         24, 28, 22, 24, 29, 21, 24, 28, 20, 24,
+         28, 21, 23, 28, 20, 23, 27, 19, 19, 25]
+# Hit points over a level's formula (by level number), where one coin is too coarse a step: one
+# coin more took plain levels 8, 11 and 14 from a median of two tries to four to six, 75 to 105
+# hit points to three. A hard level keeps more than the levels beside it.
+EXTRA_HP = {4: 100, 5: 40, 7: 100, 8: 75, 10: 40, 11: 90, 13: 80, 14: 105, 16: 40, 17: 40,
+            19: 40, 22: 20, 23: -40, 25: 40, 26: 40, 28: 40, 29: 80,
+            6: 20, 9: 40, 12: 40, 15: 40, 18: 20, 21: 20, 24: 20, 27: 20}
 
 
 def hit_points(k, pace):
     """More hit points make a match longer, and a longer match gives the opponents' tiles more
     stops to take the human's health. A plain level from level 3 gets the most of them early,
     where its coins cannot rise without the level falling to a wall, and less later, where the
-    boards are long and the opponents' armour already lengthens a match. A hard level's are
-    capped at + 200: more, and a career whose cases never gave a skin (65 health) lost 75 tries
-    in a row on level 8."""
+    boards are long and the opponents' armour already lengthens a match. A hard level's stay
+    at + 200 to + 240 with their extra: at + 250, a career whose cases never gave a skin (65
+    health) lost 75 tries in a row on level 8."""
     base = 640 + 4 * k + whole(k * k / 30)
     if pace == "h":
         return base + 200
@@ -244,7 +253,7 @@ def opponent(level):
     k = level - 1
     pace = PACE[k]
     return {
-        "hp": hit_points(k, pace),
+        "hp": hit_points(k, pace) + EXTRA_HP.get(level, 0),
         "damage": 3 + whole(k / 4) + whole(k * k / 100),
         "armour": whole(k * k / 40) / 2,  # in steps of 0.5
         "money": COINS[k],

@@ -119,9 +119,9 @@ TEST(Balance, AdvertsKeepToTheProvidersDailyCap) {
 // The tuned levels on a small fixed run: casual careers over the first levels, where every
 // career starts. The pacing aims are casual's, and the bounds are the tuning's targets: at the
 // first try 85 % on level 1 and 75 % on level 2, a median of at most three tries to the first
-// win, a median match of 3 to 8 minutes of game time, three stars reached, and no career that
-// stalls. A change of the levels, the
-// models, the store or the match that moves a figure past them shows here before a long run
+// win on the plain levels and the breather, a mild first hard level, a median match of 3 to 8
+// minutes of game time, three stars reached, and no career that stalls. A change of the levels,
+// the models, the store or the match that moves a figure past them shows here before a long run
 // does. 200 careers take about 6 to 10 s on three workers in a release build; the sanitizer build,
 // several times slower, plays the first 40 of them (the same careers, by index).
 TEST(Balance, TheTunedLevelsHoldTheirFiguresOnASmallRun) {
@@ -142,20 +142,26 @@ TEST(Balance, TheTunedLevelsHoldTheirFiguresOnASmallRun) {
     const std::vector<LevelRow> rows = level_rows(runs[0], config.limits.levels);
     EXPECT_GE(ratio_of(rows[1].first_try_wins, rows[1].careers), 0.85);
     EXPECT_GE(ratio_of(rows[2].first_try_wins, rows[2].careers), 0.75);
+    constexpr size_t first_hard = 3;
     for (size_t l = 1; l < rows.size(); ++l) {
         SCOPED_TRACE(l);
         EXPECT_EQ(rows[l].cleared, careers);
-        EXPECT_LE(rows[l].to_win_median, 3);
+        EXPECT_LE(rows[l].to_win_median, l == first_hard ? 5 : 3);
         EXPECT_EQ(rows[l].best_stars, 3);
     }
-    // Levels 3 and 4, where the opponents start to capture, are neither free nor a wall: 25 % and
-    // 24 % of the tries won, at a median of two and three tries. A casual player tries five times
-    // a day, and a day's later tries come without a coin bonus, so a try wins less often than its
-    // median suggests.
-    for (size_t l : {3u, 4u}) {
-        EXPECT_GE(ratio_of(rows[l].wins, rows[l].tries), 0.20) << "level " << l;
-        EXPECT_LE(ratio_of(rows[l].wins, rows[l].tries), 0.60) << "level " << l;
-    }
+    // Level 3, the first hard one, where the opponents start to capture, is a new player's third
+    // level: neither free nor a wall. About a quarter of the careers win it at the first try and
+    // one try in six wins (a casual player tries five times a day, and a day's later tries come
+    // without a coin bonus, so a try wins less often than the first-try rate suggests). The
+    // breather after it is won more often a try, at a median of at most two.
+    const double first_hard_try =
+        ratio_of(rows[first_hard].first_try_wins, rows[first_hard].careers);
+    EXPECT_GE(first_hard_try, 0.20);
+    EXPECT_LE(first_hard_try, 0.50);
+    EXPECT_GE(ratio_of(rows[first_hard].wins, rows[first_hard].tries), 0.10);
+    EXPECT_LE(ratio_of(rows[first_hard].wins, rows[first_hard].tries), 0.25);
+    EXPECT_GT(ratio_of(rows[4].wins, rows[4].tries), ratio_of(rows[3].wins, rows[3].tries));
+    EXPECT_LE(rows[4].to_win_median, 2);
     const MatchTimes t = match_minutes(runs[0], config.limits.levels);
     EXPECT_GE(t.median, 3.0);
     EXPECT_LE(t.median, 8.0);

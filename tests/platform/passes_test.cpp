@@ -209,6 +209,36 @@ TEST_F(PassesTest, APassSeesChangesAheadOfItAndLeavesThoseBehindItForTheNext) {
     }
 }
 
+// Enough components come to life ahead of the walk that the running list grows past what it
+// held: the walk goes on from its place in the grown list, each of them stepped once, in order.
+TEST_F(PassesTest, AStepThatGrowsTheRunningListLeavesTheWalkInItsPlace) {
+    constexpr int count = 100;
+    std::vector<Object*> crowd;
+    load([&](Scene& s) {
+        add_probe(s.create("before"), "before");
+        auto& w = s.create("switcher").add<switcher>();
+        w.when = "update";
+        Object& all = s.create("crowd");
+        all.set_active(false);
+        w.target = &all;
+        for (int i = 0; i < count; ++i) {
+            crowd.push_back(&s.create("p", &all));
+            add_probe(*crowd.back(), "p" + std::to_string(i));
+        }
+        add_probe(s.create("after"), "after");
+    });
+    runtime->frame(0.02);
+    Journal updates;
+    for (const std::string& e : take())
+        if (e.ends_with(".update")) updates.push_back(e);
+    Journal expected{"before.update"};
+    for (int i = 0; i < count; ++i) expected.push_back("p" + std::to_string(i) + ".update");
+    expected.push_back("after.update");
+    EXPECT_EQ(updates, expected);
+    runtime->frame(0.02);
+    for (Object* p : crowd) EXPECT_EQ(p->get<probe>()->frames, 2);
+}
+
 TEST_F(PassesTest, DestroyedCopiesLeaveThePassesAndTheRestRunInTheirOrder) {
     Object* tmpl = nullptr;
     load([&](Scene& s) {

@@ -43,6 +43,7 @@ void Scene::unload() {
     components_.clear();
     updaters_.clear();
     fixed_updaters_.clear();
+    ++runner_changes_;
     referrers_.clear();
     text_sleepers_.clear();
     unstarted_.clear();
@@ -368,6 +369,7 @@ void Scene::flush_destroys() {
                                        [&](const Runner& r) { return doomed(r.component); }),
                         list->end());
         }
+        ++runner_changes_;
         std::erase_if(text_sleepers_, doomed);
         if (std::erase_if(unstarted_, doomed))
             std::make_heap(unstarted_.begin(), unstarted_.end(), later);
@@ -434,8 +436,11 @@ void Scene::wake_text_sleepers() {
 
 // Puts c in a running list or takes it out, where its order places it.
 void Scene::place_runner(std::vector<Runner>& list, Component& c, bool there) {
-    auto at = std::lower_bound(list.begin(), list.end(), c.order_,
-                               [](const Runner& r, uint64_t k) { return r.order < k; });
+    // A copy comes to life after all that runs already: its place is most often the end.
+    auto at = list.empty() || list.back().order < c.order_
+                  ? list.end()
+                  : std::lower_bound(list.begin(), list.end(), c.order_,
+                                     [](const Runner& r, uint64_t k) { return r.order < k; });
     if (there == (at != list.end() && at->component == &c)) return;
     if (there)
         list.insert(at, {c.order_, &c});
@@ -459,34 +464,30 @@ void Scene::set_asleep(Component& c, bool asleep) {
 // As one walk of every component with the step, in running order, that calls those live when
 // it reaches them: the list of the live ones is read at the place the walk has got to, since a
 // step may bring others to life or end them. Components added during the pass wait for the
-// next one.
+// next one. While the list stands the walk reads it through a pointer; each change to it
+// counts in runner_changes_, and after one the place and the end are found again.
 template <class Fn>
 void Scene::each_live(const std::vector<Runner>& list, Fn fn) {
-    const uint64_t added = next_order_;
-    uint64_t next = 0;  // the least order the walk has not passed
-    size_t i = 0;
+    const uint64_t added = next_order_;  // every order on the list now is below it
+    const Runner* at = list.data();
+    const Runner* end = at + list.size();
     uint64_t seen = runner_changes_;
-    for (;;) {
-        if (seen != runner_changes_) {
-            // The list changed under the walk: find the place again.
-            seen = runner_changes_;
-            i = size_t(std::lower_bound(list.begin(), list.end(), next,
-                                        [](const Runner& r, uint64_t k) { return r.order < k; }) -
-                       list.begin());
-        }
-        if (i >= list.size()) break;
-        const Runner r = list[i];
-        if (r.order >= added) break;
-        next = r.order + 1;
-        ++i;
+    while (at != end) {
+        const Runner r = *at++;
         Component* c = r.component;
         if (c->leaving_) continue;
-        if (!c->started_) {
+        const bool fresh = !c->started_;
+        if (fresh) {
             c->started_ = true;
             c->start();
-            if (!c->live_) continue;
         }
-        fn(*c);
+        if (!fresh || c->live_) fn(*c);
+        if (seen != runner_changes_) {
+            seen = runner_changes_;
+            auto by_order = [](const Runner& x, uint64_t k) { return x.order < k; };
+            at = std::lower_bound(list.data(), list.data() + list.size(), r.order + 1, by_order);
+            end = std::lower_bound(at, list.data() + list.size(), added, by_order);
+        }
     }
 }
 

@@ -357,10 +357,18 @@ void Scene::flush_destroys() {
         for (const Object* o : dying_)
             for (auto& c : o->components_)
                 if (c->tracked_) oldest = std::min(oldest, c->order_);
-        for (auto* list : {&components_, &referrers_}) {
-            auto from = std::lower_bound(list->begin(), list->end(), oldest,
+        {
+            auto from = std::lower_bound(components_.begin(), components_.end(), oldest,
                                          [](Component* c, uint64_t k) { return c->order_ < k; });
-            list->erase(std::remove_if(from, list->end(), doomed), list->end());
+            components_.erase(std::remove_if(from, components_.end(), doomed), components_.end());
+        }
+        {
+            auto from = std::lower_bound(
+                referrers_.begin(), referrers_.end(), oldest,
+                [](const Referrer& r, uint64_t k) { return r.component->order_ < k; });
+            referrers_.erase(std::remove_if(from, referrers_.end(),
+                                            [&](const Referrer& r) { return doomed(r.component); }),
+                             referrers_.end());
         }
         for (auto* list : {&updaters_, &fixed_updaters_}) {
             auto from = std::lower_bound(list->begin(), list->end(), oldest,
@@ -375,7 +383,7 @@ void Scene::flush_destroys() {
             std::make_heap(unstarted_.begin(), unstarted_.end(), later);
         // Nobody keeps a reference to a destroyed object: such references read as none.
         NullMapper none(dying_, dying_components_);
-        for (Component* c : referrers_) remap_references(*c, none);
+        for (const Referrer& r : referrers_) r.remap(*r.component, none);
         for (Object* top : tops) {
             auto& list = top->parent_ ? top->parent_->children_ : roots_;
             std::erase_if(list, [&](auto& p) { return p.get() == top; });
@@ -407,7 +415,7 @@ void Scene::track(Component* c) {
     c->tracked_ = true;
     c->order_ = next_order_++;
     components_.push_back(c);
-    if (c->info().remap) referrers_.push_back(c);
+    if (auto remap = c->info().remap) referrers_.push_back({c, remap});
 }
 
 bool Scene::later(const Component* a, const Component* b) { return a->order_ > b->order_; }
@@ -473,22 +481,24 @@ void Scene::each_live(const std::vector<Runner>& list, Fn fn) {
     const Runner* end = at + list.size();
     uint64_t seen = runner_changes_;
     while (at != end) {
-        const Runner r = *at++;
-        Component* c = r.component;
+        Component* c = (at++)->component;
         if (c->leaving_) continue;
-        const bool fresh = !c->started_;
-        if (fresh) {
-            c->started_ = true;
-            c->start();
-        }
-        if (!fresh || c->live_) fn(*c);
+        if (c->started_ || start_in_pass(*c)) fn(*c);
         if (seen != runner_changes_) {
+            // Found again past c, which keeps its order and is not destroyed within a pass.
             seen = runner_changes_;
-            auto by_order = [](const Runner& x, uint64_t k) { return x.order < k; };
-            at = std::lower_bound(list.data(), list.data() + list.size(), r.order + 1, by_order);
+            auto by_order = [](const Runner& r, uint64_t k) { return r.order < k; };
+            at = std::lower_bound(list.data(), list.data() + list.size(), c->order_ + 1, by_order);
             end = std::lower_bound(at, list.data() + list.size(), added, by_order);
         }
     }
+}
+
+// Apart from the walk, which seldom needs it. Whether c is still live after its start.
+bool Scene::start_in_pass(Component& c) {
+    c.started_ = true;
+    c.start();
+    return c.live_;
 }
 
 // Starts, in running order, what came to life unstarted. As one walk of the running order

@@ -121,6 +121,58 @@ TEST_F(PassesTest, ASleeperSkipsOnlyItsFrameStepsUntilWokenAndACopyStartsAwake) 
         << "woken in its place, and its copy awake";
 }
 
+// Rouses a dozer from its own frame step, once asked.
+class rouser final : public Behaviour<rouser> {
+public:
+    Journal* journal = nullptr;
+    dozer* target = nullptr;
+    bool now = false;
+
+    void update() override {
+        journal->push_back("r.update");
+        if (std::exchange(now, false)) target->rouse();
+    }
+
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(rouser, now));
+    // clang-format on
+};
+
+// A sleeper woken ahead of the frame pass takes its step in it; one woken behind it waits for
+// the next frame, as if it had been asleep in neither.
+TEST_F(PassesTest, ASleeperWokenInThePassStepsWhereItsOrderPlacesIt) {
+    for (const bool rouser_first : {true, false}) {
+        SCOPED_TRACE(rouser_first ? "woken ahead" : "woken behind");
+        dozer* d = nullptr;
+        rouser* r = nullptr;
+        load([&](Scene& s) {
+            auto make_rouser = [&] {
+                r = &s.create("rouser").add<rouser>();
+                r->journal = &journal;
+            };
+            if (rouser_first) make_rouser();
+            d = &s.create("dozer").add<dozer>();
+            d->journal = &journal;
+            if (!rouser_first) make_rouser();
+            r->target = d;
+        });
+        d->doze = true;
+        runtime->frame(0.02);
+        runtime->frame(0.02);
+        take();
+        r->now = true;
+        runtime->frame(0.02);
+        const Journal ahead{"d.fixed", "r.update", "d.update"};
+        const Journal behind{"d.fixed", "r.update"};
+        EXPECT_EQ(take(), rouser_first ? ahead : behind);
+        runtime->frame(0.02);
+        const Journal both = rouser_first ? Journal{"d.fixed", "r.update", "d.update"}
+                                          : Journal{"d.fixed", "d.update", "r.update"};
+        EXPECT_EQ(take(), both) << "awake from then on";
+    }
+}
+
 TEST_F(PassesTest, APassSeesChangesAheadOfItAndLeavesThoseBehindItForTheNext) {
     struct Case {
         const char* what;

@@ -459,14 +459,14 @@ void Scene::place_runner(std::vector<Runner>& list, Component& c, bool there) {
 
 void Scene::set_live(Component& c, bool live) {
     c.live_ = live;
-    if (c.has_update()) place_runner(updaters_, c, live && !c.asleep_);
+    if (c.has_update()) place_runner(updaters_, c, live);
     if (c.has_fixed_update()) place_runner(fixed_updaters_, c, live);
 }
 
 void Scene::set_asleep(Component& c, bool asleep) {
-    if (c.asleep_ == asleep) return;
+    // A sleeper keeps its place in the running list, which the frame pass steps over: it sleeps
+    // and wakes often, and moving it would cost more than the step.
     c.asleep_ = asleep;
-    if (c.tracked_ && c.has_update()) place_runner(updaters_, c, c.live_ && !asleep);
 }
 
 // As one walk of every component with the step, in running order, that calls those live when
@@ -474,7 +474,7 @@ void Scene::set_asleep(Component& c, bool asleep) {
 // step may bring others to life or end them. Components added during the pass wait for the
 // next one. While the list stands the walk reads it through a pointer; each change to it
 // counts in runner_changes_, and after one the place and the end are found again.
-template <class Fn>
+template <bool frame_steps, class Fn>
 void Scene::each_live(const std::vector<Runner>& list, Fn fn) {
     const uint64_t added = next_order_;  // every order on the list now is below it
     const Runner* at = list.data();
@@ -482,7 +482,7 @@ void Scene::each_live(const std::vector<Runner>& list, Fn fn) {
     uint64_t seen = runner_changes_;
     while (at != end) {
         Component* c = (at++)->component;
-        if (c->leaving_) continue;
+        if (c->leaving_ || (frame_steps && c->asleep_)) continue;
         if (c->started_ || start_in_pass(*c)) fn(*c);
         if (seen != runner_changes_) {
             // Found again past c, which keeps its order and is not destroyed within a pass.
@@ -530,11 +530,11 @@ void Scene::run_starts() {
 }
 
 void Scene::run_fixed_step() {
-    each_live(fixed_updaters_, [](Component& c) { c.fixed_update(); });
+    each_live<false>(fixed_updaters_, [](Component& c) { c.fixed_update(); });
 }
 
 void Scene::run_updates() {
-    each_live(updaters_, [](Component& c) { c.update(); });
+    each_live<true>(updaters_, [](Component& c) { c.update(); });
 }
 
 RaycastHit Scene::raycast(const Ray& ray, float max_distance) const {

@@ -121,6 +121,58 @@ TEST_F(PassesTest, ASleeperSkipsOnlyItsFrameStepsUntilWokenAndACopyStartsAwake) 
         << "woken in its place, and its copy awake";
 }
 
+// Rouses a dozer from its own frame step, once asked.
+class rouser final : public Behaviour<rouser> {
+public:
+    Journal* journal = nullptr;
+    dozer* target = nullptr;
+    bool now = false;
+
+    void update() override {
+        journal->push_back("r.update");
+        if (std::exchange(now, false)) target->rouse();
+    }
+
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(rouser, now));
+    // clang-format on
+};
+
+// A sleeper woken ahead of the frame pass takes its step in it; one woken behind it waits for
+// the next frame, as if it had been asleep in neither.
+TEST_F(PassesTest, ASleeperWokenInThePassStepsWhereItsOrderPlacesIt) {
+    for (const bool rouser_first : {true, false}) {
+        SCOPED_TRACE(rouser_first ? "woken ahead" : "woken behind");
+        dozer* d = nullptr;
+        rouser* r = nullptr;
+        load([&](Scene& s) {
+            auto make_rouser = [&] {
+                r = &s.create("rouser").add<rouser>();
+                r->journal = &journal;
+            };
+            if (rouser_first) make_rouser();
+            d = &s.create("dozer").add<dozer>();
+            d->journal = &journal;
+            if (!rouser_first) make_rouser();
+            r->target = d;
+        });
+        d->doze = true;
+        runtime->frame(0.02);
+        runtime->frame(0.02);
+        take();
+        r->now = true;
+        runtime->frame(0.02);
+        const Journal ahead{"d.fixed", "r.update", "d.update"};
+        const Journal behind{"d.fixed", "r.update"};
+        EXPECT_EQ(take(), rouser_first ? ahead : behind);
+        runtime->frame(0.02);
+        const Journal both = rouser_first ? Journal{"d.fixed", "r.update", "d.update"}
+                                          : Journal{"d.fixed", "d.update", "r.update"};
+        EXPECT_EQ(take(), both) << "awake from then on";
+    }
+}
+
 TEST_F(PassesTest, APassSeesChangesAheadOfItAndLeavesThoseBehindItForTheNext) {
     struct Case {
         const char* what;
@@ -207,6 +259,36 @@ TEST_F(PassesTest, APassSeesChangesAheadOfItAndLeavesThoseBehindItForTheNext) {
         runtime->frame(0.02);
         EXPECT_EQ(take(), c.second);
     }
+}
+
+// Enough components come to life ahead of the walk that the running list grows past what it
+// held: the walk goes on from its place in the grown list, each of them stepped once, in order.
+TEST_F(PassesTest, AStepThatGrowsTheRunningListLeavesTheWalkInItsPlace) {
+    constexpr int count = 100;
+    std::vector<Object*> crowd;
+    load([&](Scene& s) {
+        add_probe(s.create("before"), "before");
+        auto& w = s.create("switcher").add<switcher>();
+        w.when = "update";
+        Object& all = s.create("crowd");
+        all.set_active(false);
+        w.target = &all;
+        for (int i = 0; i < count; ++i) {
+            crowd.push_back(&s.create("p", &all));
+            add_probe(*crowd.back(), "p" + std::to_string(i));
+        }
+        add_probe(s.create("after"), "after");
+    });
+    runtime->frame(0.02);
+    Journal updates;
+    for (const std::string& e : take())
+        if (e.ends_with(".update")) updates.push_back(e);
+    Journal expected{"before.update"};
+    for (int i = 0; i < count; ++i) expected.push_back("p" + std::to_string(i) + ".update");
+    expected.push_back("after.update");
+    EXPECT_EQ(updates, expected);
+    runtime->frame(0.02);
+    for (Object* p : crowd) EXPECT_EQ(p->get<probe>()->frames, 2);
 }
 
 TEST_F(PassesTest, DestroyedCopiesLeaveThePassesAndTheRestRunInTheirOrder) {

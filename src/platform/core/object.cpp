@@ -110,22 +110,27 @@ glm::mat4 Object::local_matrix() const {
 }
 
 // The numbers are those of working the chain out afresh: each is the same product of the
-// same inputs, only not made again while the inputs compare equal bit for bit.
+// same inputs, only not made again while the inputs compare equal bit for bit. Most asks find
+// them standing, so that check is all this does before the work is handed on.
 Object::World& Object::world() const {
     const World* up = parent_ ? &parent_->world() : nullptr;
-    const uint64_t parent_stamp = up ? up->stamp : 0;
+    World* w = world_.get();
+    if (w && w->stamp != 0 && w->parent == parent_ && w->parent_stamp == (up ? up->stamp : 0) &&
+        std::memcmp(&w->position, &local_position, sizeof local_position) == 0 &&
+        std::memcmp(&w->rotation, &local_rotation, sizeof local_rotation) == 0 &&
+        std::memcmp(&w->scale, &local_scale, sizeof local_scale) == 0)
+        return *w;
+    return work_out_world(up);
+}
+
+Object::World& Object::work_out_world(const World* up) const {
     if (!world_) world_ = std::make_unique<World>();
     World& w = *world_;
-    if (w.stamp != 0 && w.parent == parent_ && w.parent_stamp == parent_stamp &&
-        std::memcmp(&w.position, &local_position, sizeof local_position) == 0 &&
-        std::memcmp(&w.rotation, &local_rotation, sizeof local_rotation) == 0 &&
-        std::memcmp(&w.scale, &local_scale, sizeof local_scale) == 0)
-        return w;
     w.position = local_position;
     w.rotation = local_rotation;
     w.scale = local_scale;
     w.parent = parent_;
-    w.parent_stamp = parent_stamp;
+    w.parent_stamp = up ? up->stamp : 0;
     w.stamp = ++scene_->world_stamps_;
     w.matrix = up ? up->matrix * local_matrix() : local_matrix();
     w.has_rotation = w.has_inverse = false;

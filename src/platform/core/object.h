@@ -132,7 +132,8 @@ private:
         glm::quat parent_rotation, parent_inverse;
     };
     mutable std::unique_ptr<World> world_;
-    World& world() const;                    // worked out again where anything it came from changed
+    World& world() const;  // worked out again where anything it came from changed
+    [[gnu::noinline]] World& work_out_world(const World* up) const;  // world()'s work
     glm::quat checked_rotation() const;      // rotation() just after world()
     glm::quat inverse_of_parent_rotation();  // look_at's, just after the parent's world()
     std::vector<const void*> types_;  // each component's type_id(), side by side: what get scans

@@ -223,7 +223,8 @@ struct scalar<Object*> {
         m = o ? *o : nullptr;
         return true;
     }
-    static void remap(Object*& m, const RefMapper& r) {
+    // In line in the generated remaps' loops, where most references miss.
+    [[gnu::always_inline]] static void remap(Object*& m, const RefMapper& r) {
         if (r.may_change(m)) m = r.map(m);
     }
 };
@@ -244,7 +245,7 @@ struct scalar<T*> {
         return true;
     }
     // A reference mapped to itself or to none needs no cast: destroys map every one so.
-    static void remap(T*& m, const RefMapper& r) {
+    [[gnu::always_inline]] static void remap(T*& m, const RefMapper& r) {
         if (!r.may_change(static_cast<Component*>(m))) return;
         Component* to = r.map(static_cast<Component*>(m));
         if (to != static_cast<Component*>(m)) m = to ? dynamic_cast<T*>(to) : nullptr;

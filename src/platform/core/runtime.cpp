@@ -101,11 +101,13 @@ void Runtime::frame_us(int64_t dt_us) {
     if (std::exchange(save_requested_, false) && pending_load_.index() == 0 && !pending_resume_)
         save_match();
     // 6. a pending scene load or resume.
-    auto pending = std::move(pending_load_);
-    pending_load_ = std::monostate{};
-    if (auto i = std::get_if<int>(&pending)) load(*i);
-    if (auto n = std::get_if<std::string>(&pending)) load(*n);
-    if (auto bytes = std::exchange(pending_resume_, std::nullopt)) resume(*bytes);
+    if (pending_load_.index() != 0) {
+        auto pending = std::move(pending_load_);
+        pending_load_ = std::monostate{};
+        if (auto i = std::get_if<int>(&pending)) load(*i);
+        if (auto n = std::get_if<std::string>(&pending)) load(*n);
+    }
+    if (pending_resume_) resume(*std::exchange(pending_resume_, std::nullopt));
     // 7. durable save of whatever changed in the profile.
     services_.prefs->flush();
 }

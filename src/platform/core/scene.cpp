@@ -43,6 +43,7 @@ void Scene::unload() {
     components_.clear();
     updaters_.clear();
     fixed_updaters_.clear();
+    ++runner_changes_;
     referrers_.clear();
     text_sleepers_.clear();
     unstarted_.clear();
@@ -356,10 +357,18 @@ void Scene::flush_destroys() {
         for (const Object* o : dying_)
             for (auto& c : o->components_)
                 if (c->tracked_) oldest = std::min(oldest, c->order_);
-        for (auto* list : {&components_, &referrers_}) {
-            auto from = std::lower_bound(list->begin(), list->end(), oldest,
+        {
+            auto from = std::lower_bound(components_.begin(), components_.end(), oldest,
                                          [](Component* c, uint64_t k) { return c->order_ < k; });
-            list->erase(std::remove_if(from, list->end(), doomed), list->end());
+            components_.erase(std::remove_if(from, components_.end(), doomed), components_.end());
+        }
+        {
+            auto from = std::lower_bound(
+                referrers_.begin(), referrers_.end(), oldest,
+                [](const Referrer& r, uint64_t k) { return r.component->order_ < k; });
+            referrers_.erase(std::remove_if(from, referrers_.end(),
+                                            [&](const Referrer& r) { return doomed(r.component); }),
+                             referrers_.end());
         }
         for (auto* list : {&updaters_, &fixed_updaters_}) {
             auto from = std::lower_bound(list->begin(), list->end(), oldest,
@@ -368,12 +377,13 @@ void Scene::flush_destroys() {
                                        [&](const Runner& r) { return doomed(r.component); }),
                         list->end());
         }
+        ++runner_changes_;
         std::erase_if(text_sleepers_, doomed);
         if (std::erase_if(unstarted_, doomed))
             std::make_heap(unstarted_.begin(), unstarted_.end(), later);
         // Nobody keeps a reference to a destroyed object: such references read as none.
         NullMapper none(dying_, dying_components_);
-        for (Component* c : referrers_) remap_references(*c, none);
+        for (const Referrer& r : referrers_) r.remap(*r.component, none);
         for (Object* top : tops) {
             auto& list = top->parent_ ? top->parent_->children_ : roots_;
             std::erase_if(list, [&](auto& p) { return p.get() == top; });
@@ -405,7 +415,7 @@ void Scene::track(Component* c) {
     c->tracked_ = true;
     c->order_ = next_order_++;
     components_.push_back(c);
-    if (c->info().remap) referrers_.push_back(c);
+    if (auto remap = c->info().remap) referrers_.push_back({c, remap});
 }
 
 bool Scene::later(const Component* a, const Component* b) { return a->order_ > b->order_; }
@@ -434,8 +444,11 @@ void Scene::wake_text_sleepers() {
 
 // Puts c in a running list or takes it out, where its order places it.
 void Scene::place_runner(std::vector<Runner>& list, Component& c, bool there) {
-    auto at = std::lower_bound(list.begin(), list.end(), c.order_,
-                               [](const Runner& r, uint64_t k) { return r.order < k; });
+    // A copy comes to life after all that runs already: its place is most often the end.
+    auto at = list.empty() || list.back().order < c.order_
+                  ? list.end()
+                  : std::lower_bound(list.begin(), list.end(), c.order_,
+                                     [](const Runner& r, uint64_t k) { return r.order < k; });
     if (there == (at != list.end() && at->component == &c)) return;
     if (there)
         list.insert(at, {c.order_, &c});
@@ -446,48 +459,46 @@ void Scene::place_runner(std::vector<Runner>& list, Component& c, bool there) {
 
 void Scene::set_live(Component& c, bool live) {
     c.live_ = live;
-    if (c.has_update()) place_runner(updaters_, c, live && !c.asleep_);
+    if (c.has_update()) place_runner(updaters_, c, live);
     if (c.has_fixed_update()) place_runner(fixed_updaters_, c, live);
 }
 
 void Scene::set_asleep(Component& c, bool asleep) {
-    if (c.asleep_ == asleep) return;
+    // A sleeper keeps its place in the running list, which the frame pass steps over: it sleeps
+    // and wakes often, and moving it would cost more than the step.
     c.asleep_ = asleep;
-    if (c.tracked_ && c.has_update()) place_runner(updaters_, c, c.live_ && !asleep);
 }
 
 // As one walk of every component with the step, in running order, that calls those live when
 // it reaches them: the list of the live ones is read at the place the walk has got to, since a
 // step may bring others to life or end them. Components added during the pass wait for the
-// next one.
-template <class Fn>
+// next one. While the list stands the walk reads it through a pointer; each change to it
+// counts in runner_changes_, and after one the place and the end are found again.
+template <bool frame_steps, class Fn>
 void Scene::each_live(const std::vector<Runner>& list, Fn fn) {
-    const uint64_t added = next_order_;
-    uint64_t next = 0;  // the least order the walk has not passed
-    size_t i = 0;
+    const uint64_t added = next_order_;  // every order on the list now is below it
+    const Runner* at = list.data();
+    const Runner* end = at + list.size();
     uint64_t seen = runner_changes_;
-    for (;;) {
+    while (at != end) {
+        Component* c = (at++)->component;
+        if (c->leaving_ || (frame_steps && c->asleep_)) continue;
+        if (c->started_ || start_in_pass(*c)) fn(*c);
         if (seen != runner_changes_) {
-            // The list changed under the walk: find the place again.
+            // Found again past c, which keeps its order and is not destroyed within a pass.
             seen = runner_changes_;
-            i = size_t(std::lower_bound(list.begin(), list.end(), next,
-                                        [](const Runner& r, uint64_t k) { return r.order < k; }) -
-                       list.begin());
+            auto by_order = [](const Runner& r, uint64_t k) { return r.order < k; };
+            at = std::lower_bound(list.data(), list.data() + list.size(), c->order_ + 1, by_order);
+            end = std::lower_bound(at, list.data() + list.size(), added, by_order);
         }
-        if (i >= list.size()) break;
-        const Runner r = list[i];
-        if (r.order >= added) break;
-        next = r.order + 1;
-        ++i;
-        Component* c = r.component;
-        if (c->leaving_) continue;
-        if (!c->started_) {
-            c->started_ = true;
-            c->start();
-            if (!c->live_) continue;
-        }
-        fn(*c);
     }
+}
+
+// Apart from the walk, which seldom needs it. Whether c is still live after its start.
+bool Scene::start_in_pass(Component& c) {
+    c.started_ = true;
+    c.start();
+    return c.live_;
 }
 
 // Starts, in running order, what came to life unstarted. As one walk of the running order
@@ -519,11 +530,11 @@ void Scene::run_starts() {
 }
 
 void Scene::run_fixed_step() {
-    each_live(fixed_updaters_, [](Component& c) { c.fixed_update(); });
+    each_live<false>(fixed_updaters_, [](Component& c) { c.fixed_update(); });
 }
 
 void Scene::run_updates() {
-    each_live(updaters_, [](Component& c) { c.update(); });
+    each_live<true>(updaters_, [](Component& c) { c.update(); });
 }
 
 RaycastHit Scene::raycast(const Ray& ray, float max_distance) const {

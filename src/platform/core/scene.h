@@ -127,8 +127,9 @@ private:
     void fix_copy(Object& o, const detail::CopyMapper& map);
     void mark_dying(Object& o);
     void end_life(Object& o);
-    template <class Fn>
+    template <bool frame_steps, class Fn>
     void each_live(const std::vector<Runner>& list, Fn fn);
+    [[gnu::noinline]] static bool start_in_pass(Component& c);
     void set_live(Component& c, bool live);
     void set_asleep(Component& c, bool asleep);
     void wake_text_sleepers();
@@ -150,12 +151,17 @@ private:
     std::vector<std::unique_ptr<Object>> roots_;
     std::unique_ptr<Object> templates_;
     std::vector<Component*> components_;  // every component of the hierarchy, in creation order
-    // Those with a frame step and those with a fixed step that are live now, in running order
-    // (each beside its order_, so that finding a place reads one list).
+    // Those with a frame step and those with a fixed step that are live now, asleep or not, in
+    // running order (each beside its order_, so that finding a place reads one list).
     std::vector<Runner> updaters_;
     std::vector<Runner> fixed_updaters_;
-    uint64_t runner_changes_ = 0;            // counts changes to those two lists
-    std::vector<Component*> referrers_;      // those whose fields hold references
+    uint64_t runner_changes_ = 0;  // counts changes to those two lists
+    // Those whose fields hold references, in running order, each beside its class's remap.
+    struct Referrer {
+        Component* component;
+        void (*remap)(Component&, const RefMapper&);
+    };
+    std::vector<Referrer> referrers_;
     std::vector<Component*> text_sleepers_;  // asleep until a text or the profile changes
     std::vector<Component*> waking_;
     std::vector<Component*> fresh_;  // bring_to_life's own

@@ -438,6 +438,7 @@ std::string SnapshotAccess::apply(Scene& s, const Saved& saved) {
     s.components_.clear();
     s.updaters_.clear();
     s.fixed_updaters_.clear();
+    ++s.runner_changes_;
     s.referrers_.clear();
     s.text_sleepers_.clear();
     s.unstarted_.clear();

@@ -51,6 +51,7 @@ void RecordingAnalytics::check_and_fix_dependencies(std::function<void(bool)> do
 }
 
 void RecordingAnalytics::poll() {
+    if (pending_.empty()) return;  // as most frames: nothing to move
     auto pending = std::move(pending_);
     pending_.clear();
     for (auto& done : pending) done(dependencies_ok);

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
-#include <string>
+#include <string_view>
 
 #include "match/board.h"
 #include "platform/core/scene.h"
@@ -69,7 +69,7 @@ void board_view::follow_walker() {
         return;  // paused
     } else if (pawn) {
         // The pawn's middle rather than its feet, so its head stays in the picture's middle.
-        const glm::vec3 goal = lean_for(pawn->position() + glm::vec3(0, 0.6f, 0)) - home_;
+        const glm::vec3 goal = lean_for(world_place(*pawn) + glm::vec3(0, 0.6f, 0)) - home_;
         if (dt != eased_.dt || ease != eased_.ease)
             eased_ = {dt, ease, ease > 0 ? 1 - std::exp(-dt / ease) : 1.0f};
         offset_ += (goal - offset_) * eased_.share;
@@ -144,7 +144,7 @@ bool board_view::settle(glm::vec2 screen) {
 // The pawn whose walk is running: its model plays the run. The models' animators are looked up
 // again only when the pawns or the hierarchy changed.
 const Object* board_view::walker() {
-    static const std::string run = "run";
+    constexpr std::string_view run = "run";
     const uint64_t changes = scene().hierarchy_changes();
     if (animated_.size() != pawns.size() || animated_changes_ != changes ||
         !std::equal(pawns.begin(), pawns.end(), animated_.begin(),
@@ -163,6 +163,18 @@ const Object* board_view::walker() {
         if (a.animator->get_bool(run) && a.pawn->active_in_hierarchy()) return a.pawn;
     }
     return nullptr;
+}
+
+// The pawn's world position as Object::position() works it out, from the matrix of the stand it
+// is under: the board's tiles never move during a match, so that matrix is read again only when
+// the pawn stands under another or the hierarchy changed.
+glm::vec3 board_view::world_place(const Object& pawn) {
+    const Object* up = pawn.parent();
+    if (!up) return pawn.local_position;
+    const uint64_t changes = scene().hierarchy_changes();
+    if (stand_.parent != up || stand_.changes != changes)
+        stand_ = {up, changes, up->world_matrix()};
+    return glm::vec3(stand_.matrix * glm::vec4(pawn.local_position, 1.0f));
 }
 
 // The pawn stops a moment here and there on its way: its lean is the one worked out last.

@@ -101,6 +101,14 @@ private:
     };
     std::vector<Animated> animated_;
     uint64_t animated_changes_ = 0;
+    // The stand a walker was last seen under, the hierarchy changes then, and its world matrix.
+    struct Stand {
+        const Object* parent = nullptr;
+        uint64_t changes = 0;
+        glm::mat4 matrix{1.0f};
+    };
+    Stand stand_;
+    glm::vec3 world_place(const Object& pawn);
     // The share of the way the lean eases in a frame of dt seconds, as last worked out.
     struct Eased {
         float dt = -1, ease = 0, share = 0;

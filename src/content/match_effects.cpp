@@ -12,7 +12,7 @@
 namespace sky {
 
 void match_effects::update() {
-    const main* human = st && st->pers ? st->pers->get<main>() : nullptr;
+    const main* human = human_controller();
     if (!human) return;
     // Most frames nobody buys, upgrades or earns: the lists compare equal, and nothing is
     // looked at tile by tile or copied.
@@ -27,6 +27,15 @@ void match_effects::update() {
     if (money) last_money = st->players_money;
     last_bonus = st->money_boost;
     seen = true;
+}
+
+const main* match_effects::human_controller() {
+    const Object* pers = st ? st->pers : nullptr;
+    if (pers != pers_) {
+        pers_ = pers;
+        human_ = pers ? pers->get<main>() : nullptr;
+    }
+    return human_;
 }
 
 // A capture and an upgrade in the same frame (an opponent buys and upgrades at once) play both.

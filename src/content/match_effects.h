@@ -51,6 +51,10 @@ public:
     // clang-format on
 
 private:
+    // The human's controller on st->pers, looked up again only when st->pers is another object.
+    const main* human_controller();
+    const Object* pers_ = nullptr;
+    const main* human_ = nullptr;
     // `tiles` are the board's tiles in path order, as the human's controller holds them.
     using Tiles = std::vector<Object*>;
     void tile_changes(const Tiles& tiles);

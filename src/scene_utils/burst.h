@@ -29,26 +29,29 @@ public:
         const float out = 1 - (1 - t) * (1 - t);  // fast, then slowing
         const int n = object().child_count();
         aim_pieces(n);
-        // Every piece tumbles about the same axis, by its own angle and the same spin.
+        // Every piece tumbles about the same axis, by its own angle and the same spin; the
+        // frame's reach, arc and size are taken once, each piece's own share of them kept.
         const glm::quat spin = glm::angleAxis(t * 9, tumble_axis());
+        const float spread = reach * out, climb = rise * 4 * t * (1 - t);
+        const glm::vec3 scale(size * (1 - t * t));
         for (int i = 0; i < n; ++i) {
             const Aim& aim = aims_[size_t(i)];
-            const float throw_ = reach * out * (0.65f + 0.35f * float((i * 7) % 5) / 4);
-            const float arc = rise * 4 * t * (1 - t) * (0.5f + 0.5f * float((i * 3) % 4) / 3);
+            const float throw_ = spread * aim.reach, arc = climb * aim.height;
             Object& c = *object().child(i);
             c.local_position = {aim.cos * throw_, 0.1f + arc, aim.sin * throw_};
             c.local_rotation = spin * aim.turn;
-            c.local_scale = glm::vec3(size * (1 - t * t));
+            c.local_scale = scale;
         }
     }
 
 private:
     static glm::vec3 tumble_axis() { return glm::normalize(glm::vec3(1, 0.5f, 0.2f)); }
     // A piece's share of the ring, as its cosine and sine and its turn about the tumble's axis
-    // by that angle: the same every frame.
+    // by that angle, and its shares of the throw and of the arc: the same every frame.
     struct Aim {
         float cos, sin;
         glm::quat turn;
+        float reach, height;
     };
     std::vector<Aim> aims_;
     void aim_pieces(int n) {
@@ -56,7 +59,9 @@ private:
         aims_.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
             const float a = 6.2831853f * (float(i) + 0.37f * float(i % 3)) / float(n);
-            aims_[size_t(i)] = {std::cos(a), std::sin(a), glm::angleAxis(a, tumble_axis())};
+            aims_[size_t(i)] = {std::cos(a), std::sin(a), glm::angleAxis(a, tumble_axis()),
+                                0.65f + 0.35f * float((i * 7) % 5) / 4,
+                                0.5f + 0.5f * float((i * 3) % 4) / 3};
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <glm/geometric.hpp>
 #include <vector>
 
@@ -49,8 +50,8 @@ public:
         const float dt = frame_time();
         const float s = ui_scale(screen());
         // The coins move before any figure pulses: a figure stands where it is for all of them.
-        placed_.assign(figures.size(), false);
-        places_.resize(figures.size());
+        ++pass_;
+        placed_.resize(figures.size());
         for (size_t i = 0; i < age.size(); ++i)
             if (flying(i)) move_coin(i, dt, s);
         for (size_t f = 0; f < pulse_age.size() && f < figures.size(); ++f)
@@ -127,7 +128,7 @@ private:
             return;
         }
         // A figure is followed where it is now: the layout may have moved it since the launch.
-        if (valid(lands_on[i])) to[i] = {place_now(size_t(lands_on[i])), 0};
+        if (const int f = lands_on[i]; valid(f)) to[i] = {place_now(size_t(f)), 0};
         // A quadratic curve bowed down the screen, away from the HUD along its top, each coin
         // by its own amount so that a flight's coins fan out.
         const glm::vec2 a(from[i]), b(to[i]), d = b - a;
@@ -145,11 +146,9 @@ private:
     }
     // Where figure f sits this frame, worked out for its first coin only.
     glm::vec2 place_now(size_t f) {
-        if (!placed_[f]) {
-            places_[f] = place_of(int(f));
-            placed_[f] = true;
-        }
-        return places_[f];
+        Placed& p = placed_[f];
+        if (p.pass != pass_) p = {pass_, place_of(int(f))};
+        return p.place;
     }
     void pulse_figure(size_t f, float dt) {
         pulse_age[f] += dt;
@@ -163,8 +162,13 @@ private:
         if (figures[f]) figures[f]->local_scale = glm::vec3(1 + grow);
     }
 
-    std::vector<glm::vec2> places_;  // per figure: where it sits this frame, once placed_
-    std::vector<bool> placed_;
+    // Per figure: where it sat in the pass that last placed it (passes count from 1).
+    struct Placed {
+        uint64_t pass = 0;
+        glm::vec2 place{0.0f};
+    };
+    std::vector<Placed> placed_;
+    uint64_t pass_ = 0;  // the frames that moved coins
 };
 
 }  // namespace sky

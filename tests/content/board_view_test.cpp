@@ -334,5 +334,33 @@ TEST(BoardView, ALeanChangedWhileThePawnStandsIsFollowedAtOnce) {
     }
 }
 
+// A walker that passes under another tile's occupants keeping its local place stands somewhere
+// else in the world: the lean follows it there, as it follows a pawn put there directly.
+TEST(BoardView, AWalkerUnderAnotherStandIsLeanedToWhereItStandsNow) {
+    const auto lean_to = [](Match& m, const std::function<void(Object&, main&)>& place) {
+        board_view& v = m.view();
+        v.ease = 0;
+        Object& pawn = *v.pawns[1];
+        pawn_animator(pawn)->set_bool("run", true);
+        place(pawn, *m.match().pers->get<main>());
+        v.update();
+    };
+    const auto at_tile = [](size_t t) {
+        return [t](Object& pawn, main& human) { pawn.set_position(human.obj[t]->position()); };
+    };
+    Match moved("level_30", portrait), fresh("level_30", portrait);
+    lean_to(moved, at_tile(3));
+    glm::vec3 there{0.0f};
+    lean_to(moved, [&there](Object& pawn, main& human) {
+        pawn.set_parent(human.obj[12]->child(tile_part::occupants), false);
+        there = pawn.position();
+    });
+    lean_to(fresh, at_tile(3));
+    lean_to(fresh, [there](Object& pawn, main&) { pawn.set_position(there); });
+    const glm::vec3 got = moved.eye().position(), want = fresh.eye().position();
+    EXPECT_GT(glm::length(got - fresh.view().home()), 0.05f) << "no lean to compare";
+    EXPECT_LT(glm::length(got - want), 1e-3f) << "a lean towards the stand it left";
+}
+
 }  // namespace
 }  // namespace sky

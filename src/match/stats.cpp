@@ -2,6 +2,8 @@
 #include "match/stats.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "match/AI.h"
 #include "match/board.h"
@@ -26,6 +28,19 @@ void write_die(Object& dice, const std::string& text) {
 template <class T>
 T* at(const std::vector<T*>& list, size_t i) {
     return i < list.size() ? list[i] : nullptr;
+}
+
+// The first n of a list into a key's array, as their bits, past the list's end null or 0: one
+// block copy when the list is full, as the scenes make every list of the HUD.
+template <class K, size_t N, class T>
+void copy_bits(K (&out)[N], const std::vector<T>& list, size_t n) {
+    static_assert(sizeof(K) == sizeof(T) && std::is_trivially_copyable_v<T>);
+    if (n == N && list.size() >= N) {
+        std::memcpy(out, list.data(), sizeof out);
+        return;
+    }
+    for (size_t i = 0; i < n && i < N && i < list.size(); ++i)
+        std::memcpy(&out[i], &list[i], sizeof(K));
 }
 
 // A HUD text, watched: its step is left out while nothing it shows changed.
@@ -281,10 +296,8 @@ void stats::clamp_and_write_hit_points() {
     for (size_t i = 0; i < 4; ++i)
         if (players_hp[i] < 0) players_hp[i] = 0;
     hud_texts::hit_points_key key{};
-    for (size_t i = 0; i < 4; ++i) {
-        key.texts[i] = at(player_HP_UI, i);
-        key.hit_points[i] = figure_bits(players_hp[i]);
-    }
+    copy_bits(key.texts, player_HP_UI, 4);
+    copy_bits(key.hit_points, players_hp, 4);
     if (!hud_texts_.hit_points_pass.needed(scene(), key)) return;
     for (size_t i = 0; i < 4; ++i)
         set_text(at(player_HP_UI, i), hud_texts_.hit_points[i](general, players_hp[i]));
@@ -356,21 +369,22 @@ void stats::UI_update() {
 
 void stats::write_figure_texts(const std::pair<Object*, int> (&boosts)[3]) {
     const size_t players = std::min<size_t>(UI_hp.size(), 4);
-    const std::array<Text*, 22>& texts = figure_texts(players, boosts);
     hud_texts::figures_key key{};
-    for (size_t i = 0; i < 4; ++i) {
-        key.money[i] = at(UI_money, i);
-        key.money2[i] = at(UI_money2, i);
+    copy_bits(key.money, UI_money, 4);
+    copy_bits(key.money2, UI_money2, 4);
+    copy_bits(key.attack, UI_damage, players);
+    copy_bits(key.armour, UI_armour, players);
+    copy_bits(key.coin_figures, players_money, players);
+    copy_bits(key.attack_figures, players_damage, players);
+    copy_bits(key.armour_figures, players_armour, players);
+    for (size_t b = 0; b < 3; ++b) {
+        key.boosts[b] = boosts[b].first;
+        key.boost_figures[b] = figure_bits(boosts[b].second);
     }
-    key.figures_found = hud_children_.found_count;
-    for (size_t i = 0; i < players; ++i) {
-        key.coins[i] = figure_bits(players_money[i]);
-        key.attack[i] = figure_bits(players_damage[i]);
-        key.armour[i] = figure_bits(players_armour[i]);
-    }
-    for (size_t b = 0; b < 3; ++b) key.boosts[b] = figure_bits(boosts[b].second);
+    key.hierarchy_changes = scene().hierarchy_changes();
     key.players = uint32_t(players);
     if (!hud_texts_.figures.needed(scene(), key)) return;
+    const std::array<Text*, 22>& texts = figure_texts(players, boosts);
     const char* missing = "stats: a HUD figure lacks a text";
     for (size_t i = 0; i < players; ++i) {
         const std::string& money = hud_texts_.money[i](plain, players_money[i]);
@@ -394,15 +408,6 @@ void stats::write_figure_texts(const std::pair<Object*, int> (&boosts)[3]) {
 const std::array<Text*, 22>& stats::figure_texts(size_t players,
                                                  const std::pair<Object*, int> (&boosts)[3]) {
     hud_children& h = hud_children_;
-    const Object* widgets[3] = {boosts[0].first, boosts[1].first, boosts[2].first};
-    hud_children::from from{scene().hierarchy_changes(), players, {}, {}, {}};
-    for (size_t i = 0; i < players; ++i) {
-        from.damage[i] = at(UI_damage, i);
-        from.armour[i] = at(UI_armour, i);
-    }
-    for (size_t b = 0; b < 3; ++b) from.boosts[b] = widgets[b];
-    if (h.found_count != 0 && from == h.found_from) return h.texts;
-    const std::array<Text*, 22> before = h.texts;
     h.texts.fill(nullptr);
     for (size_t i = 0; i < players; ++i)
         for (size_t c : {0, 1}) {
@@ -411,12 +416,11 @@ const std::array<Text*, 22>& stats::figure_texts(size_t players,
             h.texts[i * 4 + 2 + c] = h.armour[i][c](at(UI_armour, i), {part});
         }
     for (size_t b = 0; b < 3; ++b) {
-        h.texts[16 + b * 2] = h.boosts[b][0](widgets[b], {boost_part::count, count_part::text});
+        const Object* widget = boosts[b].first;
+        h.texts[16 + b * 2] = h.boosts[b][0](widget, {boost_part::count, count_part::text});
         h.texts[16 + b * 2 + 1] =
-            h.boosts[b][1](widgets[b], {boost_part::count, count_part::text, doubled_part::face});
+            h.boosts[b][1](widget, {boost_part::count, count_part::text, doubled_part::face});
     }
-    h.found_from = from;
-    if (h.found_count == 0 || h.texts != before) ++h.found_count;
     return h.texts;
 }
 

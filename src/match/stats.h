@@ -35,31 +35,26 @@ struct hud_texts {
     struct figures_key {
         Text* money[4];
         Text* money2[4];
-        uint64_t figures_found;  // hud_children::found_count: which Texts down the figures
-        uint32_t coins[4], attack[4], armour[4], boosts[3], players;
+        // The widgets the other texts are found down, and the hierarchy they were found in.
+        const Object* attack[4];
+        const Object* armour[4];
+        const Object* boosts[3];
+        uint64_t hierarchy_changes;
+        uint32_t coin_figures[4], attack_figures[4], armour_figures[4], boost_figures[3], players;
     };
     text_pass<statistics_key> statistics;
     text_pass<hit_points_key> hit_points_pass;
     text_pass<figures_key> figures;
 };
 
-// The texts down the HUD's figures that the match controller writes, found again only when
-// the hierarchy changed or a figure is another object.
+// The texts down the HUD's figures that the match controller writes, each found again only
+// when the hierarchy changed or its figure is another object.
 struct hud_children {
     std::array<std::array<text_at, 2>, 4> attack, armour;  // the shadow's, the face's
     std::array<std::array<text_at, 2>, 3> boosts;          // the count's, its face's
     // Player i's attack shadow and face, then his armour's, at 4 i; each boost's count and its
     // face at 16 + 2 b.
     std::array<Text*, 4 * 4 + 3 * 2> texts{};
-    // What they were found from, and whether found yet.
-    struct from {
-        uint64_t hierarchy_changes, players;
-        const Object* damage[4];
-        const Object* armour[4];
-        const Object* boosts[3];
-        bool operator==(const from&) const = default;
-    } found_from{};
-    uint64_t found_count = 0;  // times they were found other than before; 0: never found
 };
 
 // `main` is declared here only: code that copies a `stats` or reads its fields by name needs

@@ -41,19 +41,6 @@ int tile_income(int level) {
     }
 }
 
-Object* element(const std::vector<Object*>& obj, int t) {
-    return t >= 0 && t < int(obj.size()) ? obj[size_t(t)] : nullptr;
-}
-
-Object* tile_part_of(const std::vector<Object*>& obj, int t, int part) {
-    Object* tile = element(obj, t);
-    return tile ? tile->child(part) : nullptr;
-}
-
-bool is_destination(const std::vector<Object*>& obj, int t) {
-    return t >= 0 && t < int(obj.size()) - 1;
-}
-
 Object* animated_model(const Object& pawn) {
     Object* body = pawn.child(pawn_part::body);
     SKY_ASSERT(body && body->child(body_part::model), "pawn: no body with a model");

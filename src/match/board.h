@@ -73,10 +73,17 @@ int upgrade_price(int level);  // 30, 50, 70 from levels 0, 1, 2; 0: no further 
 int tile_income(int level);    // 5, 7, 9, 12 for levels 0-3
 
 // The board's element t, or nullptr outside it.
-Object* element(const std::vector<Object*>& obj, int t);
-Object* tile_part_of(const std::vector<Object*>& obj, int t, int part);
+inline Object* element(const std::vector<Object*>& obj, int t) {
+    return t >= 0 && t < int(obj.size()) ? obj[size_t(t)] : nullptr;
+}
+inline Object* tile_part_of(const std::vector<Object*>& obj, int t, int part) {
+    Object* tile = element(obj, t);
+    return tile ? tile->child(part) : nullptr;
+}
 // Whether t is a tile a pawn can stand on: every element but the closing one.
-bool is_destination(const std::vector<Object*>& obj, int t);
+inline bool is_destination(const std::vector<Object*>& obj, int t) {
+    return t >= 0 && t < int(obj.size()) - 1;
+}
 
 Object* animated_model(const Object& pawn);
 Animator* pawn_animator(const Object& pawn);  // the animated model's, if any

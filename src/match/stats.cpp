@@ -186,14 +186,15 @@ void stats::advance_clock() {
 
 void stats::select_stand() {
     if (dice_change || !jj) return;
-    for (Object* pawn : all_players) {
+    const main& human = *jj;
+    for (const Object* pawn : all_players) {
         if (!pawn) continue;
-        int n = jj->number, nm = jj->number_moment, k = jj->krug, km = jj->krug_moment;
-        if (auto* ai = pawn->get<AI>()) {
-            n = ai->number, nm = ai->number_moment, k = ai->krug, km = ai->krug_moment;
-        }
+        const AI* ai = pawn->get<AI>();
+        const int n = ai ? ai->number : human.number, k = ai ? ai->krug : human.krug;
+        const int nm = ai ? ai->number_moment : human.number_moment,
+                  km = ai ? ai->krug_moment : human.krug_moment;
         if (km < k || (km == k && nm < n))
-            set_child_active(element(jj->obj, n), tile_part::destination, true);
+            set_child_active(element(human.obj, n), tile_part::destination, true);
     }
 }
 
@@ -385,6 +386,17 @@ void stats::write_figure_texts(const std::pair<Object*, int> (&boosts)[3]) {
     key.players = uint32_t(players);
     if (!hud_texts_.figures.needed(scene(), key)) return;
     const std::array<Text*, 22>& texts = figure_texts(players, boosts);
+    hud_texts::figures_writes_key writes;
+    std::memcpy(writes.money, key.money, sizeof writes.money);
+    std::memcpy(writes.money2, key.money2, sizeof writes.money2);
+    std::memcpy(writes.found, texts.data(), sizeof writes.found);
+    std::memcpy(writes.coin_figures, key.coin_figures, sizeof writes.coin_figures);
+    std::memcpy(writes.attack_figures, key.attack_figures, sizeof writes.attack_figures);
+    std::memcpy(writes.armour_figures, key.armour_figures, sizeof writes.armour_figures);
+    std::memcpy(writes.boost_figures, key.boost_figures, sizeof writes.boost_figures);
+    writes.players = key.players;
+    hud_texts_.figures.done(scene(), key);
+    if (!hud_texts_.figures_writes.needed(scene(), writes)) return;
     const char* missing = "stats: a HUD figure lacks a text";
     for (size_t i = 0; i < players; ++i) {
         const std::string& money = hud_texts_.money[i](plain, players_money[i]);
@@ -403,6 +415,7 @@ void stats::write_figure_texts(const std::pair<Object*, int> (&boosts)[3]) {
             set_found_text(texts[16 + b * 2 + k], text, "stats: a boost widget has no count text");
     }
     hud_texts_.figures.done(scene(), key);
+    hud_texts_.figures_writes.done(scene(), writes);
 }
 
 const std::array<Text*, 22>& stats::figure_texts(size_t players,

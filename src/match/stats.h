@@ -42,9 +42,19 @@ struct hud_texts {
         uint64_t hierarchy_changes;
         uint32_t coin_figures[4], attack_figures[4], armour_figures[4], boost_figures[3], players;
     };
+    // What the figures' writes were made from: the lists' own texts, the texts found down the
+    // widgets and the figures. A key of the widgets moves with every hierarchy change, most of
+    // which leave every text found where it was.
+    struct figures_writes_key {
+        Text* money[4];
+        Text* money2[4];
+        Text* found[4 * 4 + 3 * 2];
+        uint32_t coin_figures[4], attack_figures[4], armour_figures[4], boost_figures[3], players;
+    };
     text_pass<statistics_key> statistics;
     text_pass<hit_points_key> hit_points_pass;
     text_pass<figures_key> figures;
+    text_pass<figures_writes_key> figures_writes;
 };
 
 // The texts down the HUD's figures that the match controller writes, each found again only

@@ -30,8 +30,8 @@ T* at(const std::vector<T*>& list, size_t i) {
     return i < list.size() ? list[i] : nullptr;
 }
 
-// The first n of a list into a key's array, as their bits, past the list's end null or 0: one
-// block copy when the list is full, as the scenes make every list of the HUD.
+// The first n of a list into a key's array, as their bits, the rest null or 0: one block copy
+// when the list is full, as the scenes make every list of the HUD. It writes the whole array.
 template <class K, size_t N, class T>
 void copy_bits(K (&out)[N], const std::vector<T>& list, size_t n) {
     static_assert(sizeof(K) == sizeof(T) && std::is_trivially_copyable_v<T>);
@@ -39,6 +39,7 @@ void copy_bits(K (&out)[N], const std::vector<T>& list, size_t n) {
         std::memcpy(out, list.data(), sizeof out);
         return;
     }
+    std::memset(out, 0, sizeof out);
     for (size_t i = 0; i < n && i < N && i < list.size(); ++i)
         std::memcpy(&out[i], &list[i], sizeof(K));
 }
@@ -149,12 +150,14 @@ void stats::refresh_human_statistics() {
 }
 
 void stats::write_statistics_texts() {
-    const hud_texts::statistics_key key{
-        {at(info, 0), at(info, 1), at(info, 2), at(info2, 0), at(info2, 1), at(info2, 2)},
-        figure_bits(time_min),
-        figure_bits(time_sec),
-        figure_bits(steps_all),
-        figure_bits(damage_have)};
+    hud_texts::statistics_key key{{},
+                                  {},
+                                  figure_bits(time_min),
+                                  figure_bits(time_sec),
+                                  figure_bits(steps_all),
+                                  figure_bits(damage_have)};
+    copy_bits(key.info, info, 3);
+    copy_bits(key.info2, info2, 3);
     if (!hud_texts_.statistics.needed(scene(), key)) return;
     const std::string& clock = hud_texts_.clock(
         [](int m, int s) { return "GAME TIME: " + std::to_string(m) + ":" + std::to_string(s); },
@@ -370,7 +373,7 @@ void stats::UI_update() {
 
 void stats::write_figure_texts(const std::pair<Object*, int> (&boosts)[3]) {
     const size_t players = std::min<size_t>(UI_hp.size(), 4);
-    hud_texts::figures_key key{};
+    hud_texts::figures_key key;  // every field written below
     copy_bits(key.money, UI_money, 4);
     copy_bits(key.money2, UI_money2, 4);
     copy_bits(key.attack, UI_damage, players);

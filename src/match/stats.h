@@ -25,7 +25,8 @@ struct hud_texts {
     std::array<figure_text<int>, 3> boosts;  // tornado, ice, coin bonus
     // What each step that writes texts wrote them from last.
     struct statistics_key {
-        Text* texts[6];  // info's first three, then info2's
+        Text* info[3];
+        Text* info2[3];
         uint32_t time_min, time_sec, steps_all, damage_have;
     };
     struct hit_points_key {

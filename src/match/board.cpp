@@ -53,17 +53,6 @@ Animator* pawn_animator(const Object& pawn) {
     return model->get<Animator>();
 }
 
-void wrap_laps(int L, int& number, int& krug, int& number_moment, int& krug_moment) {
-    if (number >= L - 1) {
-        ++krug;
-        number -= L - 1;
-    }
-    if (number_moment >= L - 1) {
-        ++krug_moment;
-        number_moment -= L;
-    }
-}
-
 int draw_roll(main& m, Random& random) {
     if (!m.lossons) return random.range(1, 6);
     // A script that runs out goes on with the die rather than reading past its end.

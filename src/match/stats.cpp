@@ -385,7 +385,8 @@ void stats::write_figure_texts(const std::pair<Object*, int> (&boosts)[3]) {
         key.boosts[b] = boosts[b].first;
         key.boost_figures[b] = figure_bits(boosts[b].second);
     }
-    key.hierarchy_changes = scene().hierarchy_changes();
+    const uint64_t hierarchy = scene().hierarchy_changes();
+    std::memcpy(key.hierarchy_changes, &hierarchy, sizeof key.hierarchy_changes);
     key.players = uint32_t(players);
     if (!hud_texts_.figures.needed(scene(), key)) return;
     const std::array<Text*, 22>& texts = figure_texts(players, boosts);

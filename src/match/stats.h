@@ -40,7 +40,7 @@ struct hud_texts {
         const Object* attack[4];
         const Object* armour[4];
         const Object* boosts[3];
-        uint64_t hierarchy_changes;
+        uint32_t hierarchy_changes[2];  // the scene's count, in halves: no padding on any target
         uint32_t coin_figures[4], attack_figures[4], armour_figures[4], boost_figures[3], players;
     };
     // What the figures' writes were made from: the lists' own texts, the texts found down the

@@ -74,8 +74,9 @@ void AI::MovePers() {
             AI_buy();
         }
     }
-    fight_check(*jj, pawn, id_player, number_moment, obj, damage, {a, b, time_t, raschet_go},
-                frame_time(), random());
+    if (raschet_go)
+        resolve_landing(*jj, pawn, id_player, number_moment, obj, damage,
+                        {a, b, time_t, raschet_go}, frame_time(), random());
 }
 
 void AI::AI_buy() {

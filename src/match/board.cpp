@@ -41,19 +41,6 @@ int tile_income(int level) {
     }
 }
 
-Object* element(const std::vector<Object*>& obj, int t) {
-    return t >= 0 && t < int(obj.size()) ? obj[size_t(t)] : nullptr;
-}
-
-Object* tile_part_of(const std::vector<Object*>& obj, int t, int part) {
-    Object* tile = element(obj, t);
-    return tile ? tile->child(part) : nullptr;
-}
-
-bool is_destination(const std::vector<Object*>& obj, int t) {
-    return t >= 0 && t < int(obj.size()) - 1;
-}
-
 Object* animated_model(const Object& pawn) {
     Object* body = pawn.child(pawn_part::body);
     SKY_ASSERT(body && body->child(body_part::model), "pawn: no body with a model");
@@ -64,17 +51,6 @@ Animator* pawn_animator(const Object& pawn) {
     Object* model = animated_model(pawn);
     SKY_ASSERT(model->get<Animator>(), "pawn: the model has no Animator");
     return model->get<Animator>();
-}
-
-void wrap_laps(int L, int& number, int& krug, int& number_moment, int& krug_moment) {
-    if (number >= L - 1) {
-        ++krug;
-        number -= L - 1;
-    }
-    if (number_moment >= L - 1) {
-        ++krug_moment;
-        number_moment -= L;
-    }
 }
 
 int draw_roll(main& m, Random& random) {

@@ -73,10 +73,17 @@ int upgrade_price(int level);  // 30, 50, 70 from levels 0, 1, 2; 0: no further 
 int tile_income(int level);    // 5, 7, 9, 12 for levels 0-3
 
 // The board's element t, or nullptr outside it.
-Object* element(const std::vector<Object*>& obj, int t);
-Object* tile_part_of(const std::vector<Object*>& obj, int t, int part);
+inline Object* element(const std::vector<Object*>& obj, int t) {
+    return t >= 0 && t < int(obj.size()) ? obj[size_t(t)] : nullptr;
+}
+inline Object* tile_part_of(const std::vector<Object*>& obj, int t, int part) {
+    Object* tile = element(obj, t);
+    return tile ? tile->child(part) : nullptr;
+}
 // Whether t is a tile a pawn can stand on: every element but the closing one.
-bool is_destination(const std::vector<Object*>& obj, int t);
+inline bool is_destination(const std::vector<Object*>& obj, int t) {
+    return t >= 0 && t < int(obj.size()) - 1;
+}
 
 Object* animated_model(const Object& pawn);
 Animator* pawn_animator(const Object& pawn);  // the animated model's, if any
@@ -87,7 +94,16 @@ inline void set_child_active(const Object* parent, int child, bool active) {
 
 // Destinations wrap onto the board one element earlier than walks, since the closing element
 // stands where element 0 stands and its passage is no step of the die.
-void wrap_laps(int L, int& number, int& krug, int& number_moment, int& krug_moment);
+inline void wrap_laps(int L, int& number, int& krug, int& number_moment, int& krug_moment) {
+    if (number >= L - 1) {
+        ++krug;
+        number -= L - 1;
+    }
+    if (number_moment >= L - 1) {
+        ++krug_moment;
+        number_moment -= L;
+    }
+}
 
 // The next roll: the tutorial's scripted value while one is left, else a die.
 int draw_roll(main& m, Random& random);
@@ -158,18 +174,11 @@ struct Resolution {
     bool& raschet_go;
 };
 
-// The fight check of a pawn controller, every fixed step after its walk: it resolves a landing
-// while one is being resolved (r.raschet_go). The guard is in line: most steps nobody has just
-// landed, and resolve_landing is called only past it.
+// The fight check of a pawn controller, every fixed step after its walk while a landing is being
+// resolved (r.raschet_go): most steps nobody has just landed, so the callers test the flag first.
 void resolve_landing(stats& jj, Object& attacker, int attacker_index, int t,
                      const std::vector<Object*>& obj, const std::vector<Object*>& damage,
                      Resolution r, float step, Random& random);
-inline void fight_check(stats& jj, Object& attacker, int attacker_index, int t,
-                        const std::vector<Object*>& obj, const std::vector<Object*>& damage,
-                        Resolution r, float step, Random& random) {
-    if (r.raschet_go)
-        resolve_landing(jj, attacker, attacker_index, t, obj, damage, r, step, random);
-}
 
 void set_owner_texture(const std::vector<Object*>& obj, int t, const Texture& texture);
 // For levels i = 1-3, marker i shows exactly when the tile is at level v.

@@ -230,8 +230,9 @@ void main::MovePers() {
             if (continue_but) continue_but->set_active(true);
         }
     }
-    fight_check(*jj, pawn, jj->id_pers, number_moment, obj, damage, {a, b, time_t, raschet_go},
-                frame_time(), random());
+    if (raschet_go)
+        resolve_landing(*jj, pawn, jj->id_pers, number_moment, obj, damage,
+                        {a, b, time_t, raschet_go}, frame_time(), random());
 }
 
 void main::button_start() {

@@ -2,6 +2,8 @@
 #include "match/stats.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "match/AI.h"
 #include "match/board.h"
@@ -26,6 +28,20 @@ void write_die(Object& dice, const std::string& text) {
 template <class T>
 T* at(const std::vector<T*>& list, size_t i) {
     return i < list.size() ? list[i] : nullptr;
+}
+
+// The first n of a list into a key's array, as their bits, the rest null or 0: one block copy
+// when the list is full, as the scenes make every list of the HUD. It writes the whole array.
+template <class K, size_t N, class T>
+void copy_bits(K (&out)[N], const std::vector<T>& list, size_t n) {
+    static_assert(sizeof(K) == sizeof(T) && std::is_trivially_copyable_v<T>);
+    if (n == N && list.size() >= N) {
+        std::memcpy(out, list.data(), sizeof out);
+        return;
+    }
+    std::memset(out, 0, sizeof out);
+    for (size_t i = 0; i < n && i < N && i < list.size(); ++i)
+        std::memcpy(&out[i], &list[i], sizeof(K));
 }
 
 // A HUD text, watched: its step is left out while nothing it shows changed.
@@ -134,12 +150,14 @@ void stats::refresh_human_statistics() {
 }
 
 void stats::write_statistics_texts() {
-    const hud_texts::statistics_key key{
-        {at(info, 0), at(info, 1), at(info, 2), at(info2, 0), at(info2, 1), at(info2, 2)},
-        figure_bits(time_min),
-        figure_bits(time_sec),
-        figure_bits(steps_all),
-        figure_bits(damage_have)};
+    hud_texts::statistics_key key{{},
+                                  {},
+                                  figure_bits(time_min),
+                                  figure_bits(time_sec),
+                                  figure_bits(steps_all),
+                                  figure_bits(damage_have)};
+    copy_bits(key.info, info, 3);
+    copy_bits(key.info2, info2, 3);
     if (!hud_texts_.statistics.needed(scene(), key)) return;
     const std::string& clock = hud_texts_.clock(
         [](int m, int s) { return "GAME TIME: " + std::to_string(m) + ":" + std::to_string(s); },
@@ -171,14 +189,15 @@ void stats::advance_clock() {
 
 void stats::select_stand() {
     if (dice_change || !jj) return;
-    for (Object* pawn : all_players) {
+    const main& human = *jj;
+    for (const Object* pawn : all_players) {
         if (!pawn) continue;
-        int n = jj->number, nm = jj->number_moment, k = jj->krug, km = jj->krug_moment;
-        if (auto* ai = pawn->get<AI>()) {
-            n = ai->number, nm = ai->number_moment, k = ai->krug, km = ai->krug_moment;
-        }
+        const AI* ai = pawn->get<AI>();
+        const int n = ai ? ai->number : human.number, k = ai ? ai->krug : human.krug;
+        const int nm = ai ? ai->number_moment : human.number_moment,
+                  km = ai ? ai->krug_moment : human.krug_moment;
         if (km < k || (km == k && nm < n))
-            set_child_active(element(jj->obj, n), tile_part::destination, true);
+            set_child_active(element(human.obj, n), tile_part::destination, true);
     }
 }
 
@@ -281,10 +300,8 @@ void stats::clamp_and_write_hit_points() {
     for (size_t i = 0; i < 4; ++i)
         if (players_hp[i] < 0) players_hp[i] = 0;
     hud_texts::hit_points_key key{};
-    for (size_t i = 0; i < 4; ++i) {
-        key.texts[i] = at(player_HP_UI, i);
-        key.hit_points[i] = figure_bits(players_hp[i]);
-    }
+    copy_bits(key.texts, player_HP_UI, 4);
+    copy_bits(key.hit_points, players_hp, 4);
     if (!hud_texts_.hit_points_pass.needed(scene(), key)) return;
     for (size_t i = 0; i < 4; ++i)
         set_text(at(player_HP_UI, i), hud_texts_.hit_points[i](general, players_hp[i]));
@@ -356,21 +373,34 @@ void stats::UI_update() {
 
 void stats::write_figure_texts(const std::pair<Object*, int> (&boosts)[3]) {
     const size_t players = std::min<size_t>(UI_hp.size(), 4);
-    const std::array<Text*, 22>& texts = figure_texts(players, boosts);
-    hud_texts::figures_key key{};
-    for (size_t i = 0; i < 4; ++i) {
-        key.money[i] = at(UI_money, i);
-        key.money2[i] = at(UI_money2, i);
+    hud_texts::figures_key key;  // every field written below
+    copy_bits(key.money, UI_money, 4);
+    copy_bits(key.money2, UI_money2, 4);
+    copy_bits(key.attack, UI_damage, players);
+    copy_bits(key.armour, UI_armour, players);
+    copy_bits(key.coin_figures, players_money, players);
+    copy_bits(key.attack_figures, players_damage, players);
+    copy_bits(key.armour_figures, players_armour, players);
+    for (size_t b = 0; b < 3; ++b) {
+        key.boosts[b] = boosts[b].first;
+        key.boost_figures[b] = figure_bits(boosts[b].second);
     }
-    key.figures_found = hud_children_.found_count;
-    for (size_t i = 0; i < players; ++i) {
-        key.coins[i] = figure_bits(players_money[i]);
-        key.attack[i] = figure_bits(players_damage[i]);
-        key.armour[i] = figure_bits(players_armour[i]);
-    }
-    for (size_t b = 0; b < 3; ++b) key.boosts[b] = figure_bits(boosts[b].second);
+    const uint64_t hierarchy = scene().hierarchy_changes();
+    std::memcpy(key.hierarchy_changes, &hierarchy, sizeof key.hierarchy_changes);
     key.players = uint32_t(players);
     if (!hud_texts_.figures.needed(scene(), key)) return;
+    const std::array<Text*, 22>& texts = figure_texts(players, boosts);
+    hud_texts::figures_writes_key writes;
+    std::memcpy(writes.money, key.money, sizeof writes.money);
+    std::memcpy(writes.money2, key.money2, sizeof writes.money2);
+    std::memcpy(writes.found, texts.data(), sizeof writes.found);
+    std::memcpy(writes.coin_figures, key.coin_figures, sizeof writes.coin_figures);
+    std::memcpy(writes.attack_figures, key.attack_figures, sizeof writes.attack_figures);
+    std::memcpy(writes.armour_figures, key.armour_figures, sizeof writes.armour_figures);
+    std::memcpy(writes.boost_figures, key.boost_figures, sizeof writes.boost_figures);
+    writes.players = key.players;
+    hud_texts_.figures.done(scene(), key);
+    if (!hud_texts_.figures_writes.needed(scene(), writes)) return;
     const char* missing = "stats: a HUD figure lacks a text";
     for (size_t i = 0; i < players; ++i) {
         const std::string& money = hud_texts_.money[i](plain, players_money[i]);
@@ -389,20 +419,12 @@ void stats::write_figure_texts(const std::pair<Object*, int> (&boosts)[3]) {
             set_found_text(texts[16 + b * 2 + k], text, "stats: a boost widget has no count text");
     }
     hud_texts_.figures.done(scene(), key);
+    hud_texts_.figures_writes.done(scene(), writes);
 }
 
 const std::array<Text*, 22>& stats::figure_texts(size_t players,
                                                  const std::pair<Object*, int> (&boosts)[3]) {
     hud_children& h = hud_children_;
-    const Object* widgets[3] = {boosts[0].first, boosts[1].first, boosts[2].first};
-    hud_children::from from{scene().hierarchy_changes(), players, {}, {}, {}};
-    for (size_t i = 0; i < players; ++i) {
-        from.damage[i] = at(UI_damage, i);
-        from.armour[i] = at(UI_armour, i);
-    }
-    for (size_t b = 0; b < 3; ++b) from.boosts[b] = widgets[b];
-    if (h.found_count != 0 && from == h.found_from) return h.texts;
-    const std::array<Text*, 22> before = h.texts;
     h.texts.fill(nullptr);
     for (size_t i = 0; i < players; ++i)
         for (size_t c : {0, 1}) {
@@ -411,12 +433,11 @@ const std::array<Text*, 22>& stats::figure_texts(size_t players,
             h.texts[i * 4 + 2 + c] = h.armour[i][c](at(UI_armour, i), {part});
         }
     for (size_t b = 0; b < 3; ++b) {
-        h.texts[16 + b * 2] = h.boosts[b][0](widgets[b], {boost_part::count, count_part::text});
+        const Object* widget = boosts[b].first;
+        h.texts[16 + b * 2] = h.boosts[b][0](widget, {boost_part::count, count_part::text});
         h.texts[16 + b * 2 + 1] =
-            h.boosts[b][1](widgets[b], {boost_part::count, count_part::text, doubled_part::face});
+            h.boosts[b][1](widget, {boost_part::count, count_part::text, doubled_part::face});
     }
-    h.found_from = from;
-    if (h.found_count == 0 || h.texts != before) ++h.found_count;
     return h.texts;
 }
 

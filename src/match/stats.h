@@ -25,7 +25,8 @@ struct hud_texts {
     std::array<figure_text<int>, 3> boosts;  // tornado, ice, coin bonus
     // What each step that writes texts wrote them from last.
     struct statistics_key {
-        Text* texts[6];  // info's first three, then info2's
+        Text* info[3];
+        Text* info2[3];
         uint32_t time_min, time_sec, steps_all, damage_have;
     };
     struct hit_points_key {
@@ -35,31 +36,36 @@ struct hud_texts {
     struct figures_key {
         Text* money[4];
         Text* money2[4];
-        uint64_t figures_found;  // hud_children::found_count: which Texts down the figures
-        uint32_t coins[4], attack[4], armour[4], boosts[3], players;
+        // The widgets the other texts are found down, and the hierarchy they were found in.
+        const Object* attack[4];
+        const Object* armour[4];
+        const Object* boosts[3];
+        uint32_t hierarchy_changes[2];  // the scene's count, in halves: no padding on any target
+        uint32_t coin_figures[4], attack_figures[4], armour_figures[4], boost_figures[3], players;
+    };
+    // What the figures' writes were made from: the lists' own texts, the texts found down the
+    // widgets and the figures. A key of the widgets moves with every hierarchy change, most of
+    // which leave every text found where it was.
+    struct figures_writes_key {
+        Text* money[4];
+        Text* money2[4];
+        Text* found[4 * 4 + 3 * 2];
+        uint32_t coin_figures[4], attack_figures[4], armour_figures[4], boost_figures[3], players;
     };
     text_pass<statistics_key> statistics;
     text_pass<hit_points_key> hit_points_pass;
     text_pass<figures_key> figures;
+    text_pass<figures_writes_key> figures_writes;
 };
 
-// The texts down the HUD's figures that the match controller writes, found again only when
-// the hierarchy changed or a figure is another object.
+// The texts down the HUD's figures that the match controller writes, each found again only
+// when the hierarchy changed or its figure is another object.
 struct hud_children {
     std::array<std::array<text_at, 2>, 4> attack, armour;  // the shadow's, the face's
     std::array<std::array<text_at, 2>, 3> boosts;          // the count's, its face's
     // Player i's attack shadow and face, then his armour's, at 4 i; each boost's count and its
     // face at 16 + 2 b.
     std::array<Text*, 4 * 4 + 3 * 2> texts{};
-    // What they were found from, and whether found yet.
-    struct from {
-        uint64_t hierarchy_changes, players;
-        const Object* damage[4];
-        const Object* armour[4];
-        const Object* boosts[3];
-        bool operator==(const from&) const = default;
-    } found_from{};
-    uint64_t found_count = 0;  // times they were found other than before; 0: never found
 };
 
 // `main` is declared here only: code that copies a `stats` or reads its fields by name needs

@@ -192,6 +192,8 @@ bool MatchBot::use_boosts() {
         return true;
     }
     if (st_->tornado_have) return true;
+    // Out of every boost, as most turns are once the stock is spent: nothing to weigh.
+    if (st_->tornado_count <= 0 && st_->ice_count <= 0 && st_->money_boost <= 0) return false;
     struct Boost {
         Object* widget;
         int stock;

@@ -131,6 +131,8 @@ TEST_F(Hud, ATextChangedByAnyMeansIsPutRightInTheNextFrame) {
         // Changes what shows the figure; returns the Text that must show it next.
         std::function<Text*(MatchTest&)> change;
         std::string shows;
+        // Made before the frames that write the figures, if anything.
+        std::function<void(MatchTest&)> prepare = nullptr;
     };
     const Case cases[] = {
         {"written through reflection",
@@ -156,11 +158,23 @@ TEST_F(Hud, ATextChangedByAnyMeansIsPutRightInTheNextFrame) {
              return &fresh;
          },
          "13"},
+        // No Text comes to life and no text changes: only the hierarchy tells.
+        {"a Text made earlier, moved in down a HUD figure",
+         [](MatchTest& t) {
+             Object& figure = *t.st->UI_damage[1];
+             figure.child(figure_part::face)->set_parent(nullptr, false);
+             Object* kept = t.rt->scene()->find_path("/kept face");
+             kept->set_parent(&figure, false);
+             return kept->get<Text>();
+         },
+         "13",
+         [](MatchTest& t) { t.rt->scene()->create("kept face").add<Text>().set_text("stale"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         load();
         step();
+        if (c.prepare) c.prepare(*this);
         st->time_min = st->time_sec = 0;
         st->players_money[3] = 42;
         st->players_damage[1] = 13;

@@ -137,13 +137,20 @@ void main::count_boost_cooldowns() {
 
 void main::hide_ice_targets() {
     const Scene& s = scene();
+    // The board list changes only through reflection, which the scene's count of texts' changes
+    // counts, or by a destroy's remap, a hierarchy change: while the count stands, the list is
+    // not even compared.
     if (ice_hidden_ && ice_hidden_switches_ == s.switches_on() &&
-        ice_hidden_hierarchy_ == s.hierarchy_changes() && ice_hidden_board_ == obj)
+        ice_hidden_hierarchy_ == s.hierarchy_changes() &&
+        (ice_hidden_texts_ == s.text_changes() || ice_hidden_board_ == obj)) {
+        ice_hidden_texts_ = s.text_changes();
         return;
+    }
     for (size_t t = 0; t < obj.size(); ++t) set_child_active(obj[t], tile_part::ice_target, false);
     ice_hidden_board_ = obj;
     ice_hidden_switches_ = s.switches_on();
     ice_hidden_hierarchy_ = s.hierarchy_changes();
+    ice_hidden_texts_ = s.text_changes();
     ice_hidden_ = true;
 }
 

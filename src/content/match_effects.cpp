@@ -14,8 +14,11 @@ namespace sky {
 void match_effects::update() {
     const main* human = human_controller();
     if (!human) return;
-    // Most frames nobody buys, upgrades or earns: the lists compare equal, and nothing is
-    // looked at tile by tile or copied.
+    // Most frames nobody buys, upgrades, earns or is hit: the lists' key stands, and they are
+    // not even compared.
+    const lists_key key = st->lists_seen_at();
+    if (seen && compared_at_ == key) return void(last_bonus = st->money_boost);
+    compared_at_ = key;
     const bool tiles = !seen || st->zahvat_type != last_owner || st->zahvat_lvl != last_level;
     const bool money = !seen || st->players_money != last_money;
     if (seen && tiles) tile_changes(human->obj);

@@ -8,6 +8,7 @@
 // and it draws nothing from the match's random numbers. The sounds of these events are spawned
 // by the match in the same frame as the change it sees.
 #include <glm/vec3.hpp>
+#include <optional>
 #include <vector>
 
 #include "match/stats.h"
@@ -33,6 +34,11 @@ public:
 
     void update() override;
 
+private:
+    // The lists' key when the copies above were compared last; unset, they are compared.
+    std::optional<lists_key> compared_at_;
+
+public:
     // clang-format off
     static constexpr auto fields = reflect(
         SKY_FIELD(match_effects, st),

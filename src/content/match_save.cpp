@@ -22,8 +22,11 @@ void match_save::start() {
 void match_save::update() {
     if (ended || !st) return;
     // Most frames nobody was hit and nothing changed hands: compared here, in line.
-    if (last_hp != st->players_hp) count_damage();
-    if (last_owner != st->zahvat_type) count_captures();
+    if (const lists_key key = st->lists_seen_at(); compared_at_ != key) {
+        compared_at_ = key;
+        if (last_hp != st->players_hp) count_damage();
+        if (last_owner != st->zahvat_type) count_captures();
+    }
     bool lost = st->lose_panel && st->lose_panel->active_self();
     bool won = !lost && st->win_panel && st->win_panel->active_self();
     if (won || lost || st->exit_time_start) return end_match(won, lost);

@@ -6,6 +6,7 @@
 // at the end of the frame (the window and the page also save when they lose the player). When the
 // match ends (a win, a loss, or an exit under way) the save is removed and the records written,
 // once: `ended` is saved with the match, so a resumed match never counts twice.
+#include <optional>
 #include <vector>
 
 #include "match/stats.h"
@@ -29,6 +30,11 @@ public:
     void count_captures();
     void end_match(bool won, bool lost);
 
+private:
+    // The lists' key when the copies above were compared last; unset, they are compared.
+    std::optional<lists_key> compared_at_;
+
+public:
     // clang-format off
     static constexpr auto fields = reflect(
         SKY_FIELD(match_save, st),

@@ -89,6 +89,7 @@ void AI::AI_buy() {
         if (size_t(P) < dd->txtures.size()) set_owner_texture(dd->obj, t, dd->txtures[size_t(P)]);
         owners[size_t(t)] = P + 1;
         money -= capture_price;
+        jj->note_lists_change();
         spawn_sound(scene(), jj->audio_capture);
     }
     if (owners[size_t(t)] != P + 1) return;
@@ -102,6 +103,7 @@ void AI::AI_buy() {
     bool all_owned = owned / int(owners.size()) > 0;
     if (d > (all_owned ? 70 : 30)) return;
     jj->zahvat_lvl[size_t(t)] = v + 1;
+    jj->note_lists_change();
     set_level_markers(dd->obj, t, v + 1);
     money -= price;
     spawn_sound(scene(), jj->audio_upgrade);

@@ -172,6 +172,7 @@ void tile_effect(stats& jj, Object& pawn, int P, int t, const Object* audio_dmg,
     int v = jj.zahvat_lvl[size_t(t)];
     if (o == 0 || v < 0 || v > 3 || P < 0 || P >= int(jj.players_hp.size())) return;
     Scene& scene = pawn.scene();
+    jj.note_lists_change();
     if (o == P + 1) {
         jj.players_hp[size_t(P)] += float(heal[v]);
         floating_number(scene, jj.prefab_plus, pawn, signed_text('+', std::to_string(heal[v])));
@@ -206,6 +207,7 @@ void hit(stats& jj, Object& attacker, int attacker_index, Object& target,
         float(jj.players_damage[size_t(attacker_index)]) - jj.players_armour[size_t(target_index)];
     if (net > 0) {
         jj.players_hp[size_t(target_index)] -= net;
+        jj.note_lists_change();
         if (target_index == jj.id_pers && attacker_index != jj.id_pers) jj.damage_have += net;
     }
     floating_number(scene, jj.prefab_minus, target,

@@ -137,13 +137,20 @@ void main::count_boost_cooldowns() {
 
 void main::hide_ice_targets() {
     const Scene& s = scene();
+    // The board list changes only through reflection, which the scene's count of texts' changes
+    // counts, or by a destroy's remap, a hierarchy change: while the count stands, the list is
+    // not even compared.
     if (ice_hidden_ && ice_hidden_switches_ == s.switches_on() &&
-        ice_hidden_hierarchy_ == s.hierarchy_changes() && ice_hidden_board_ == obj)
+        ice_hidden_hierarchy_ == s.hierarchy_changes() &&
+        (ice_hidden_texts_ == s.text_changes() || ice_hidden_board_ == obj)) {
+        ice_hidden_texts_ = s.text_changes();
         return;
+    }
     for (size_t t = 0; t < obj.size(); ++t) set_child_active(obj[t], tile_part::ice_target, false);
     ice_hidden_board_ = obj;
     ice_hidden_switches_ = s.switches_on();
     ice_hidden_hierarchy_ = s.hierarchy_changes();
+    ice_hidden_texts_ = s.text_changes();
     ice_hidden_ = true;
 }
 
@@ -169,6 +176,7 @@ void main::ice_sprice() {
             int p = ai ? ai->id_player : jj->id_pers;
             if (p < 0 || p >= int(jj->players_hp.size())) continue;
             jj->players_hp[size_t(p)] -= float(ice_hit_points);
+            jj->note_lists_change();
             floating_number(scene(), jj->prefab_minus, pawn, text);
         }
     }
@@ -278,7 +286,10 @@ void main::button_continue() {
             money = add_saturated(money, tile_income(jj->zahvat_lvl[i]));
             paid = true;
         }
-        if (paid) spawn_sound(scene(), jj->audio_income);
+        if (paid) {
+            jj->note_lists_change();
+            spawn_sound(scene(), jj->audio_income);
+        }
         jj->give_money = false;
     }
 }
@@ -288,6 +299,7 @@ void main::button_buy() {
     if (size_t(type) < txtures.size()) set_owner_texture(obj, number, txtures[size_t(type)]);
     jj->zahvat_type[size_t(number)] = type + 1;
     jj->players_money[size_t(type)] -= capture_price;
+    jj->note_lists_change();
     spawn_sound(scene(), jj->audio_capture);
     jj->text_pohval();
     ++item_count;
@@ -300,6 +312,7 @@ void main::button_update() {
     if (price == 0 || jj->players_money[size_t(type)] < price) return;
     jj->players_money[size_t(type)] -= price;
     jj->zahvat_lvl[size_t(number)] = v + 1;
+    jj->note_lists_change();
     set_level_markers(obj, number, v + 1);
     spawn_sound(scene(), jj->audio_upgrade);
     ++item_count;
@@ -332,6 +345,7 @@ void main::ice_but() {
 void main::money_but() {
     if (!jj || !spend_boost(2, jj->money_boost, profile_key::coins)) return;
     jj->players_money[size_t(type)] = add_saturated(jj->players_money[size_t(type)], 200);
+    jj->note_lists_change();
     spawn_sound(scene(), audio_money);
 }
 

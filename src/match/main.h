@@ -163,10 +163,11 @@ private:
     void hide_ice_targets();
 
     // The board as the last pass hid every ice target on it, and the scene's counts then: while
-    // all three stand, every target is hidden still.
+    // the board and the first two stand, every target is hidden still.
     std::vector<Object*> ice_hidden_board_;
     uint64_t ice_hidden_switches_ = 0;
     uint64_t ice_hidden_hierarchy_ = 0;
+    uint64_t ice_hidden_texts_ = 0;  // the texts' changes when the board was seen as above
     bool ice_hidden_ = false;
     pawn_walk walk_;  // the walk's lookups, kept between steps
 };

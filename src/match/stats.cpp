@@ -97,6 +97,7 @@ void stats::start() {
     // 4. The human's statistics and boosts come from the profile, except in the tutorial.
     if (jj && !jj->lossons) {
         players_hp[size_t(id_pers)] = float(prefs.get_int(profile_key::health));
+        note_lists_change();
         id_skin[size_t(id_pers)] = prefs.get_int(profile_key::skin);
         id_weapon[size_t(id_pers)] = prefs.get_int(profile_key::weapon);
         tornado_count = prefs.get_int(profile_key::tornado);
@@ -248,6 +249,7 @@ void stats::take_off(int j) {
     for (size_t k = 0; k < zahvat_type.size(); ++k) {
         if (zahvat_type[k] != code) continue;
         zahvat_type[k] = 0;
+        note_lists_change();
         if (k < zahvat_lvl.size()) zahvat_lvl[k] = 0;
         set_level_markers(obj, int(k), 0);
         if (jj->txtures.size() > 4) set_owner_texture(obj, int(k), jj->txtures[4]);
@@ -298,7 +300,10 @@ void stats::win_lessons() {
 
 void stats::clamp_and_write_hit_points() {
     for (size_t i = 0; i < 4; ++i)
-        if (players_hp[i] < 0) players_hp[i] = 0;
+        if (players_hp[i] < 0) {
+            players_hp[i] = 0;
+            note_lists_change();
+        }
     hud_texts::hit_points_key key{};
     copy_bits(key.texts, player_HP_UI, 4);
     copy_bits(key.hit_points, players_hp, 4);
@@ -461,6 +466,10 @@ void stats::btn_pause() {
 
 void stats::button_lessons() {
     if (jj) ++jj->hod_lessons;
+}
+
+lists_key stats::lists_seen_at() const {
+    return {lists_writes_, attached() ? scene().text_changes() : 0};
 }
 
 int stats::player_of(const Object& pawn) const {

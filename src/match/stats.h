@@ -68,6 +68,15 @@ struct hud_children {
     std::array<Text*, 4 * 4 + 3 * 2> texts{};
 };
 
+// What a reader of the lists of owners, levels, coins and hit points saw them at: the writes of
+// the match's code, and the scene's count of the texts' changes, which every write through
+// reflection (a save restored, a scenario's setting) bumps as well.
+struct lists_key {
+    uint64_t writes = 0;
+    uint64_t reflected = 0;
+    bool operator==(const lists_key&) const = default;
+};
+
 // `main` is declared here only: code that copies a `stats` or reads its fields by name needs
 // match/main.h as well (its reflection reaches `jj`).
 class main;
@@ -167,6 +176,11 @@ public:
     void start() override;
     void update() override;
 
+    // Every writer of zahvat_type, zahvat_lvl, players_money or players_hp calls it, so a
+    // reader that saw the lists at a key may skip them while the key stands.
+    void note_lists_change() { ++lists_writes_; }
+    lists_key lists_seen_at() const;
+
     // Called after each capture and upgrade by the human; it has no effect.
     void text_pohval() {}
 
@@ -203,7 +217,8 @@ private:
     const std::array<Text*, 22>& figure_texts(size_t players,
                                               const std::pair<Object*, int> (&boosts)[3]);
 
-    hud_texts hud_texts_;  // the texts last written, with the figures they show
+    uint64_t lists_writes_ = 0;  // bumped by note_lists_change
+    hud_texts hud_texts_;        // the texts last written, with the figures they show
     hud_children hud_children_;
     // The human's statistics, as the profile gives them.
     profile_value<int32_t> health_{profile_key::health};

@@ -51,6 +51,7 @@ void tornado::hit(int t) {
         AI* ai = pawn->get<AI>();
         if (!ai || ai->id_player < 0 || ai->id_player >= int(dd->players_hp.size())) continue;
         dd->players_hp[size_t(ai->id_player)] -= float(hit_points);
+        dd->note_lists_change();
         floating_number(scene(), dd->prefab_minus, *pawn, "-" + std::to_string(hit_points));
     }
 }

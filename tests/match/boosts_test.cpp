@@ -149,6 +149,17 @@ TEST_F(Boosts, NoIceTargetShowsWhileNoStrikeIsAimed) {
              spare.set_parent(&tile, false);
              for (Object* o : after) o->set_parent(&tile, false);
          }},
+        {"a board list written through reflection names a tile with one shown",
+         [&](MatchTest& t) {
+             Object& spare = t.rt->scene()->create("spare tile");
+             for (int i = 0; i <= tile_part::ice_target; ++i)
+                 t.rt->scene()->create("part").set_parent(&spare, false);
+             t.step();  // the objects made are seen, and the spare is not on the board yet
+             Value::List board(t.m->obj.begin(), t.m->obj.end());
+             board[3] = &spare;
+             std::string why;
+             ASSERT_TRUE(class_info<main>().field("obj")->set(*t.m, board, why)) << why;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

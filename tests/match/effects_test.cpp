@@ -1,6 +1,7 @@
 // The economy's effects in a real match: bursts, flying coins and draining bars start on their
 // event and are gone after their time, and a match plays the same with them or without them.
 #include "content/match_effects.h"
+#include "content/match_save.h"
 #include "match_fixture.h"
 #include "scene_utils/burst.h"
 #include "scene_utils/coin_flight.h"
@@ -65,18 +66,94 @@ TEST_F(Effects, AnUpgradeBurstsTooAndAFreedTileGoesQuietly) {
     load();
     step();
     st->zahvat_type[3] = 2;
+    st->note_lists_change();
     step();
     EXPECT_EQ(bursts().size(), 1u);  // captured by player 2
     play(1);
     st->zahvat_lvl[3] = 1;
+    st->note_lists_change();
     step();
     ASSERT_EQ(bursts().size(), 1u);
     EXPECT_GT(bursts()[0]->get<burst>()->rise, 1.0f);  // a fountain, not a ring
     play(1);
     st->zahvat_type[3] = 0;  // an eliminated owner's tile
     st->zahvat_lvl[3] = 0;
+    st->note_lists_change();
     step();
     EXPECT_TRUE(bursts().empty());
+}
+
+// The effects and the match's records look at the lists only when their key moved: each route a
+// tile changes hands by reaches both, the game's own buying, a write through reflection (a
+// scenario's setting, a save restored) and a writer that notes its change.
+TEST_F(Effects, EveryRouteThatChangesATilesOwnerIsSeen) {
+    struct Case {
+        const char* name;
+        std::function<void(Effects&)> capture;  // the human takes tile 2
+    };
+    const Case cases[] = {
+        {"buying",
+         [](Effects& t) {
+             t.roll_human(2);
+             t.land_human();
+             t.step();
+             ASSERT_TRUE(press(*t.m->butt_buy));
+         }},
+        {"reflection",
+         [](Effects& t) {
+             std::vector<int> owners = t.st->zahvat_type;
+             owners[2] = 1;
+             Value::List list(owners.begin(), owners.end());
+             std::string why;
+             ASSERT_TRUE(class_info<stats>().field("zahvat_type")->set(*t.st, list, why)) << why;
+         }},
+        {"noted write",
+         [](Effects& t) {
+             t.st->zahvat_type[2] = 1;
+             t.st->note_lists_change();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load();
+        step();
+        play(1);  // every frame since has the same key
+        c.capture(*this);
+        step();
+        EXPECT_EQ(bursts().size(), 1u);
+        EXPECT_EQ(st->object().get<match_save>()->tiles_captured, 1);
+    }
+}
+
+// Whatever the match's code writes to the lists moves their count of writes: through whole bot
+// matches with every boost in stock, each frame that changed an owner, a level, coins or hit points
+// (the fights, the tiles' effects, the payouts, the tornado, the ice, the clamp at 0, a knock-out's
+// freed tiles) changed the key too.
+TEST_F(Effects, EveryWriteOfTheMatchMovesTheListsKey) {
+    for (int level : {1, 14, 30}) {
+        SCOPED_TRACE(level);
+        hs.prefs.clear();
+        for (const char* boost : {"tornado", "ice", "coins"}) hs.prefs.set_int(boost, 3);
+        load(level);
+        MatchBot bot(*rt, MatchBot::Style::skilled);
+        auto lists = [&] {
+            return std::tuple(st->zahvat_type, st->zahvat_lvl, st->players_money, st->players_hp);
+        };
+        auto seen = lists();
+        // The writes alone: the scene's count of texts' changes moves with most of them anyway.
+        uint64_t writes = st->lists_seen_at().writes;
+        int changed = 0;
+        for (int frame = 0; frame < 600 * 30 && !bot.outcome().over(); ++frame) {
+            bot.frame(1.0 / 30);
+            const auto now = lists();
+            if (now == seen) continue;
+            ++changed;
+            ASSERT_NE(st->lists_seen_at().writes, writes) << "frame " << frame;
+            seen = now;
+            writes = st->lists_seen_at().writes;
+        }
+        EXPECT_GT(changed, 20);
+    }
 }
 
 // Gains fly to the card of the player who gained: the coin bonus from the human's pawn, a

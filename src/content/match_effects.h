@@ -34,11 +34,6 @@ public:
 
     void update() override;
 
-private:
-    // The lists' key when the copies above were compared last; unset, they are compared.
-    std::optional<lists_key> compared_at_;
-
-public:
     // clang-format off
     static constexpr auto fields = reflect(
         SKY_FIELD(match_effects, st),
@@ -57,6 +52,8 @@ public:
     // clang-format on
 
 private:
+    // The lists' key when the copies above were compared last; unset, they are compared.
+    std::optional<lists_key> compared_at_;
     // The human's controller on st->pers, looked up again only when st->pers is another object.
     const main* human_controller();
     const Object* pers_ = nullptr;

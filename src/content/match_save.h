@@ -30,11 +30,6 @@ public:
     void count_captures();
     void end_match(bool won, bool lost);
 
-private:
-    // The lists' key when the copies above were compared last; unset, they are compared.
-    std::optional<lists_key> compared_at_;
-
-public:
     // clang-format off
     static constexpr auto fields = reflect(
         SKY_FIELD(match_save, st),
@@ -45,6 +40,10 @@ public:
         SKY_FIELD(match_save, last_hp),
         SKY_FIELD(match_save, last_owner));
     // clang-format on
+
+private:
+    // The lists' key when the copies above were compared last; unset, they are compared.
+    std::optional<lists_key> compared_at_;
 };
 
 }  // namespace sky

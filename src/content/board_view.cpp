@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -229,22 +230,30 @@ int board_view::guess_step(float depth, glm::vec2 shown, const std::array<float,
     const float g1[7] = {
         shown.x - sg.left, sg.right - shown.x, sg.above + shown.y, -shown.y - sg.below, 1, 1, -1};
     const float dg[7] = {d.x, -d.x, d.y, -d.y, 0, 0, 0};
-    // The lower bounds and the upper ones where the lean starts.
-    int lower[7], upper[7], lowers = 0, uppers = 0;
-    for (int i = 0; i < 7; ++i) {
-        if (g1[i] > 0) lower[lowers++] = i;
-        if (g1[i] < 0) upper[uppers++] = i;
-    }
-    // The least share -a / b of the pairs with b > 0, kept as a fraction: one division in all.
+    // The least share -a / b of the pairs of a lower and an upper bound with b > 0, kept as a
+    // fraction: one division in all. The pairs go lower by lower, each with its uppers in order.
     float over = lean * 2, under = 1;  // past the whole lean: no bounds meet
-    for (int l = 0; l < lowers; ++l)
-        for (int u = 0; u < uppers; ++u) {
-            const int i = lower[l], j = upper[u];
-            const float a = g0[i] * g1[j] - g0[j] * g1[i], b = g0[i] * dg[j] - g0[j] * dg[i];
-            const bool sooner = b > 0 && -a * under < over * b;
-            over = sooner ? -a : over;
-            under = sooner ? b : under;
+    const auto meet = [&](int i, int j) {
+        const float a = g0[i] * g1[j] - g0[j] * g1[i], b = g0[i] * dg[j] - g0[j] * dg[i];
+        const bool sooner = b > 0 && -a * under < over * b;
+        over = sooner ? -a : over;
+        under = sooner ? b : under;
+    };
+    // The depths' bounds are a lower, a lower and an upper whatever the pawn, and two of them
+    // never meet (their b is 0); the band's edges are mostly all lowers, the pawn inside it.
+    int uppers = 0;
+    for (int j = 0; j < 4; ++j) uppers |= g1[j] < 0 ? 1 << j : 0;
+    if (uppers == 0) {
+        for (int i = 0; i < 4; ++i)
+            if (g1[i] > 0) meet(i, 6);
+    } else {
+        for (int i = 0; i < 6; ++i) {
+            if (i < 4 && !(g1[i] > 0)) continue;
+            for (int rest = uppers; rest; rest &= rest - 1)
+                meet(i, std::countr_zero(unsigned(rest)));
+            if (i < 4) meet(i, 6);
         }
+    }
     const float step = lean > 0 ? over / under / lean * float(steps) : 0;
     return step >= 0 ? int(std::min(step, float(steps))) : 0;  // NaN: from the start
 }

@@ -142,26 +142,27 @@ bool board_view::settle(glm::vec2 screen) {
     return false;
 }
 
-// The pawn whose walk is running: its model plays the run. The models' animators are looked up
-// again only when the pawns or the hierarchy changed.
+// The pawn whose walk is running: its model plays the run. A model's animator is looked up
+// again only when another pawn took its place in the list or the hierarchy changed.
 const Object* board_view::walker() {
     constexpr std::string_view run = "run";
     const uint64_t changes = scene().hierarchy_changes();
-    if (animated_.size() != pawns.size() || animated_changes_ != changes ||
-        !std::equal(pawns.begin(), pawns.end(), animated_.begin(),
-                    [](const Object* p, const Animated& a) { return p == a.pawn; })) {
-        animated_.clear();
-        for (const Object* pawn : pawns) animated_.push_back({pawn, nullptr});
+    if (animated_.size() != pawns.size() || animated_changes_ != changes) {
+        animated_.assign(pawns.size(), {});
         animated_changes_ = changes;
     }
-    for (Animated& a : animated_) {
-        if (!a.pawn) continue;
+    // Walked by pointers: the entries' writes would have the lists read again every time.
+    Animated* at = animated_.data();
+    for (const Object* pawn : pawns) {
+        Animated& a = *at++;
+        if (a.pawn != pawn) a = {pawn, nullptr};
+        if (!pawn) continue;
         if (!a.animator) {
-            if (!a.pawn->active_in_hierarchy()) continue;
-            a.animator = pawn_animator(*a.pawn);
+            if (!pawn->active_in_hierarchy()) continue;
+            a.animator = pawn_animator(*pawn);
         }
         // The run first: most pawns stand, and the flag is nearer than the chain above.
-        if (a.animator->get_bool(run) && a.pawn->active_in_hierarchy()) return a.pawn;
+        if (a.animator->get_bool(run) && pawn->active_in_hierarchy()) return pawn;
     }
     return nullptr;
 }

@@ -15,6 +15,14 @@
 
 namespace sky {
 
+namespace {
+
+// Object::position() and rotation() as they answer for an object at the top, without the call.
+glm::vec3 place_of(const Object& o) { return o.parent() ? o.position() : o.local_position; }
+glm::quat turn_of(const Object& o) { return o.parent() ? o.rotation() : o.local_rotation; }
+
+}  // namespace
+
 std::pair<glm::vec2, glm::vec2> board_view::free_band(glm::vec2 screen) const {
     const float s = ui_scale(screen);
     const bool wide = is_wide(screen);
@@ -85,18 +93,19 @@ void board_view::follow_walker() {
     if (offset_ == glm::vec3(0.0f)) back_time_ = 0;
     Object& eye = camera->object();
     eye.local_position = home_ + offset_;
-    fitted_->place = eye.position();
+    fitted_->place = place_of(eye);
 }
 
-board_view::Basis board_view::basis(glm::vec2 screen) const {
+// In line: it runs every frame, and a call copies the whole key out.
+[[gnu::always_inline]] inline board_view::Basis board_view::basis(glm::vec2 screen) const {
     const Object& eye = camera->object();
     return {camera,
             screen,
             {camera->field_of_view, camera->min_horizontal_fov, camera->near_plane},
             {top, bottom, side},
             {top_wide, bottom_wide, side_wide},
-            eye.position(),
-            eye.rotation()};
+            place_of(eye),
+            turn_of(eye)};
 }
 
 bool board_view::settle(glm::vec2 screen) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -13,6 +14,14 @@
 #include "platform/core/scene.h"
 
 namespace sky {
+
+namespace {
+
+// Object::position() and rotation() as they answer for an object at the top, without the call.
+glm::vec3 place_of(const Object& o) { return o.parent() ? o.position() : o.local_position; }
+glm::quat turn_of(const Object& o) { return o.parent() ? o.rotation() : o.local_rotation; }
+
+}  // namespace
 
 std::pair<glm::vec2, glm::vec2> board_view::free_band(glm::vec2 screen) const {
     const float s = ui_scale(screen);
@@ -84,18 +93,19 @@ void board_view::follow_walker() {
     if (offset_ == glm::vec3(0.0f)) back_time_ = 0;
     Object& eye = camera->object();
     eye.local_position = home_ + offset_;
-    fitted_->place = eye.position();
+    fitted_->place = place_of(eye);
 }
 
-board_view::Basis board_view::basis(glm::vec2 screen) const {
+// In line: it runs every frame, and a call copies the whole key out.
+[[gnu::always_inline]] inline board_view::Basis board_view::basis(glm::vec2 screen) const {
     const Object& eye = camera->object();
     return {camera,
             screen,
             {camera->field_of_view, camera->min_horizontal_fov, camera->near_plane},
             {top, bottom, side},
             {top_wide, bottom_wide, side_wide},
-            eye.position(),
-            eye.rotation()};
+            place_of(eye),
+            turn_of(eye)};
 }
 
 bool board_view::settle(glm::vec2 screen) {
@@ -141,26 +151,27 @@ bool board_view::settle(glm::vec2 screen) {
     return false;
 }
 
-// The pawn whose walk is running: its model plays the run. The models' animators are looked up
-// again only when the pawns or the hierarchy changed.
+// The pawn whose walk is running: its model plays the run. A model's animator is looked up
+// again only when another pawn took its place in the list or the hierarchy changed.
 const Object* board_view::walker() {
     constexpr std::string_view run = "run";
     const uint64_t changes = scene().hierarchy_changes();
-    if (animated_.size() != pawns.size() || animated_changes_ != changes ||
-        !std::equal(pawns.begin(), pawns.end(), animated_.begin(),
-                    [](const Object* p, const Animated& a) { return p == a.pawn; })) {
-        animated_.clear();
-        for (const Object* pawn : pawns) animated_.push_back({pawn, nullptr});
+    if (animated_.size() != pawns.size() || animated_changes_ != changes) {
+        animated_.assign(pawns.size(), {});
         animated_changes_ = changes;
     }
-    for (Animated& a : animated_) {
-        if (!a.pawn) continue;
+    // Walked by pointers: the entries' writes would have the lists read again every time.
+    Animated* at = animated_.data();
+    for (const Object* pawn : pawns) {
+        Animated& a = *at++;
+        if (a.pawn != pawn) a = {pawn, nullptr};
+        if (!pawn) continue;
         if (!a.animator) {
-            if (!a.pawn->active_in_hierarchy()) continue;
-            a.animator = pawn_animator(*a.pawn);
+            if (!pawn->active_in_hierarchy()) continue;
+            a.animator = pawn_animator(*pawn);
         }
         // The run first: most pawns stand, and the flag is nearer than the chain above.
-        if (a.animator->get_bool(run) && a.pawn->active_in_hierarchy()) return a.pawn;
+        if (a.animator->get_bool(run) && pawn->active_in_hierarchy()) return pawn;
     }
     return nullptr;
 }
@@ -229,22 +240,30 @@ int board_view::guess_step(float depth, glm::vec2 shown, const std::array<float,
     const float g1[7] = {
         shown.x - sg.left, sg.right - shown.x, sg.above + shown.y, -shown.y - sg.below, 1, 1, -1};
     const float dg[7] = {d.x, -d.x, d.y, -d.y, 0, 0, 0};
-    // The lower bounds and the upper ones where the lean starts.
-    int lower[7], upper[7], lowers = 0, uppers = 0;
-    for (int i = 0; i < 7; ++i) {
-        if (g1[i] > 0) lower[lowers++] = i;
-        if (g1[i] < 0) upper[uppers++] = i;
-    }
-    // The least share -a / b of the pairs with b > 0, kept as a fraction: one division in all.
+    // The least share -a / b of the pairs of a lower and an upper bound with b > 0, kept as a
+    // fraction: one division in all. The pairs go lower by lower, each with its uppers in order.
     float over = lean * 2, under = 1;  // past the whole lean: no bounds meet
-    for (int l = 0; l < lowers; ++l)
-        for (int u = 0; u < uppers; ++u) {
-            const int i = lower[l], j = upper[u];
-            const float a = g0[i] * g1[j] - g0[j] * g1[i], b = g0[i] * dg[j] - g0[j] * dg[i];
-            const bool sooner = b > 0 && -a * under < over * b;
-            over = sooner ? -a : over;
-            under = sooner ? b : under;
+    const auto meet = [&](int i, int j) {
+        const float a = g0[i] * g1[j] - g0[j] * g1[i], b = g0[i] * dg[j] - g0[j] * dg[i];
+        const bool sooner = b > 0 && -a * under < over * b;
+        over = sooner ? -a : over;
+        under = sooner ? b : under;
+    };
+    // The depths' bounds are a lower, a lower and an upper whatever the pawn, and two of them
+    // never meet (their b is 0); the band's edges are mostly all lowers, the pawn inside it.
+    int uppers = 0;
+    for (int j = 0; j < 4; ++j) uppers |= g1[j] < 0 ? 1 << j : 0;
+    if (uppers == 0) {
+        for (int i = 0; i < 4; ++i)
+            if (g1[i] > 0) meet(i, 6);
+    } else {
+        for (int i = 0; i < 6; ++i) {
+            if (i < 4 && !(g1[i] > 0)) continue;
+            for (int rest = uppers; rest; rest &= rest - 1)
+                meet(i, std::countr_zero(unsigned(rest)));
+            if (i < 4) meet(i, 6);
         }
+    }
     const float step = lean > 0 ? over / under / lean * float(steps) : 0;
     return step >= 0 ? int(std::min(step, float(steps))) : 0;  // NaN: from the start
 }

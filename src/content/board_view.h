@@ -93,11 +93,11 @@ private:
     // the target or the lean's settings differ bit for bit from the last call's.
     glm::vec3 lean_for(glm::vec3 target);
 
-    // The pawns' animators as walker() last found them (none until a pawn was first seen
-    // active), and the scene's hierarchy changes then.
+    // The pawns' animators as walker() last found them, place by place (none until a pawn was
+    // first seen active), and the scene's hierarchy changes then.
     struct Animated {
-        const Object* pawn;
-        const Animator* animator;
+        const Object* pawn = nullptr;
+        const Animator* animator = nullptr;
     };
     std::vector<Animated> animated_;
     uint64_t animated_changes_ = 0;

@@ -362,5 +362,42 @@ TEST(BoardView, AWalkerUnderAnotherStandIsLeanedToWhereItStandsNow) {
     EXPECT_LT(glm::length(got - want), 1e-3f) << "a lean towards the stand it left";
 }
 
+// The walker is the first pawn of the list that runs: a list changed in place, with no change to
+// the hierarchy, is followed in that frame, as a camera with that pawn alone walking follows it.
+TEST(BoardView, APawnListChangedInPlaceIsFollowedAtOnce) {
+    struct Change {
+        const char* name;
+        std::function<void(std::vector<Object*>&)> make;
+        size_t followed;
+    };
+    const Change changes[] = {
+        {"nothing", [](std::vector<Object*>&) {}, 1},
+        {"the two walkers swapped", [](std::vector<Object*>& p) { std::swap(p[1], p[2]); }, 2},
+        {"the first walker's place emptied", [](std::vector<Object*>& p) { p[1] = nullptr; }, 2},
+        {"a standing pawn in its place", [](std::vector<Object*>& p) { p[1] = p[0]; }, 2},
+    };
+    // Pawns 1 and 2 stand on tiles far apart; those given walk.
+    const auto walk = [](Match& m, std::initializer_list<size_t> walkers) {
+        board_view& v = m.view();
+        v.ease = 0;
+        const std::vector<Object*>& tiles = m.match().pers->get<main>()->obj;
+        for (size_t k : {1, 2}) v.pawns[k]->set_position(tiles[k == 1 ? 3 : 14]->position());
+        for (size_t k : walkers) pawn_animator(*v.pawns[k])->set_bool("run", true);
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        Match m("level_30", portrait), alone("level_30", portrait);
+        walk(m, {1, 2});
+        m.view().update();
+        c.make(m.view().pawns);
+        m.view().update();
+        walk(alone, {c.followed});
+        alone.view().update();
+        const glm::vec3 got = m.eye().position(), want = alone.eye().position();
+        EXPECT_GT(glm::length(want - alone.view().home()), 0.05f) << "no lean to compare";
+        EXPECT_LT(glm::length(got - want), 1e-3f) << "a lean towards another pawn";
+    }
+}
+
 }  // namespace
 }  // namespace sky

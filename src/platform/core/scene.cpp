@@ -1,3 +1,4 @@
+// The scene: building, spawning and destroying objects, and the passes of the frame.
 #include "platform/core/scene.h"
 
 #include <algorithm>
@@ -6,6 +7,12 @@
 
 #include "platform/core/collider.h"
 #include "platform/core/runtime.h"
+
+// The passes call each step through its virtual slot. g++ would first compare the slot with
+// the empty base step, which no component in a running list has: a test for nothing each call.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-devirtualize-speculatively")
+#endif
 
 namespace sky {
 

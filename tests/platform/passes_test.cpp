@@ -121,6 +121,48 @@ TEST_F(PassesTest, ASleeperSkipsOnlyItsFrameStepsUntilWokenAndACopyStartsAwake) 
         << "woken in its place, and its copy awake";
 }
 
+// Asleep from its awake, before any step: what holds its frame steps holds neither its start
+// nor its fixed steps.
+class early_dozer final : public Behaviour<early_dozer> {
+public:
+    Journal* journal = nullptr;
+    bool roused = false;
+
+    void awake() override { sleep(); }
+    void start() override { journal->push_back("e.start"); }
+    void fixed_update() override { journal->push_back("e.fixed"); }
+    void update() override { journal->push_back("e.update"); }
+    void rouse() {
+        roused = true;
+        wake();
+    }
+
+    // clang-format off
+    static constexpr auto fields = reflect(
+        SKY_FIELD(early_dozer, roused));
+    // clang-format on
+};
+
+TEST_F(PassesTest, ASleeperFromItsAwakeStartsOnceAndTakesItsFixedStepsAsleep) {
+    Object* held = nullptr;
+    load([&](Scene& s) {
+        held = &s.create("early");
+        held->add<early_dozer>().journal = &journal;
+    });
+    early_dozer& e = *held->get<early_dozer>();
+    runtime->frame(0.02);
+    EXPECT_EQ(take(), (Journal{"e.start", "e.fixed"}));
+    runtime->frame(0.02);
+    EXPECT_EQ(take(), Journal{"e.fixed"});
+    e.rouse();
+    runtime->frame(0.02);
+    EXPECT_EQ(take(), (Journal{"e.fixed", "e.update"})) << "woken, it starts no second time";
+    scene().instantiate(*held);
+    runtime->frame(0.02);
+    EXPECT_EQ(take(), (Journal{"e.start", "e.fixed", "e.fixed", "e.update"}))
+        << "its copy, asleep from its own awake, starts before the passes";
+}
+
 // Rouses a dozer from its own frame step, once asked.
 class rouser final : public Behaviour<rouser> {
 public:

@@ -45,7 +45,7 @@ public:
     Object& object() const { return *object_; }
     bool attached() const { return object_ != nullptr; }  // to an object; a new one is not
     inline Scene& scene() const;                          // in line in scene.h
-    bool started() const { return started_; }
+    bool started() const { return !(held_ & held_unstarted); }
 
 protected:
     explicit Component(const void* type_id) : type_id_(type_id) {}
@@ -73,19 +73,22 @@ private:
     // state of the one it came from.
     void attach_fresh(Object& o) {
         object_ = &o;
-        awoken_ = started_ = live_ = tracked_ = asleep_ = awaits_text_ = leaving_ = false;
+        awoken_ = live_ = tracked_ = awaits_text_ = false;
+        held_ = held_unstarted;
     }
+    // What keeps a pass from simply calling a step, a bit each, so that a pass reads one byte
+    // for all: not started yet, asleep (its frame steps left out until it wakes), and leaving
+    // (its own object waits to be destroyed at the end of the frame: its steps are left out).
+    enum : uint8_t { held_unstarted = 1, held_asleep = 2, held_leaving = 4 };
+    bool held(uint8_t bit) const { return (held_ & bit) != 0; }
+    void hold(uint8_t bit, bool on) { held_ = uint8_t(on ? held_ | bit : held_ & ~bit); }
     const void* type_id_ = nullptr;
     Object* object_ = nullptr;
     bool awoken_ = false;
-    bool started_ = false;
     bool live_ = false;  // on_enable called and not yet followed by on_disable
     bool tracked_ = false;
-    bool asleep_ = false;       // its frame steps left out (sleep) until it wakes
     bool awaits_text_ = false;  // in its scene's list of those asleep until a text changes
-    // Its own object waits to be destroyed at the end of the frame: its steps are left out.
-    // Kept here beside the flags the running order reads, not only on the object.
-    bool leaving_ = false;
+    uint8_t held_ = held_unstarted;
     uint64_t order_ = 0;  // its place in its scene's running order (Scene::components_)
 };
 

@@ -36,7 +36,7 @@ void Object::refresh_live_as(bool live) {
     for (auto& c : components_) {
         if (!c->awoken_ || c->live_ == live) continue;
         scene_->set_live(*c, live);
-        if (live && !c->started_) scene_->await_start(c.get());
+        if (live && !c->started()) scene_->await_start(c.get());
         if (live)
             c->on_enable();
         else
@@ -215,7 +215,7 @@ void Object::rotate(glm::vec3 euler_deg) {
 
 Component& Object::attach(std::unique_ptr<Component> c) {
     c->attach_fresh(*this);
-    c->leaving_ = destroy_pending_;
+    c->hold(Component::held_leaving, destroy_pending_);
     Component& ref = *c;
     keep(std::move(c));
     scene_->register_components(*this);

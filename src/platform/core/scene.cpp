@@ -1,3 +1,4 @@
+// The scene: building, spawning and destroying objects, and the passes of the frame.
 #include "platform/core/scene.h"
 
 #include <algorithm>
@@ -6,6 +7,12 @@
 
 #include "platform/core/collider.h"
 #include "platform/core/runtime.h"
+
+// The passes call each step through its virtual slot. g++ would first compare the slot with
+// the empty base step, which no component in a running list has: a test for nothing each call.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-devirtualize-speculatively")
+#endif
 
 namespace sky {
 
@@ -318,7 +325,7 @@ Object& Scene::instantiate(const Object& original, Object& parent) {
 void Scene::destroy(Object& o) {
     if (o.destroy_pending_) return;
     o.destroy_pending_ = true;
-    for (auto& c : o.components_) c->leaving_ = true;
+    for (auto& c : o.components_) c->hold(Component::held_leaving, true);
     pending_destroy_.push_back(&o);
 }
 
@@ -466,7 +473,7 @@ void Scene::set_live(Component& c, bool live) {
 void Scene::set_asleep(Component& c, bool asleep) {
     // A sleeper keeps its place in the running list, which the frame pass steps over: it sleeps
     // and wakes often, and moving it would cost more than the step.
-    c.asleep_ = asleep;
+    c.hold(Component::held_asleep, asleep);
 }
 
 // As one walk of every component with the step, in running order, that calls those live when
@@ -482,8 +489,16 @@ void Scene::each_live(const std::vector<Runner>& list, Fn fn) {
     uint64_t seen = runner_changes_;
     while (at != end) {
         Component* c = (at++)->component;
-        if (c->leaving_ || (frame_steps && c->asleep_)) continue;
-        if (c->started_ || start_in_pass(*c)) fn(*c);
+        // Most are held by nothing: one test of the byte, and the call. One left out calls
+        // nothing, so the list stands.
+        constexpr uint8_t skip = frame_steps ? Component::held_leaving | Component::held_asleep
+                                             : Component::held_leaving;
+        if (const uint8_t held = c->held_) {
+            if (held & skip) continue;
+            if (!(held & Component::held_unstarted) || start_in_pass(*c)) fn(*c);
+        } else {
+            fn(*c);
+        }
         if (seen != runner_changes_) {
             // Found again past c, which keeps its order and is not destroyed within a pass.
             seen = runner_changes_;
@@ -496,7 +511,7 @@ void Scene::each_live(const std::vector<Runner>& list, Fn fn) {
 
 // Apart from the walk, which seldom needs it. Whether c is still live after its start.
 bool Scene::start_in_pass(Component& c) {
-    c.started_ = true;
+    c.hold(Component::held_unstarted, false);
     c.start();
     return c.live_;
 }
@@ -520,13 +535,13 @@ void Scene::run_starts() {
         }
         first = false;
         reached = c->order_;
-        if (c->live_ && !c->started_) {
-            c->started_ = true;
+        if (c->live_ && !c->started()) {
+            c->hold(Component::held_unstarted, false);
             c->start();
         }
     }
     for (Component* c : next_pass)
-        if (c->live_ && !c->started_) await_start(c);
+        if (c->live_ && !c->started()) await_start(c);
 }
 
 void Scene::run_fixed_step() {

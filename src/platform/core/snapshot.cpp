@@ -406,7 +406,7 @@ std::string SnapshotAccess::take(Runtime& rt) {
         for (const auto& c : o->components_) {
             const ClassInfo& info = c->info();
             w.str(info.name);
-            w.u8(uint8_t((c->awoken_ ? flag_awoken : 0) | (c->started_ ? flag_started : 0)));
+            w.u8(uint8_t((c->awoken_ ? flag_awoken : 0) | (c->started() ? flag_started : 0)));
             w.u32(uint32_t(info.fields.size()));
             for (const auto& f : info.fields) {
                 w.str(f->name);
@@ -505,7 +505,7 @@ std::string SnapshotAccess::apply(Scene& s, const Saved& saved) {
         o->active_ = so.active;
         if (so.active) ++s.switches_on_;
         o->destroy_pending_ = false;
-        for (auto& c : o->components_) c->leaving_ = false;
+        for (auto& c : o->components_) c->hold(Component::held_leaving, false);
         o->local_position = so.position;
         o->local_rotation = so.rotation;
         o->local_scale = so.scale;
@@ -583,7 +583,7 @@ std::string SnapshotAccess::apply(Scene& s, const Saved& saved) {
                 if (!why.empty()) return so.name + " " + info.name + "." + sf.name + ": " + why;
             }
             c.awoken_ = (sc.flags & flag_awoken) != 0;
-            c.started_ = (sc.flags & flag_started) != 0;
+            c.hold(Component::held_unstarted, (sc.flags & flag_started) == 0);
             c.tracked_ = true;
         }
     }
@@ -604,7 +604,7 @@ std::string SnapshotAccess::apply(Scene& s, const Saved& saved) {
     // Bring to life without the engine calls: the saved state already is what they made of it.
     for (Component* c : s.components_) {
         s.set_live(*c, c->awoken_ && c->object().active_in_hierarchy());
-        if (saved.starts_pending && c->live_ && !c->started_) s.await_start(c);
+        if (saved.starts_pending && c->live_ && !c->started()) s.await_start(c);
     }
     s.loading_ = false;
     s.starts_pending_ = saved.starts_pending;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "platform/core/runtime.h"
 #include "scene_utils/burst.h"
 #include "scene_utils/coin_flight.h"
+#include "scene_utils/ghost_bar.h"
 #include "scene_utils/scene_parts.h"
 #include "scene_utils/swirl.h"
 #include "support/built_scene.h"
@@ -110,6 +112,81 @@ TEST_F(Effects, ABurstSpreadsItsPiecesAndRemovesItselfAfterItsLife) {
     EXPECT_GT(b->child(0)->local_scale.x, 0.0f);
     for (int i = 0; i < 14; ++i) runtime->frame(0.02);
     EXPECT_EQ(runtime->scene()->find_path("/burst"), nullptr);
+}
+
+// A burst that stays hides at its end and, played again, shows what a fresh copy of its
+// prefab shows at the same place, frame by frame, and hides when the copy is removed.
+TEST_F(Effects, ABurstPlayedAgainShowsWhatAFreshCopyShows) {
+    Object* prefab = nullptr;
+    load([&](Scene& s) {
+        prefab = &s.create_template("burst");
+        prefab->add<burst>().life = 0.3f;
+        for (int k = 0; k < 6; ++k) s.create("piece", prefab).local_scale = glm::vec3(0.0f);
+    });
+    Scene& scene = *runtime->scene();
+    Object& again = scene.instantiate(*prefab, {1, 0, 0}, glm::quat(1, 0, 0, 0));
+    again.get<burst>()->stays = true;
+    for (int i = 0; i < 20; ++i) runtime->frame(0.02);
+    ASSERT_FALSE(again.active_self());
+    ASSERT_FALSE(again.destroy_pending());
+    const glm::vec3 at(-2, 0, 5);
+    again.get<burst>()->play_again(at);
+    Object& fresh = scene.instantiate(*prefab, at, glm::quat(1, 0, 0, 0));
+    for (int frame = 0; frame < 20 && !fresh.destroy_pending(); ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(again.active_self());
+        EXPECT_EQ(again.position(), fresh.position());
+        for (int k = 0; k < 6; ++k) {
+            const Object &a = *again.child(k), &b = *fresh.child(k);
+            EXPECT_EQ(a.local_scale, b.local_scale);
+            if (b.local_scale == glm::vec3(0.0f)) continue;  // unseen, wherever it stands
+            EXPECT_EQ(a.local_position, b.local_position);
+            EXPECT_EQ(a.local_rotation, b.local_rotation);
+        }
+        runtime->frame(0.02);
+    }
+    EXPECT_TRUE(fresh.destroy_pending());
+    EXPECT_FALSE(again.active_self());
+}
+
+// A bar at rest leaves its parts as they are, yet answers by the next frame whatever could
+// move it: a new value on the slider, and a write to its own fields through reflection.
+TEST_F(Effects, ABarAtRestFollowsEveryChangeItOwes) {
+    ghost_bar* bar = nullptr;
+    load([&](Scene& s) {
+        Object& over = ui_layer(s, nullptr, "drain");
+        over.add<Slider>().value = 0.5f;
+        bar = &over.add<ghost_bar>();
+        bar->slider = over.get<Slider>();
+        bar->lost = &hidden(s.create("lost", &over));
+        add_fill(*bar->lost, ghost_bar::lost_color);
+        bar->fill = &hidden(s.create("fill", &over));
+        add_fill(*bar->fill, ghost_bar::fill_color);
+    });
+    for (int i = 0; i < 3; ++i) runtime->frame(0.02);
+    ASSERT_FLOAT_EQ(bar->shown, 0.5f);
+    ASSERT_FALSE(bar->lost->active_self());
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a loss", [&] { bar->slider->value = 0.3f; }},
+        {"its lost part written",
+         [&] {
+             std::string why;
+             ASSERT_TRUE(class_info<ghost_bar>().field("ghost")->set(*bar, 0.6f, why)) << why;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        runtime->frame(0.02);
+        EXPECT_TRUE(bar->lost->active_self());
+        EXPECT_GT(bar->ghost, bar->slider->value);
+        for (int i = 0; i < 60; ++i) runtime->frame(0.02);
+        EXPECT_FALSE(bar->lost->active_self());
+        EXPECT_EQ(bar->ghost, bar->slider->value);
+    }
 }
 
 // Every piece stays on the funnel, as wide as its height asks, and faces along its way round:

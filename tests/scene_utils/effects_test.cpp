@@ -19,14 +19,15 @@ namespace {
 
 struct Effects : ::testing::Test, BuiltScene {
     coin_flight* flights = nullptr;
+    Object* card = nullptr;
     Object* figure = nullptr;
 
     // Four coins over a 1080x1920 screen, flying to a figure at the top left.
     void build() {
         load(
             [&](Scene& s) {
-                Object& card = ui_layer(s, nullptr, "card");
-                figure = &ui_box(s, card, "figure", {100, 50, 100, 40, {0, 0}});
+                card = &ui_layer(s, nullptr, "card");
+                figure = &ui_box(s, *card, "figure", {100, 50, 100, 40, {0, 0}});
                 Object& layer = ui_layer(s, nullptr, "layer");
                 flights = &layer.add<coin_flight>();
                 flights->figures = {figure};
@@ -74,6 +75,41 @@ TEST_F(Effects, CoinsFlyFromTheirPointToTheFigureAndTheRestWait) {
     EXPECT_EQ(in_air(), 0);
     EXPECT_EQ(flights->busy, 0);
     EXPECT_EQ(figure->local_scale, glm::vec3(1.0f));
+}
+
+// A coin heads each frame for where its figure is now, exactly as the figure's place is worked
+// out afresh, whatever moved it: its card's rectangle or scale, a new parent, the screen.
+TEST_F(Effects, CoinsHeadForWhereTheirFigureIsNow) {
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+    };
+    const Case cases[] = {
+        {"the card's offsets",
+         [&] {
+             UiRect& r = *card->get<UiRect>();
+             r.offset_min.x += 300;
+             r.offset_max.x += 300;
+         }},
+        {"the card's scale", [&] { card->local_scale = glm::vec3(1.5f); }},
+        {"a new parent", [&] { figure->set_parent(&flights->object(), false); }},
+        {"the screen",
+         [&] {
+             runtime->screen_size = {1920, 1080};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        build();
+        flights->fly_to({500, 1500}, 0, 1);
+        for (int i = 0; i < 24; ++i) {
+            if (i == 8) c.move();
+            runtime->frame(0.02);
+            if (in_air() == 0) break;
+            const glm::vec2 now = flights->place_of(0);
+            EXPECT_EQ(glm::vec2(flights->to[0]), now) << "frame " << i;
+        }
+    }
 }
 
 TEST_F(Effects, CoinsWaitInTheAirWhileTheGameIsPaused) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "platform/core/runtime.h"
@@ -222,6 +224,25 @@ TEST_F(Effects, ABarAtRestFollowsEveryChangeItOwes) {
         for (int i = 0; i < 60; ++i) runtime->frame(0.02);
         EXPECT_FALSE(bar->lost->active_self());
         EXPECT_EQ(bar->ghost, bar->slider->value);
+    }
+}
+
+// A piece's height on the funnel wraps as std::fmod wraps it, to the bit: whole and halfway
+// climbs, the largest below a whole, those too large for a fraction, negative ones (a climb set
+// downwards), zeros of both signs and what is no number.
+TEST_F(Effects, ASwirlWrapsItsHeightsAsFmodDoes) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float cases[] = {
+        0.0f,   -0.0f,      0.25f,       1.0f,         1.5f,   7.0f,  std::nextafter(1.0f, 0.0f),
+        1e-40f, 8388607.5f, 16777217.0f, 3e38f,        -0.25f, -1.0f, -3.75f,
+        -1e30f, inf,        -inf,        std::nanf("")};
+    for (const float x : cases) {
+        const float want = std::fmod(x, 1.0f), got = swirl::fraction(x);
+        if (std::isnan(want)) {
+            EXPECT_TRUE(std::isnan(got)) << x;
+            continue;
+        }
+        EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << x << ": " << want << " " << got;
     }
 }
 

@@ -169,13 +169,16 @@ TEST_F(Effects, ABurstPlayedAgainShowsWhatAFreshCopyShows) {
     ASSERT_FALSE(again.destroy_pending());
     const glm::vec3 at(-2, 0, 5);
     again.get<burst>()->play_again(at);
-    Object& fresh = scene.instantiate(*prefab, at, glm::quat(1, 0, 0, 0));
-    for (int frame = 0; frame < 20 && !fresh.destroy_pending(); ++frame) {
+    scene.instantiate(*prefab, at, glm::quat(1, 0, 0, 0)).name = "fresh";
+    int frame = 0;
+    for (; frame < 30; ++frame) {
         SCOPED_TRACE(frame);
+        const Object* fresh = scene.find_path("/fresh");
+        if (!fresh) break;  // removed at the end of its last frame
         ASSERT_TRUE(again.active_self());
-        EXPECT_EQ(again.position(), fresh.position());
+        EXPECT_EQ(again.position(), fresh->position());
         for (int k = 0; k < 6; ++k) {
-            const Object &a = *again.child(k), &b = *fresh.child(k);
+            const Object &a = *again.child(k), &b = *fresh->child(k);
             EXPECT_EQ(a.local_scale, b.local_scale);
             if (b.local_scale == glm::vec3(0.0f)) continue;  // unseen, wherever it stands
             EXPECT_EQ(a.local_position, b.local_position);
@@ -183,7 +186,7 @@ TEST_F(Effects, ABurstPlayedAgainShowsWhatAFreshCopyShows) {
         }
         runtime->frame(0.02);
     }
-    EXPECT_TRUE(fresh.destroy_pending());
+    EXPECT_LT(frame, 30);
     EXPECT_FALSE(again.active_self());
 }
 

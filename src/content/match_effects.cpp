@@ -7,7 +7,6 @@
 
 #include "match/main.h"
 #include "platform/core/scene.h"
-#include "scene_utils/burst.h"
 
 namespace sky {
 
@@ -93,10 +92,9 @@ const Object* match_effects::nth_owned(const Tiles& tiles, int player, int n) co
 }
 
 void match_effects::play_burst(const Object& tile, int player, burst_kind kind) {
-    if (!burst_prefab) return;
-    Object& b = scene().instantiate(*burst_prefab, tile.position(), glm::quat(1, 0, 0, 0));
-    burst* play = b.get<burst>();
+    burst* play = burst_at(tile.position());
     if (!play) return;
+    Object& b = play->object();
     // A capture scatters a low ring of the owner's confetti; an upgrade throws a fountain of
     // the owner's colour and gold.
     const bool up = kind == burst_kind::upgrade;
@@ -108,6 +106,22 @@ void match_effects::play_burst(const Object& tile, int player, burst_kind kind) 
     const glm::vec3 second = up ? glm::vec3(1.0f, 0.84f, 0.3f) : glm::mix(own, glm::vec3(1), 0.55f);
     for (int i = 0; i < b.child_count(); ++i)
         if (auto* r = b.child(i)->get<MeshRenderer>()) r->color = i % 2 ? second : own;
+}
+
+burst* match_effects::burst_at(glm::vec3 at) {
+    if (!burst_prefab) return nullptr;
+    for (Object* b : bursts)
+        if (b && !b->active_self() && !b->destroy_pending())
+            if (burst* again = b->get<burst>()) {
+                again->play_again(at);
+                return again;
+            }
+    Object& b = scene().instantiate(*burst_prefab, at, glm::quat(1, 0, 0, 0));
+    burst* fresh = b.get<burst>();
+    if (!fresh) return nullptr;
+    fresh->stays = true;
+    bursts.push_back(&b);
+    return fresh;
 }
 
 bool match_effects::on_screen(glm::vec3 world, glm::vec2& out) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "match/stats.h"
+#include "scene_utils/burst.h"
 #include "scene_utils/coin_flight.h"
 
 namespace sky {
@@ -30,7 +31,8 @@ public:
     std::vector<int> last_money;
     std::vector<int> last_owner;
     std::vector<int> last_level;
-    int last_bonus = 0;  // the coin bonus's stock
+    int last_bonus = 0;           // the coin bonus's stock
+    std::vector<Object*> bursts;  // copies of burst_prefab, hidden between their plays
 
     void update() override;
 
@@ -48,7 +50,8 @@ public:
         SKY_FIELD(match_effects, last_money),
         SKY_FIELD(match_effects, last_owner),
         SKY_FIELD(match_effects, last_level),
-        SKY_FIELD(match_effects, last_bonus));
+        SKY_FIELD(match_effects, last_bonus),
+        SKY_FIELD(match_effects, bursts));
     // clang-format on
 
 private:
@@ -67,6 +70,8 @@ private:
 
     enum class burst_kind { capture, upgrade };
     void play_burst(const Object& tile, int player, burst_kind kind);
+    // A hidden copy of burst_prefab played again from `at`, or a new one.
+    burst* burst_at(glm::vec3 at);
     // Where a world point shows on the screen; false behind the eye.
     bool on_screen(glm::vec3 world, glm::vec2& out) const;
     glm::vec3 color_of(int player) const;

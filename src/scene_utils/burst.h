@@ -3,7 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
 
-#include "platform/core/object.h"
+#include "platform/core/scene.h"
 
 namespace sky {
 
@@ -11,6 +11,7 @@ namespace sky {
 // as confetti, tumbling and shrinking away, and the object removes itself when the burst is
 // over. Each child's share of the ring, the length of its throw and the height of its arc come
 // from its place among the children, so a burst draws nothing from the match's random numbers.
+// One that `stays` hides instead, to be played again where the next one goes off: a copy spared.
 class burst final : public Behaviour<burst> {
 public:
     float life = 0.7f;   // seconds from the start to the end
@@ -18,11 +19,27 @@ public:
     float rise = 0.6f;   // world units the highest arc climbs
     float size = 0.12f;  // of a piece at the start
     float age = 0;       // seconds burst
+    bool stays = false;  // at the end: true hides the object, false removes it
+
+    // From the start again at `at`, its pieces unseen until they set off with the next frame, as
+    // a fresh copy's would.
+    void play_again(glm::vec3 at) {
+        object().set_position(at);
+        for (int i = 0; i < object().child_count(); ++i)
+            object().child(i)->local_scale = glm::vec3(0.0f);
+        age = 0;
+        played_in_ = scene().time().frame_count();
+        object().set_active(true);
+    }
 
     void update() override {
+        if (played_in_ == scene().time().frame_count()) return;
         age += frame_time();
         if (age >= life) {
-            destroy(object());
+            if (stays)
+                object().set_active(false);
+            else
+                destroy(object());
             return;
         }
         const float t = age / life;
@@ -45,6 +62,7 @@ public:
     }
 
 private:
+    int64_t played_in_ = -1;  // the frame it was played again in, which it stands still for
     static glm::vec3 tumble_axis() { return glm::normalize(glm::vec3(1, 0.5f, 0.2f)); }
     // A piece's share of the ring, as its cosine and sine and its turn about the tumble's axis
     // by that angle, and its shares of the throw and of the arc: the same every frame.
@@ -72,7 +90,8 @@ public:
         SKY_FIELD(burst, reach),
         SKY_FIELD(burst, rise),
         SKY_FIELD(burst, size),
-        SKY_FIELD(burst, age));
+        SKY_FIELD(burst, age),
+        SKY_FIELD(burst, stays));
     // clang-format on
 };
 

@@ -2,10 +2,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <glm/geometric.hpp>
 #include <vector>
 
 #include "platform/core/runtime.h"
+#include "platform/core/scene.h"
 #include "platform/ui/widgets.h"
 #include "scene_utils/ui_place.h"
 
@@ -78,6 +80,45 @@ public:
     static constexpr float idle = -1e9f;  // the age of a coin that is not flying
 
 private:
+    // An object above a figure as its place was worked out from, byte for byte: its scale
+    // across, and its rectangle's anchors and offsets, or, with none, how many components it
+    // had (a rectangle added since would change that).
+    struct Above {
+        const Object* o = nullptr;
+        const UiRect* r = nullptr;
+        size_t components = 0;
+        glm::vec2 scale{1.0f}, anchor_min{0.0f}, anchor_max{0.0f}, offset_min{0.0f},
+            offset_max{0.0f};
+        static Above of(const Object& o) {
+            Above a{&o, o.get<UiRect>(), o.components().size(), glm::vec2(o.local_scale)};
+            if (a.r) {
+                a.anchor_min = a.r->anchor_min;
+                a.anchor_max = a.r->anchor_max;
+                a.offset_min = a.r->offset_min;
+                a.offset_max = a.r->offset_max;
+            }
+            return a;
+        }
+        static bool same(glm::vec2 a, glm::vec2 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+        bool stands() const {
+            if (!same(scale, glm::vec2(o->local_scale))) return false;
+            if (!r) return o->components().size() == components;
+            return same(anchor_min, r->anchor_min) && same(anchor_max, r->anchor_max) &&
+                   same(offset_min, r->offset_min) && same(offset_max, r->offset_max);
+        }
+    };
+    // Per figure: where it sat in the pass that last placed it (passes count from 1), and the
+    // walk down to its parent with what that was worked out from: the hierarchy's count of
+    // changes (its objects stand while it does), the screen and the objects above.
+    struct Placed {
+        uint64_t pass = 0;
+        glm::vec2 place{0.0f};
+        uint64_t hierarchy = ~uint64_t{0};
+        glm::vec2 screen{-1.0f};
+        std::vector<Above> above;
+        detail::ui_chain up{};
+    };
+    std::vector<Placed> placed_;
     bool valid(int f) const { return f >= 0 && size_t(f) < figures.size() && figures[size_t(f)]; }
     glm::vec2 screen() const { return scene().runtime().screen_size; }
     bool flying(size_t i) const { return age[i] > idle * 0.5f; }
@@ -128,7 +169,7 @@ private:
             return;
         }
         // A figure is followed where it is now: the layout may have moved it since the launch.
-        if (const int f = lands_on[i]; valid(f)) to[i] = {place_now(size_t(f)), 0};
+        if (const int f = lands_on[i]; valid(f)) to[i] = {place_now(size_t(f), s), 0};
         // A quadratic curve bowed down the screen, away from the HUD along its top, each coin
         // by its own amount so that a flight's coins fan out.
         const glm::vec2 a(from[i]), b(to[i]), d = b - a;
@@ -144,11 +185,32 @@ private:
         }
         coin.set_active(true);
     }
-    // Where figure f sits this frame, worked out for its first coin only.
-    glm::vec2 place_now(size_t f) {
+    // Where figure f sits this frame, worked out for its first coin only. What lies above the
+    // figure seldom moves: its part of the walk is kept while its inputs stand, and the figure's
+    // own step, which its pulse changes, is taken every time.
+    glm::vec2 place_now(size_t f, float s) {
         Placed& p = placed_[f];
-        if (p.pass != pass_) p = {pass_, place_of(int(f))};
-        return p.place;
+        if (p.pass == pass_) return p.place;
+        p.pass = pass_;
+        const Object& figure = *figures[f];
+        const glm::vec2 sc = screen();
+        if (!figure.get<UiRect>()) return p.place = ui_place{{0.0f, 0.0f}, sc}.centre();
+        if (!above_stands(p, sc)) keep_above(p, figure, sc, s);
+        return p.place = detail::ui_level(p.up, figure, s).place.centre();
+    }
+    bool above_stands(const Placed& p, glm::vec2 sc) const {
+        if (p.hierarchy != scene().hierarchy_changes() || p.screen != sc) return false;
+        for (const Above& a : p.above)
+            if (!a.stands()) return false;
+        return true;
+    }
+    void keep_above(Placed& p, const Object& figure, glm::vec2 sc, float s) {
+        p.hierarchy = scene().hierarchy_changes();
+        p.screen = sc;
+        p.above.clear();
+        for (const Object* o = figure.parent(); o; o = o->parent())
+            p.above.push_back(Above::of(*o));
+        p.up = detail::ui_chain_of(figure.parent(), sc, s);
     }
     void pulse_figure(size_t f, float dt) {
         pulse_age[f] += dt;
@@ -162,12 +224,6 @@ private:
         if (figures[f]) figures[f]->local_scale = glm::vec3(1 + grow);
     }
 
-    // Per figure: where it sat in the pass that last placed it (passes count from 1).
-    struct Placed {
-        uint64_t pass = 0;
-        glm::vec2 place{0.0f};
-    };
-    std::vector<Placed> placed_;
     uint64_t pass_ = 0;  // the frames that moved coins
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
 
+#include "platform/core/scene.h"
 #include "platform/ui/widgets.h"
 
 namespace sky {
@@ -30,9 +32,15 @@ public:
 
     void update() override {
         if (!slider) return;
+        // At rest most frames: the slider's value as last seen, and no write through reflection
+        // since that could have moved the bar's own fields.
+        if (rest_.on && slider->value == rest_.value && scene().text_changes() == rest_.writes)
+            return;
         const float v = std::clamp(slider->value, 0.0f, 1.0f);
         if (shown < 0) shown = ghost = target = from = v;
-        if (shown == v && ghost == v && target == v) return;
+        if (shown == v && ghost == v && target == v)
+            return void(rest_ = {true, slider->value, scene().text_changes()});
+        rest_.on = false;  // moving, it follows every frame
         follow(v, frame_time());
         place(fill, v, shown);
         place(lost, shown, ghost);
@@ -55,6 +63,12 @@ public:
     // clang-format on
 
 private:
+    struct Rest {
+        bool on = false;      // at rest
+        float value = 0;      // on the slider's value
+        uint64_t writes = 0;  // the scene's text_changes() when it came to rest
+    };
+    Rest rest_;
     void follow(float v, float dt) {
         if (v < target) {  // a new loss: the drain sets off from what shows now
             from = shown;

@@ -22,7 +22,7 @@ public:
         const int n = object().child_count();
         for (int i = 0; i < n; ++i) {
             const float share = float(i) / float(n);
-            const float h = std::fmod(share * 7.0f + time * climb, 1.0f);
+            const float h = fraction(share * 7.0f + time * climb);
             const float a = share * 6.2831853f * 3 + time * turn * (1 + h);
             const float r = radius_foot + (radius_top - radius_foot) * h;
             // The turn by a about Y and the place at angle a, from one sine and cosine of a / 2.
@@ -32,6 +32,10 @@ public:
             c.local_rotation = glm::quat(c2, 0, s2, 0);
         }
     }
+
+    // std::fmod(x, 1.0f), bit for bit, at a small part of its cost: the difference is exact,
+    // and the sign is the one fmod gives a zero.
+    static float fraction(float x) { return std::copysign(x - std::trunc(x), x); }
 
     // clang-format off
     static constexpr auto fields = reflect(

@@ -22,11 +22,10 @@ struct ui_chain {
     ui_place place;
     glm::vec2 scales;
 };
-inline ui_chain ui_chain_of(const Object* o, glm::vec2 screen, float s) {
-    if (!o) return {{{0.0f, 0.0f}, screen}, glm::vec2(1.0f)};
-    const ui_chain up = ui_chain_of(o->parent(), screen, s);
-    const glm::vec2 own(o->local_scale);
-    const UiRect* r = o->get<UiRect>();
+// One step of that walk: the place of `o` in its parent's `up`.
+inline ui_chain ui_level(const ui_chain& up, const Object& o, float s) {
+    const glm::vec2 own(o.local_scale);
+    const UiRect* r = o.get<UiRect>();
     if (!r) return {up.place, up.scales * own};
     const ui_place& parent = up.place;
     const glm::vec2 size = parent.max - parent.min, k = up.scales;
@@ -36,6 +35,10 @@ inline ui_chain ui_chain_of(const Object* o, glm::vec2 screen, float s) {
     here.min = centre + (here.min - centre) * own;
     here.max = centre + (here.max - centre) * own;
     return {here, up.scales * own};
+}
+inline ui_chain ui_chain_of(const Object* o, glm::vec2 screen, float s) {
+    if (!o) return {{{0.0f, 0.0f}, screen}, glm::vec2(1.0f)};
+    return ui_level(ui_chain_of(o->parent(), screen, s), *o, s);
 }
 }  // namespace detail
 

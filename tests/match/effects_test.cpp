@@ -83,6 +83,31 @@ TEST_F(Effects, AnUpgradeBurstsTooAndAFreedTileGoesQuietly) {
     EXPECT_TRUE(bursts().empty());
 }
 
+// The next burst plays the hidden one again, from its own tile: in the frame it goes off its
+// pieces are still unseen, as a fresh copy's are, and they set off with the next.
+TEST_F(Effects, ABurstOverIsPlayedAgainForTheNext) {
+    load();
+    step();
+    st->zahvat_type[3] = 2;
+    st->note_lists_change();
+    step();
+    ASSERT_EQ(bursts().size(), 1u);
+    Object* first = bursts()[0];
+    play(1);
+    ASSERT_TRUE(bursts().empty());
+    st->zahvat_type[5] = 3;
+    st->note_lists_change();
+    step();
+    ASSERT_EQ(bursts().size(), 1u);
+    EXPECT_EQ(bursts()[0], first);
+    EXPECT_LT(glm::distance(first->position(), tile(5).position()), 1e-4f);
+    EXPECT_EQ(first->child(0)->get<MeshRenderer>()->color, glm::vec3(0.22f, 0.70f, 0.30f));
+    for (int k = 0; k < first->child_count(); ++k)
+        EXPECT_EQ(first->child(k)->local_scale, glm::vec3(0.0f)) << k;
+    step();
+    EXPECT_GT(first->child(0)->local_scale.x, 0.0f);
+}
+
 // The effects and the match's records look at the lists only when their key moved: each route a
 // tile changes hands by reaches both, the game's own buying, a write through reflection (a
 // scenario's setting, a save restored) and a writer that notes its change.

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "platform/core/runtime.h"
 #include "scene_utils/burst.h"
 #include "scene_utils/coin_flight.h"
+#include "scene_utils/ghost_bar.h"
 #include "scene_utils/scene_parts.h"
 #include "scene_utils/swirl.h"
 #include "support/built_scene.h"
@@ -17,14 +21,15 @@ namespace {
 
 struct Effects : ::testing::Test, BuiltScene {
     coin_flight* flights = nullptr;
+    Object* card = nullptr;
     Object* figure = nullptr;
 
     // Four coins over a 1080x1920 screen, flying to a figure at the top left.
     void build() {
         load(
             [&](Scene& s) {
-                Object& card = ui_layer(s, nullptr, "card");
-                figure = &ui_box(s, card, "figure", {100, 50, 100, 40, {0, 0}});
+                card = &ui_layer(s, nullptr, "card");
+                figure = &ui_box(s, *card, "figure", {100, 50, 100, 40, {0, 0}});
                 Object& layer = ui_layer(s, nullptr, "layer");
                 flights = &layer.add<coin_flight>();
                 flights->figures = {figure};
@@ -74,6 +79,41 @@ TEST_F(Effects, CoinsFlyFromTheirPointToTheFigureAndTheRestWait) {
     EXPECT_EQ(figure->local_scale, glm::vec3(1.0f));
 }
 
+// A coin heads each frame for where its figure is now, exactly as the figure's place is worked
+// out afresh, whatever moved it: its card's rectangle or scale, a new parent, the screen.
+TEST_F(Effects, CoinsHeadForWhereTheirFigureIsNow) {
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+    };
+    const Case cases[] = {
+        {"the card's offsets",
+         [&] {
+             UiRect& r = *card->get<UiRect>();
+             r.offset_min.x += 300;
+             r.offset_max.x += 300;
+         }},
+        {"the card's scale", [&] { card->local_scale = glm::vec3(1.5f); }},
+        {"a new parent", [&] { figure->set_parent(&flights->object(), false); }},
+        {"the screen",
+         [&] {
+             runtime->screen_size = {1920, 1080};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        build();
+        flights->fly_to({500, 1500}, 0, 1);
+        for (int i = 0; i < 24; ++i) {
+            if (i == 8) c.move();
+            runtime->frame(0.02);
+            if (in_air() == 0) break;
+            const glm::vec2 now = flights->place_of(0);
+            EXPECT_EQ(glm::vec2(flights->to[0]), now) << "frame " << i;
+        }
+    }
+}
+
 TEST_F(Effects, CoinsWaitInTheAirWhileTheGameIsPaused) {
     build();
     flights->fly_from(0, {900, 1800}, 1);
@@ -110,6 +150,103 @@ TEST_F(Effects, ABurstSpreadsItsPiecesAndRemovesItselfAfterItsLife) {
     EXPECT_GT(b->child(0)->local_scale.x, 0.0f);
     for (int i = 0; i < 14; ++i) runtime->frame(0.02);
     EXPECT_EQ(runtime->scene()->find_path("/burst"), nullptr);
+}
+
+// A burst that stays hides at its end and, played again, shows what a fresh copy of its
+// prefab shows at the same place, frame by frame, and hides when the copy is removed.
+TEST_F(Effects, ABurstPlayedAgainShowsWhatAFreshCopyShows) {
+    Object* prefab = nullptr;
+    load([&](Scene& s) {
+        prefab = &s.create_template("burst");
+        prefab->add<burst>().life = 0.3f;
+        for (int k = 0; k < 6; ++k) s.create("piece", prefab).local_scale = glm::vec3(0.0f);
+    });
+    Scene& scene = *runtime->scene();
+    Object& again = scene.instantiate(*prefab, {1, 0, 0}, glm::quat(1, 0, 0, 0));
+    again.get<burst>()->stays = true;
+    for (int i = 0; i < 20; ++i) runtime->frame(0.02);
+    ASSERT_FALSE(again.active_self());
+    ASSERT_FALSE(again.destroy_pending());
+    const glm::vec3 at(-2, 0, 5);
+    again.get<burst>()->play_again(at);
+    scene.instantiate(*prefab, at, glm::quat(1, 0, 0, 0)).name = "fresh";
+    int frame = 0;
+    for (; frame < 30; ++frame) {
+        SCOPED_TRACE(frame);
+        const Object* fresh = scene.find_path("/fresh");
+        if (!fresh) break;  // removed at the end of its last frame
+        ASSERT_TRUE(again.active_self());
+        EXPECT_EQ(again.position(), fresh->position());
+        for (int k = 0; k < 6; ++k) {
+            const Object &a = *again.child(k), &b = *fresh->child(k);
+            EXPECT_EQ(a.local_scale, b.local_scale);
+            if (b.local_scale == glm::vec3(0.0f)) continue;  // unseen, wherever it stands
+            EXPECT_EQ(a.local_position, b.local_position);
+            EXPECT_EQ(a.local_rotation, b.local_rotation);
+        }
+        runtime->frame(0.02);
+    }
+    EXPECT_LT(frame, 30);
+    EXPECT_FALSE(again.active_self());
+}
+
+// A bar at rest leaves its parts as they are, yet answers by the next frame whatever could
+// move it: a new value on the slider, and a write to its own fields through reflection.
+TEST_F(Effects, ABarAtRestFollowsEveryChangeItOwes) {
+    ghost_bar* bar = nullptr;
+    load([&](Scene& s) {
+        Object& over = ui_layer(s, nullptr, "drain");
+        over.add<Slider>().value = 0.5f;
+        bar = &over.add<ghost_bar>();
+        bar->slider = over.get<Slider>();
+        bar->lost = &hidden(s.create("lost", &over));
+        add_fill(*bar->lost, ghost_bar::lost_color);
+        bar->fill = &hidden(s.create("fill", &over));
+        add_fill(*bar->fill, ghost_bar::fill_color);
+    });
+    for (int i = 0; i < 3; ++i) runtime->frame(0.02);
+    ASSERT_FLOAT_EQ(bar->shown, 0.5f);
+    ASSERT_FALSE(bar->lost->active_self());
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a loss", [&] { bar->slider->value = 0.3f; }},
+        {"its lost part written",
+         [&] {
+             std::string why;
+             ASSERT_TRUE(class_info<ghost_bar>().field("ghost")->set(*bar, 0.6f, why)) << why;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        runtime->frame(0.02);
+        EXPECT_TRUE(bar->lost->active_self());
+        EXPECT_GT(bar->ghost, bar->slider->value);
+        for (int i = 0; i < 60; ++i) runtime->frame(0.02);
+        EXPECT_FALSE(bar->lost->active_self());
+        EXPECT_EQ(bar->ghost, bar->slider->value);
+    }
+}
+
+// A piece's height on the funnel wraps as std::fmod wraps it, to the bit: whole and halfway
+// climbs, the largest below a whole, those too large for a fraction, negative ones (a climb set
+// downwards), zeros of both signs and what is no number.
+TEST_F(Effects, ASwirlWrapsItsHeightsAsFmodDoes) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float cases[] = {
+        0.0f,   -0.0f,      0.25f,       1.0f,         1.5f,   7.0f,  std::nextafter(1.0f, 0.0f),
+        1e-40f, 8388607.5f, 16777217.0f, 3e38f,        -0.25f, -1.0f, -3.75f,
+        -1e30f, inf,        -inf,        std::nanf("")};
+    for (const float x : cases) {
+        const float want = std::fmod(x, 1.0f), got = swirl::fraction(x);
+        if (std::isnan(want)) {
+            EXPECT_TRUE(std::isnan(got)) << x;
+            continue;
+        }
+        EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << x << ": " << want << " " << got;
+    }
 }
 
 // Every piece stays on the funnel, as wide as its height asks, and faces along its way round:

@@ -169,6 +169,41 @@ TEST_F(SceneUtils, ASettledLabelFollowsEveryChangeItsTextOwes) {
     }
 }
 
+// Music left alone stops being re-applied, yet each write that could change its volume is
+// answered by the next frame: the switch, and a write to the volume through reflection.
+TEST_F(SceneUtils, SettledMusicFollowsEveryChangeItsVolumeOwes) {
+    AudioSource* source = nullptr;
+    load([&](Scene& s) {
+        Object& music = s.create("music");
+        source = &music.add<AudioSource>();
+        music.add<music_sound>();
+    });
+    services.prefs.set_int("music", 1);
+    for (int i = 0; i < 3; ++i) runtime->frame(0.02);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float volume;
+    } cases[] = {
+        {"switched on", [&] { services.prefs.set_int("music", 0); }, 1},
+        {"a written volume",
+         [&] {
+             std::string why;
+             ASSERT_TRUE(class_info<AudioSource>().field("volume")->set(*source, 0.5f, why)) << why;
+         },
+         1},
+        {"switched off", [&] { services.prefs.set_int("music", 1); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        runtime->frame(0.02);
+        EXPECT_EQ(source->volume, c.volume);
+        runtime->frame(0.02);
+        EXPECT_EQ(source->volume, c.volume);
+    }
+}
+
 TEST_F(SceneUtils, CloseButtonHidesItsPanel) {
     Object* panel = nullptr;
     load([&](Scene& s) {

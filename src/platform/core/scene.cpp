@@ -8,11 +8,7 @@
 #include "platform/core/collider.h"
 #include "platform/core/runtime.h"
 
-// The passes call each step through its virtual slot. g++ would first compare the slot with
-// the empty base step, which no component in a running list has: a test for nothing each call.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("no-devirtualize-speculatively")
-#endif
+// g++ builds this file without guessing the passes' call targets: see CMakeLists.txt.
 
 namespace sky {
 

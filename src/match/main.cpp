@@ -222,6 +222,13 @@ void main::spin() {
 
 void main::show_buy_buttons() {
     bool landed = continue_but && continue_but->active_self();
+    // Most steps nobody has landed: every button is hidden, whatever the tile.
+    if (!landed) {
+        if (butt_buy) butt_buy->set_active(false);
+        for (Object* button : butt_upgrade)
+            if (button) button->set_active(false);
+        return;
+    }
     bool here = standing_at_destination() && number >= 0 && number < int(jj->zahvat_type.size()) &&
                 number < int(jj->zahvat_lvl.size());
     int owner = here ? jj->zahvat_type[size_t(number)] : -1;

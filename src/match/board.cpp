@@ -2,6 +2,7 @@
 #include "match/board.h"
 
 #include <cstring>
+#include <glm/matrix.hpp>
 
 #include "match/AI.h"
 #include "match/main.h"
@@ -94,11 +95,26 @@ glm::vec3 pawn_walk::position(const Object& pawn) const {
     return pawn.position();
 }
 
-glm::vec3 pawn_walk::moved(const Object& pawn) {
+glm::vec3 pawn_walk::move_to(Object& pawn, glm::vec3 p) {
+    // The same products of the same numbers as Object's own: a matrix equal bit for bit has the
+    // same inverse, so the walk lands on the very bits set_position and position() give.
+    glm::vec3 world = p;
+    if (const Object* parent = pawn.parent()) {
+        const glm::mat4 m = parent->world_matrix();
+        if (!inverse_known_ || std::memcmp(&m, &parent_matrix_, sizeof m) != 0) {
+            parent_matrix_ = m;
+            parent_inverse_ = glm::inverse(m);
+            inverse_known_ = true;
+        }
+        pawn.local_position = glm::vec3(parent_inverse_ * glm::vec4(p, 1.0f));
+        world = glm::vec3(m * glm::vec4(pawn.local_position, 1.0f));
+    } else {
+        pawn.local_position = p;
+    }
     left_ = pawn_ == &pawn;
     left_local_ = pawn.local_position;
-    left_world_ = pawn.position();
-    return left_world_;
+    left_world_ = world;
+    return world;
 }
 
 void pawn_walk::face(const Object& pawn, Object& body, glm::vec3 target) {
@@ -128,9 +144,9 @@ bool walking_step(Object& pawn, pawn_walk& walk, int number_moment, float speed,
     walk.set_running(pawn, true);  // also forgets a stand the hierarchy moved
     const glm::vec3 target = walk.target(spot ? *spot : *tile);
 
-    pawn.set_position(move_towards(walk.position(pawn), target, speed));
+    const glm::vec3 at = walk.move_to(pawn, move_towards(walk.position(pawn), target, speed));
     if (Object* body = pawn.child(pawn_part::body)) walk.face(pawn, *body, target);
-    if (distance(walk.moved(pawn), target) >= 0.1f) return false;
+    if (distance(at, target) >= 0.1f) return false;
     spawn_sound(pawn.scene(), jj.audio_step);
     return true;
 }

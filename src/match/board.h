@@ -2,6 +2,7 @@
 // What the pawn controllers share: the scene contract's child indices, the lap wrap, the walk,
 // the tile effect, the fight step, and the tile changes of captures and upgrades.
 #include <cstdint>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <string>
 #include <vector>
@@ -124,8 +125,9 @@ public:
     glm::vec3 target(const Object& spot);
     // The pawn's world position: the one the last step left it at while it stands there.
     glm::vec3 position(const Object& pawn) const;
-    // Reads the pawn's world position after a step moved it, for the next step.
-    glm::vec3 moved(const Object& pawn);
+    // Puts the pawn at the world position `p` and returns its world position then, as
+    // set_position and position() would, with one look up the parent's chain for both.
+    glm::vec3 move_to(Object& pawn, glm::vec3 p);
     // Turns the pawn's `body` towards `target`. A walk goes straight at its stand, so the turn
     // is the same all the way: it is worked out again only when the target or the pawn's own
     // turn changed, or something else turned the body since.
@@ -142,6 +144,9 @@ private:
     int running_ = -1;  // the "run" last set: 0, 1, or -1 when not known
     const Object* spot_ = nullptr;
     glm::vec3 target_{0.0f};
+    glm::mat4 parent_matrix_{0.0f};   // the parent's world matrix last met
+    glm::mat4 parent_inverse_{0.0f};  // and its inverse, made again when the matrix differs
+    bool inverse_known_ = false;
     bool left_ = false;           // the last step's place below is known
     glm::vec3 left_local_{0.0f};  // the pawn's local position the last step left
     glm::vec3 left_world_{0.0f};  // and its world position then

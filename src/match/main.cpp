@@ -146,8 +146,23 @@ void main::hide_ice_targets() {
         ice_hidden_texts_ = s.text_changes();
         return;
     }
-    for (size_t t = 0; t < obj.size(); ++t) set_child_active(obj[t], tile_part::ice_target, false);
-    ice_hidden_board_ = obj;
+    // Children are only ever added after the last, so while the hierarchy and the board stand,
+    // every tile's target is the one found before, unless a tile had none to find: when only
+    // something was switched on, the targets are switched off again without being looked up.
+    if (!ice_targets_whole_ || ice_hidden_hierarchy_ != s.hierarchy_changes() ||
+        (ice_hidden_texts_ != s.text_changes() && ice_hidden_board_ != obj)) {
+        ice_targets_.clear();
+        ice_targets_whole_ = true;
+        for (Object* tile : obj) {
+            Object* target = tile ? tile->child(tile_part::ice_target) : nullptr;
+            if (target)
+                ice_targets_.push_back(target);
+            else
+                ice_targets_whole_ = false;
+        }
+        ice_hidden_board_ = obj;
+    }
+    for (Object* target : ice_targets_) target->set_active(false);
     ice_hidden_switches_ = s.switches_on();
     ice_hidden_hierarchy_ = s.hierarchy_changes();
     ice_hidden_texts_ = s.text_changes();
@@ -207,6 +222,13 @@ void main::spin() {
 
 void main::show_buy_buttons() {
     bool landed = continue_but && continue_but->active_self();
+    // Most steps nobody has landed: every button is hidden, whatever the tile.
+    if (!landed) {
+        if (butt_buy) butt_buy->set_active(false);
+        for (Object* button : butt_upgrade)
+            if (button) button->set_active(false);
+        return;
+    }
     bool here = standing_at_destination() && number >= 0 && number < int(jj->zahvat_type.size()) &&
                 number < int(jj->zahvat_lvl.size());
     int owner = here ? jj->zahvat_type[size_t(number)] : -1;

@@ -169,7 +169,9 @@ private:
     uint64_t ice_hidden_hierarchy_ = 0;
     uint64_t ice_hidden_texts_ = 0;  // the texts' changes when the board was seen as above
     bool ice_hidden_ = false;
-    pawn_walk walk_;  // the walk's lookups, kept between steps
+    std::vector<Object*> ice_targets_;  // the board's ice targets, as the last pass found them
+    bool ice_targets_whole_ = false;    // and every tile had one
+    pawn_walk walk_;                    // the walk's lookups, kept between steps
 };
 
 }  // namespace sky

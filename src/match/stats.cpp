@@ -203,6 +203,13 @@ void stats::select_stand() {
 }
 
 void stats::death_pers() {
+    // Most frames nobody has fallen, or is falling: nothing to count, show or take off.
+    bool anyone = false;
+    for (size_t i = 0; i < 4; ++i) anyone |= players_hp[i] <= 0 || players_death[i];
+    if (!anyone) {
+        smertelno_skok = 0;
+        return;
+    }
     bool fresh[4] = {};
     for (size_t i = 0; i < 4; ++i) {
         if (players_hp[i] <= 0 && !players_death[i]) {

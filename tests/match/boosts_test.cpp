@@ -160,6 +160,18 @@ TEST_F(Boosts, NoIceTargetShowsWhileNoStrikeIsAimed) {
              std::string why;
              ASSERT_TRUE(class_info<main>().field("obj")->set(*t.m, board, why)) << why;
          }},
+        {"made, shown, on a tile that had none",
+         [&](MatchTest& t) {
+             Object& spare = t.rt->scene()->create("spare tile");
+             for (int i = 0; i < tile_part::ice_target; ++i)
+                 t.rt->scene()->create("part").set_parent(&spare, false);
+             Value::List board(t.m->obj.begin(), t.m->obj.end());
+             board[3] = &spare;
+             std::string why;
+             ASSERT_TRUE(class_info<main>().field("obj")->set(*t.m, board, why)) << why;
+             t.step();  // the board is seen with a tile lacking its target
+             t.rt->scene()->create("late target", &spare).set_active(true);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -45,6 +45,23 @@ TEST_F(Economy, CaptureAndUpgradesOnOneStop) {
     EXPECT_FALSE(m->butt_buy->active_self());
 }
 
+// The buttons are re-applied on every fixed step: out of a landing each one shown by other means
+// is hidden again, on a free tile and on one the human owns alike.
+TEST_F(Economy, NoBuyButtonShowsOutOfALanding) {
+    for (int owner : {0, 1}) {
+        SCOPED_TRACE(owner);
+        load();
+        step();
+        st->zahvat_type[0] = owner;
+        std::vector<Object*> buttons = m->butt_upgrade;
+        buttons.push_back(m->butt_buy);
+        ASSERT_FALSE(m->continue_but->active_self());
+        for (Object* b : buttons) b->set_active(true);
+        step();
+        for (Object* b : buttons) EXPECT_FALSE(b->active_self()) << b->name;
+    }
+}
+
 TEST_F(Economy, IncomeIsPaidOnAnAcceptedContinueOnly) {
     load();
     step();

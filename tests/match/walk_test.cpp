@@ -138,6 +138,29 @@ TEST_F(Walk, APawnMovedDuringItsWalkGoesOnFromWhereItWasPut) {
     EXPECT_LT(distance(pawn(0).position(), slot(4, 0).position()), 0.1f);
 }
 
+// A walking pawn is put where the step takes it in the world, under whatever its parent became:
+// a parent moved, turned and scaled mid-walk neither carries the pawn off nor throws it.
+TEST_F(Walk, AStepPlacesThePawnInTheWorldUnderAParentMovedMidWalk) {
+    load();
+    put(0, 2);
+    step();
+    roll_human(4);
+    ASSERT_TRUE(until([&] { return !st->dice_change; }));
+    step(2);
+    Object& parent = occupants(2);
+    ASSERT_EQ(pawn(0).parent(), &parent);
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec3 world = pawn(0).position();
+        parent.local_position += glm::vec3(3.0f, 0.5f, -2.0f);
+        parent.local_rotation = glm::angleAxis(0.7f, glm::vec3(0, 1, 0)) * parent.local_rotation;
+        parent.local_scale *= 1.5f;
+        step();
+        EXPECT_LE(distance(pawn(0).position(), world), m->_speed * 1.001f) << "step " << i;
+    }
+    land_human();
+    EXPECT_LT(distance(pawn(0).position(), slot(6, 0).position()), 0.1f);
+}
+
 // A walking pawn's body faces its way at every step: onto each next stand, and again at once
 // after something else turned it mid-walk (a blow, a test, a restored match).
 TEST_F(Walk, AWalkingPawnFacesItsWayAtEveryStepEvenAfterBeingTurnedAway) {

@@ -217,6 +217,48 @@ TEST_F(SceneTest, DestroyingTwiceOrAParentWithItsChildOrFromOnDestroyEndsEachOnc
     EXPECT_TRUE(scene().roots().empty());
 }
 
+// The components of one class, asked for before and after copies come and go: each live one
+// once, in running order, never a destroyed one or one of another class.
+TEST_F(SceneTest, EachComponentKeepsItsClassThroughCopiesAndDestroys) {
+    Object *tmpl = nullptr, *first = nullptr;
+    load([&](Scene& s) {
+        tmpl = &s.create_template("tmpl");
+        add_probe(*tmpl, "copy");
+        first = &s.create("first");
+        add_probe(*first, "first");
+        s.create("between").add<chain>();
+        add_probe(s.create("second"), "second");
+    });
+    auto labels = [&] {
+        Journal out;
+        scene().each_component<probe>([&](const probe& p) { out.push_back(p.label); });
+        return out;
+    };
+    auto chains = [&] {
+        int n = 0;
+        scene().each_component<chain>([&](const chain&) { ++n; });
+        return n;
+    };
+    EXPECT_EQ(labels(), (Journal{"first", "second"}));
+    Object& a = scene().instantiate(*tmpl);
+    a.get<probe>()->label = "a";
+    EXPECT_EQ(labels(), (Journal{"first", "second", "a"}));
+    scene().destroy(*first);
+    runtime->frame(0.02);
+    EXPECT_EQ(labels(), (Journal{"second", "a"}));
+    EXPECT_EQ(chains(), 1) << "asked for first after the others were made and destroyed";
+    Object& b = scene().instantiate(*tmpl);
+    b.get<probe>()->label = "b";
+    scene().destroy(a);
+    runtime->frame(0.02);
+    EXPECT_EQ(labels(), (Journal{"second", "b"}));
+    scene().instantiate(*tmpl, b).get<probe>()->label = "under b";
+    scene().destroy(b);
+    runtime->frame(0.02);
+    EXPECT_EQ(labels(), (Journal{"second"}));
+    EXPECT_EQ(chains(), 1);
+}
+
 TEST_F(SceneTest, RaycastHitsTheNearestActiveCollider) {
     Object *near = nullptr, *far = nullptr;
     load([&](Scene& s) {

@@ -44,6 +44,7 @@ void Scene::unload() {
     for (Component* c : components_)
         if (c->awoken_) c->on_destroy();
     components_.clear();
+    of_class_.clear();
     updaters_.clear();
     fixed_updaters_.clear();
     ++runner_changes_;
@@ -74,6 +75,15 @@ Object& Scene::create_template(std::string name) {
 
 static bool in_templates(const Object& o, const Object* holder) {
     return holder && o.is_descendant_of(*holder);
+}
+
+const std::vector<Component*>& Scene::components_of(const void* type) const {
+    for (const OfClass& l : of_class_)
+        if (l.type == type) return l.components;
+    OfClass& l = of_class_.emplace_back(OfClass{type, {}});
+    for (Component* c : components_)
+        if (c->type_id() == type) l.components.push_back(c);
+    return l.components;
 }
 
 void Scene::register_components(Object& o) {
@@ -365,6 +375,12 @@ void Scene::flush_destroys() {
                                          [](Component* c, uint64_t k) { return c->order_ < k; });
             components_.erase(std::remove_if(from, components_.end(), doomed), components_.end());
         }
+        for (OfClass& l : of_class_) {
+            auto from = std::lower_bound(l.components.begin(), l.components.end(), oldest,
+                                         [](Component* c, uint64_t k) { return c->order_ < k; });
+            l.components.erase(std::remove_if(from, l.components.end(), doomed),
+                               l.components.end());
+        }
         {
             auto from = std::lower_bound(
                 referrers_.begin(), referrers_.end(), oldest,
@@ -418,6 +434,8 @@ void Scene::track(Component* c) {
     c->tracked_ = true;
     c->order_ = next_order_++;
     components_.push_back(c);
+    for (OfClass& l : of_class_)
+        if (l.type == c->type_id_) l.components.push_back(c);
     if (auto remap = c->info().remap) referrers_.push_back({c, remap});
 }
 

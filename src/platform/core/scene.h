@@ -1,5 +1,6 @@
 #pragma once
 // A scene: its objects, the templates it copies from, and the frame's deferred work.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,8 +59,7 @@ public:
     // Every component of the hierarchy that is a T (a final Behaviour), in running order.
     template <class T, class Fn>
     void each_component(Fn fn) const {
-        for (Component* c : components_)
-            if (c->type_id() == &detail::type_tag<T>) fn(static_cast<T&>(*c));
+        for (Component* c : components_of(&detail::type_tag<T>)) fn(static_cast<T&>(*c));
     }
 
     // Spawning. Copies keep the template's activation flag; references inside the copied
@@ -118,6 +118,8 @@ private:
         uint64_t order;
         Component* component;
     };
+    // Those of components_ of one class, kept from the first time a class is asked for.
+    const std::vector<Component*>& components_of(const void* type) const;
     void register_components(Object& o);
     void bring_to_life(std::span<Object* const> tops);
     void track(Component* c);
@@ -151,6 +153,12 @@ private:
     std::vector<std::unique_ptr<Object>> roots_;
     std::unique_ptr<Object> templates_;
     std::vector<Component*> components_;  // every component of the hierarchy, in creation order
+    // The classes each_component was asked for, each with its own of components_, in order.
+    struct OfClass {
+        const void* type;
+        std::vector<Component*> components;
+    };
+    mutable std::deque<OfClass> of_class_;  // a deque: asking for one keeps the others in place
     // Those with a frame step and those with a fixed step that are live now, asleep or not, in
     // running order (each beside its order_, so that finding a place reads one list).
     std::vector<Runner> updaters_;

@@ -436,6 +436,7 @@ std::string SnapshotAccess::take(Runtime& rt) {
 std::string SnapshotAccess::apply(Scene& s, const Saved& saved) {
     // Nothing in a scene still loading has been awoken: the lists are rebuilt from the save.
     s.components_.clear();
+    s.of_class_.clear();
     s.updaters_.clear();
     s.fixed_updaters_.clear();
     ++s.runner_changes_;

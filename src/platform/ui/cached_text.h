@@ -58,7 +58,7 @@ class text_pass {
 
 public:
     bool needed(const Scene& s, const Key& key) const {
-        return !made_ || s.text_changes() != changes_ || std::memcmp(&key, &key_, sizeof key) != 0;
+        return !made_ || s.text_changes() != changes_ || !same_bits(key, key_);
     }
     void done(const Scene& s, const Key& key) {
         key_ = key;
@@ -67,6 +67,25 @@ public:
     }
 
 private:
+    // In line, a word at a time: the library's memcmp costs a call and a loop for a few words.
+    static bool same_bits(const Key& a, const Key& b) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&a);
+        const auto* q = reinterpret_cast<const unsigned char*>(&b);
+        uint64_t differ = 0;
+        size_t i = 0;
+        for (; i + 8 <= sizeof(Key); i += 8)
+            differ |= word<uint64_t>(p + i) ^ word<uint64_t>(q + i);
+        for (; i + 4 <= sizeof(Key); i += 4)
+            differ |= word<uint32_t>(p + i) ^ word<uint32_t>(q + i);
+        for (; i < sizeof(Key); ++i) differ |= uint64_t(p[i] ^ q[i]);
+        return differ == 0;
+    }
+    template <class W>
+    static W word(const unsigned char* p) {
+        W w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    }
     Key key_{};
     uint64_t changes_ = 0;
     bool made_ = false;

@@ -9,6 +9,7 @@
 #include "match/stats.h"
 #include "platform/core/assert.h"
 #include "platform/core/random.h"
+#include "platform/core/reflect.h"
 #include "platform/core/scene.h"
 #include "platform/ui/widgets.h"
 
@@ -147,7 +148,7 @@ bool walking_step(Object& pawn, pawn_walk& walk, int number_moment, float speed,
     const glm::vec3 at = walk.move_to(pawn, move_towards(walk.position(pawn), target, speed));
     if (Object* body = pawn.child(pawn_part::body)) walk.face(pawn, *body, target);
     if (distance(at, target) >= 0.1f) return false;
-    spawn_sound(pawn.scene(), jj.audio_step);
+    replay_sound(pawn.scene(), jj.audio_step);
     return true;
 }
 
@@ -158,6 +159,25 @@ void attach_to_tile(Object& pawn, const std::vector<Object*>& obj, int t) {
 
 void spawn_sound(Scene& scene, const Object* tmpl) {
     if (tmpl) scene.instantiate(*tmpl);
+}
+
+void replay_sound(Scene& scene, const Object* tmpl) {
+    if (!tmpl) return;
+    // Copies hide only in the frame pass, which comes after the fixed steps: one found hidden
+    // went in an earlier frame, and its count was set back to nothing as it went.
+    const auto& roots = scene.roots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        Object& o = **it;
+        if (o.active_self() || o.name != tmpl->name || !o.component_named("remove_time")) continue;
+        o.set_active(true);
+        return;
+    }
+    Object& copy = scene.instantiate(*tmpl);
+    Component* gone = copy.component_named("remove_time");
+    const Field* dest = gone ? gone->info().field("dest") : nullptr;
+    std::string why;
+    [[maybe_unused]] const bool hides = !dest || dest->set(*gone, Value(false), why);
+    SKY_ASSERT(hides, "a sound's copy hides when it is over");
 }
 
 void floating_number(Scene& scene, const Object* tmpl, const Object& pawn,

@@ -165,6 +165,10 @@ bool walking_step(Object& pawn, pawn_walk& walk, int number_moment, float speed,
 void attach_to_tile(Object& pawn, const std::vector<Object*>& obj, int t);
 
 void spawn_sound(Scene& scene, const Object* tmpl);
+// From a fixed step only: a copy that played and hid plays again, else a new one is made that
+// hides instead of going. Switched on before the frame pass, it counts this frame as a fresh
+// copy does, and the mixer, which saw it go in an earlier frame, starts it afresh.
+void replay_sound(Scene& scene, const Object* tmpl);
 void floating_number(Scene& scene, const Object* tmpl, const Object& pawn, const std::string& text);
 
 // The tile effect of a landing on tile t by player P.

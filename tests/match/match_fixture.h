@@ -106,7 +106,9 @@ struct MatchTest : ::testing::Test {
     int sounds(const std::string& clip) {
         int n = 0;
         for (auto& r : rt->scene()->roots())
-            if (auto* a = r->get<AudioSource>(); a && a->clip == clip && !r->destroy_pending()) ++n;
+            if (auto* a = r->get<AudioSource>();
+                a && a->clip == clip && r->active_self() && !r->destroy_pending())
+                ++n;
         return n;
     }
 };

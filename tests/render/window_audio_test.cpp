@@ -228,6 +228,23 @@ TEST_F(Sound, VolumeIsFollowedAndSourcesStopWhenTheirObjectGoes) {
     EXPECT_EQ(mixer->playing(), 1);
 }
 
+// Several game frames can run for one picture (a sped-up turn), so a sound may be switched off
+// and on again between two syncs: that is a new play, as a new copy would be.
+TEST_F(Sound, ASoundSwitchedOffAndOnBetweenTwoFramesShownPlaysAgain) {
+    AudioSource* step = nullptr;
+    load([&](Scene& s) { step = &source(s, "coins"); });
+    mixer->sync(*runtime);
+    EXPECT_EQ(mixer->playing(), 1);
+    rms(1.0);  // the clip ends
+    mixer->sync(*runtime);
+    ASSERT_EQ(mixer->playing(), 0);
+    step->object().set_active(false);
+    step->object().set_active(true);
+    mixer->sync(*runtime);
+    EXPECT_EQ(mixer->playing(), 1);
+    EXPECT_GT(rms(0.2), 0.01);
+}
+
 TEST_F(Sound, UnknownClipsPlayNothingAndAreLoggedOnce) {
     EXPECT_EQ(resolve_clip("sound_dice"), "dice");
     EXPECT_EQ(resolve_clip("Menu Music"), "music_menu");

@@ -159,7 +159,14 @@ void AudioMixer::sync(Runtime& runtime) {
             if (const AudioSource* a = o.get<AudioSource>()) {
                 alive.insert(a);
                 auto [it, fresh] = voices_.try_emplace(a);
-                if (fresh && a->play_on_awake) start(*a, it->second);
+                if (!fresh && it->second.play != a->play()) {
+                    stop(it->second);  // switched off and on since the last frame shown
+                    fresh = true;
+                }
+                if (fresh) {
+                    it->second.play = a->play();
+                    if (a->play_on_awake) start(*a, it->second);
+                }
                 if (it->second.source) alSourcef(it->second.source, AL_GAIN, gain_of(*a));
             }
             for (int i = 0; i < o.child_count(); ++i) walk(*o.child(i));

@@ -6,6 +6,7 @@
 //
 // Without an output device the game goes on silent: the mixer plays into a loopback device
 // nobody hears, and says so once in the log.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -40,6 +41,7 @@ public:
 private:
     struct Voice {
         unsigned source = 0;  // 0 once the clip has ended
+        uint64_t play = 0;    // the source's AudioSource::play() it was started for
     };
     AudioMixer(void* device, void* context, bool loopback, Log& log);
     void start(const AudioSource& a, Voice& v);

@@ -1,6 +1,8 @@
 #pragma once
 // The engine's own components: UI widgets, animation parameters, audio sources, colliders,
 // cameras and mesh renderers. They hold the model; backends draw and play it.
+#include <atomic>
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <map>
@@ -211,6 +213,12 @@ public:
     bool loop = false;
     bool play_on_awake = true;
 
+    // Numbers each time it is switched on, unique across the program: the mixer starts it again
+    // for a new number, though no shown frame saw it switched off (a sped-up turn runs several
+    // frames a picture) and though a new source may take a gone one's address.
+    void on_enable() override { play_ = next_play_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    uint64_t play() const { return play_; }
+
     // clang-format off
     static constexpr auto fields = reflect(
         SKY_FIELD(AudioSource, clip),
@@ -218,6 +226,10 @@ public:
         SKY_FIELD(AudioSource, loop),
         SKY_FIELD(AudioSource, play_on_awake));
     // clang-format on
+
+private:
+    uint64_t play_ = 0;
+    inline static std::atomic<uint64_t> next_play_{0};
 };
 
 // A perspective camera looking along its object's +Z. Screen points are pixels from the top-left

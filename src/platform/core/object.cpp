@@ -115,7 +115,7 @@ glm::mat4 Object::local_matrix() const {
 Object::World& Object::world() const {
     const World* up = parent_ ? &parent_->world() : nullptr;
     World* w = world_.get();
-    if (w && w->stamp != 0 && w->parent == parent_ && w->parent_stamp == (up ? up->stamp : 0) &&
+    if (w && w->parent_stamp == (up ? up->stamp : 0) &&
         std::memcmp(&w->position, &local_position, sizeof local_position) == 0 &&
         std::memcmp(&w->rotation, &local_rotation, sizeof local_rotation) == 0 &&
         std::memcmp(&w->scale, &local_scale, sizeof local_scale) == 0)
@@ -129,7 +129,6 @@ Object::World& Object::work_out_world(const World* up) const {
     w.position = local_position;
     w.rotation = local_rotation;
     w.scale = local_scale;
-    w.parent = parent_;
     w.parent_stamp = up ? up->stamp : 0;
     w.stamp = ++scene_->world_stamps_;
     w.matrix = up ? up->matrix * local_matrix() : local_matrix();

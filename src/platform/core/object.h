@@ -114,15 +114,16 @@ private:
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     // The world transform as last worked out, with what it was worked out from: it stands while
-    // the local transform, the parent and the parent's own stand as they were. Made on the first
+    // the local transform and the parent's working-out stand as they were. Made on the first
     // world query; objects never placed in the world carry none.
     struct World {
         glm::vec3 position;
         glm::quat rotation;
         glm::vec3 scale;
-        const Object* parent = nullptr;
-        uint64_t parent_stamp = 0;
-        uint64_t stamp = 0;  // this working-out's number in its scene (0: none yet)
+        // The parent's working-out this one came from (0: no parent). A working-out's number is
+        // its scene's alone, so the same number is the same parent too; none yet matches nothing.
+        uint64_t parent_stamp = UINT64_MAX;
+        uint64_t stamp = 0;  // this working-out's number in its scene, from 1
         glm::mat4 matrix;
         glm::quat world_rotation;
         glm::mat4 inverse;

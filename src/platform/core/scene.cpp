@@ -335,7 +335,7 @@ void Scene::destroy(Object& o) {
     pending_destroy_.push_back(&o);
 }
 
-void Scene::flush_destroys() {
+void Scene::flush_pending_destroys() {
     // The lists are the scene's, kept with what they have grown to: a match destroys a few
     // objects most frames.
     std::vector<Object*>& batch = destroy_batch_;

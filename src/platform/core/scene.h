@@ -104,7 +104,10 @@ public:
     void run_starts();
     void run_fixed_step();
     void run_updates();
-    void flush_destroys();
+    // In line: most frames destroy nothing, and the empty check then is the whole pass.
+    void flush_destroys() {
+        if (!pending_destroy_.empty()) flush_pending_destroys();
+    }
     void unload();
 
     // Set by a match scene that keeps a save of itself (see Runtime::save_match).
@@ -127,6 +130,7 @@ private:
     static bool later(const Component* a, const Component* b);
     static void collect_unawoken(const Object& o, std::vector<Component*>& out);
     void fix_copy(Object& o, const detail::CopyMapper& map);
+    [[gnu::noinline]] void flush_pending_destroys();  // flush_destroys' work
     void mark_dying(Object& o);
     void end_life(Object& o);
     template <bool frame_steps, class Fn>

@@ -50,8 +50,7 @@ void RecordingAnalytics::check_and_fix_dependencies(std::function<void(bool)> do
     pending_.push_back(std::move(done));
 }
 
-void RecordingAnalytics::poll() {
-    if (pending_.empty()) return;  // as most frames: nothing to move
+void RecordingAnalytics::run_pending() {
     auto pending = std::move(pending_);
     pending_.clear();
     for (auto& done : pending) done(dependencies_ok);

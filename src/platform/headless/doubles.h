@@ -41,13 +41,16 @@ public:
     void check_and_fix_dependencies(std::function<void(bool)> done) override;
     void set_collection_enabled(bool enabled) override { collection_enabled = enabled; }
     void log_event(std::string_view name) override { events.emplace_back(name); }
-    void poll() override;
+    void poll() override {
+        if (!pending_.empty()) run_pending();  // most frames have nothing to move
+    }
 
     std::vector<std::string> events;  // every name logged, enabled or not
     bool collection_enabled = false;
     bool dependencies_ok = true;  // the outcome the next check reports
 
 private:
+    [[gnu::noinline]] void run_pending();  // poll's work, apart so an idle poll stays short
     std::vector<std::function<void(bool)>> pending_;
 };
 

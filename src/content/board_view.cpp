@@ -151,9 +151,30 @@ bool board_view::settle(glm::vec2 screen) {
     return false;
 }
 
-// The pawn whose walk is running: its model plays the run. A model's animator is looked up
-// again only when another pawn took its place in the list or the hierarchy changed.
+// The pawn whose walk is running: its model plays the run. It is looked for again only when
+// the pawns or what could change an answer did: an object switched, made or moved, a flag of
+// an animator changed or a reflected write. A model's animator is looked up again only when
+// another pawn took its place in the list or the hierarchy changed.
 const Object* board_view::walker() {
+    const Scene& s = scene();
+    const Walker::Seen now{s.hierarchy_changes(), s.activity_changes(), s.switches_on(),
+                           s.animator_changes(), s.text_changes()};
+    if (walker_ && walker_->seen == now &&
+        std::equal(pawns.begin(), pawns.end(), walker_->pawns.begin(), walker_->pawns.end()))
+        return walker_->found;
+    return walker_again(now);
+}
+
+// Apart from the test above, which most frames pass.
+const Object* board_view::walker_again(const Walker::Seen& now) {
+    Walker& w = walker_ ? *walker_ : walker_.emplace();
+    w.pawns.assign(pawns.begin(), pawns.end());
+    w.seen = now;
+    w.found = find_walker();
+    return w.found;
+}
+
+const Object* board_view::find_walker() {
     constexpr std::string_view run = "run";
     const uint64_t changes = scene().hierarchy_changes();
     if (animated_.size() != pawns.size() || animated_changes_ != changes) {

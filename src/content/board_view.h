@@ -77,6 +77,7 @@ private:
     // False when the rounds ran out before the picture settled.
     bool settle(glm::vec2 screen);
     const Object* walker();
+    const Object* find_walker();
     // The leaned place of the camera for a pawn at `target`: the most of the lean that keeps
     // every corner in the band, as near the pawn as that allows; home_ when none does.
     glm::vec3 leaned_place(glm::vec3 target, glm::vec2 screen);
@@ -101,6 +102,19 @@ private:
     };
     std::vector<Animated> animated_;
     uint64_t animated_changes_ = 0;
+    // What walker() last answered, and what it was worked out from: while the pawns and the
+    // scene's counts stand, every pawn's activity and run flag are as they were.
+    struct Walker {
+        struct Seen {
+            uint64_t hierarchy, activity, made, animators, reflected;
+            bool operator==(const Seen&) const = default;
+        };
+        std::vector<const Object*> pawns;
+        Seen seen{};
+        const Object* found = nullptr;
+    };
+    std::optional<Walker> walker_;
+    [[gnu::noinline]] const Object* walker_again(const Walker::Seen& now);
     // The stand a walker was last seen under, the hierarchy changes then, and its world matrix.
     struct Stand {
         const Object* parent = nullptr;

@@ -362,8 +362,9 @@ TEST(BoardView, AWalkerUnderAnotherStandIsLeanedToWhereItStandsNow) {
     EXPECT_LT(glm::length(got - want), 1e-3f) << "a lean towards the stand it left";
 }
 
-// The walker is the first pawn of the list that runs: a list changed in place, with no change to
-// the hierarchy, is followed in that frame, as a camera with that pawn alone walking follows it.
+// The walker is the first pawn of the list that runs: a list changed in place, or a walker
+// stopped or switched off, with no change to the hierarchy, is followed in that frame, as a
+// camera with that pawn alone walking follows it.
 TEST(BoardView, APawnListChangedInPlaceIsFollowedAtOnce) {
     struct Change {
         const char* name;
@@ -375,6 +376,19 @@ TEST(BoardView, APawnListChangedInPlaceIsFollowedAtOnce) {
         {"the two walkers swapped", [](std::vector<Object*>& p) { std::swap(p[1], p[2]); }, 2},
         {"the first walker's place emptied", [](std::vector<Object*>& p) { p[1] = nullptr; }, 2},
         {"a standing pawn in its place", [](std::vector<Object*>& p) { p[1] = p[0]; }, 2},
+        {"the first walker stopped",
+         [](std::vector<Object*>& p) { pawn_animator(*p[1])->set_bool("run", false); }, 2},
+        {"the first walker switched off", [](std::vector<Object*>& p) { p[1]->set_active(false); },
+         2},
+        {"the first walker stopped through reflection",
+         [](std::vector<Object*>& p) {
+             Animator& a = *pawn_animator(*p[1]);
+             const Field& values = *class_info<Animator>().field("bool_values");
+             const Value::List none(size_t(values.size(a)), Value(false));
+             std::string why;
+             EXPECT_TRUE(values.set(a, none, why)) << why;
+         },
+         2},
     };
     // Pawns 1 and 2 stand on tiles far apart; those given walk.
     const auto walk = [](Match& m, std::initializer_list<size_t> walkers) {

@@ -75,6 +75,13 @@ public:
     // Counts the objects made and the times one was switched on: an object seen switched off
     // stays off while the count and hierarchy_changes() stand.
     uint64_t switches_on() const { return switches_on_; }
+    // Counts the objects switched on or off and the moves to another parent: an object seen
+    // active or not in the hierarchy is so still while the count stands and nothing was made.
+    uint64_t activity_changes() const { return activity_changes_; }
+    // Counts the changes of an Animator's flags (Animator::set_bool): a flag seen holds its
+    // value while the count and text_changes() (which counts the reflected writes) stand.
+    uint64_t animator_changes() const { return animator_changes_; }
+    void note_animator_change() { ++animator_changes_; }
     // Counts the changes to the texts of its watched Text components (Text::watch), the Texts
     // come to life and every write through reflection (which may be one): a watched Text seen
     // holding a text holds it still while the count stands, and a Text seen at an address is
@@ -190,6 +197,7 @@ private:
     uint64_t hierarchy_changes_ = 0;
     uint64_t switches_on_ = 0;
     uint64_t text_changes_ = 0;
+    uint64_t animator_changes_ = 0;
     // Walks under way that bring components to life or end them: outside them, every awoken
     // component is live exactly when its object is active in the hierarchy.
     int life_walks_ = 0;

@@ -18,6 +18,14 @@ void Text::change_text(std::string_view text) {
     if (watched_ && attached()) scene().note_text_change();
 }
 
+// Only a change counts: the dead and the running are told their flag again every frame.
+void Animator::set_bool(std::string_view name, bool v) {
+    const size_t i = slot(bool_names_, name);
+    if (bool_values_[i] == v) return;
+    bool_values_[i] = v;
+    if (attached()) scene().note_animator_change();
+}
+
 bool press(Object& button) {
     if (!button.active_in_hierarchy()) return false;
     auto* b = button.get<Button>();

@@ -161,7 +161,7 @@ bool press(Object& button);
 // parameters are kept as reflected lists, in the order first set, so a saved match keeps them.
 class Animator final : public Behaviour<Animator> {
 public:
-    void set_bool(std::string_view name, bool v) { bool_values_[slot(bool_names_, name)] = v; }
+    void set_bool(std::string_view name, bool v);  // a change counts in the scene
     bool get_bool(std::string_view name) const {
         int i = find(bool_names_, name);
         return i >= 0 && bool_values_[size_t(i)];

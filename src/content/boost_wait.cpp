@@ -8,10 +8,8 @@
 
 namespace sky {
 
-void boost_wait::update() {
-    if (!human || !match) return;
-    const bool ice = human->vibor_ice;
-    const bool waiting = ice || match->tornado_have;
+void boost_wait::show(bool ice, bool waiting) {
+    shown_idle_.reset();
     if (ice_prompt) ice_prompt->set_active(ice);
     // The ice strike's prompt says more; one hint at a time.
     if (tornado_hint) tornado_hint->set_active(match->tornado_have && !ice);
@@ -21,6 +19,7 @@ void boost_wait::update() {
         clock_ = 0;
         aimed_ = -1;
         if (aim) aim->set_active(false);
+        if (!waiting) shown_idle_ = idle_key();
         return;
     }
     const std::vector<int> tiles = highlighted();

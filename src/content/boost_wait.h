@@ -5,10 +5,13 @@
 // its hint shows; during either, the roll and continue buttons wear a waiting look. The rules
 // stay the match's own: the buttons keep refusing as they did, and Enter strikes by a tap on the
 // marked tile's centre, which the ice strike's ray then takes as any other tap.
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "match/main.h"
 #include "match/stats.h"
+#include "platform/core/scene.h"
 #include "platform/ui/widgets.h"
 
 namespace sky {
@@ -25,7 +28,13 @@ public:
     float pulse_depth = 0.12f;           // of the highlight's scale
     float highlight_scale = 1.05f;       // the highlight's own scale at rest
 
-    void update() override;
+    void update() override {
+        if (!human || !match) return;
+        const bool ice = human->vibor_ice;
+        const bool waiting = ice || match->tornado_have;
+        if (!waiting && shown_idle_ == idle_key()) return;
+        show(ice, waiting);
+    }
 
     // clang-format off
     static constexpr auto fields = reflect(
@@ -40,6 +49,19 @@ public:
     // clang-format on
 
 private:
+    // With no boost waiting every look is switched off, and stays so while nobody switched an
+    // object on, moved or removed one, or wrote through reflection: most frames have nothing to
+    // do. Unset while a boost waits.
+    struct Idle {
+        uint64_t switches_on = 0, hierarchy = 0, writes = 0;
+        bool operator==(const Idle&) const = default;
+    };
+    std::optional<Idle> shown_idle_;
+    Idle idle_key() const {
+        const Scene& s = scene();
+        return {s.switches_on(), s.hierarchy_changes(), s.text_changes()};
+    }
+    void show(bool ice, bool waiting);
     std::vector<int> highlighted() const;  // tiles whose highlight shows, in path order
     void pulse_highlights(const std::vector<int>& tiles);
     void move_aim(const std::vector<int>& tiles);

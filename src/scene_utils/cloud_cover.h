@@ -1,7 +1,11 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <vector>
 
+#include "platform/core/scene.h"
 #include "platform/ui/widgets.h"
 
 namespace sky {
@@ -17,6 +21,12 @@ public:
 
     void update() override {
         if (clouds && clouds->get_bool("close")) closed = std::min(closed + frame_time(), 1.0f);
+        // Open or closed, the halves stand for many frames; nothing else moves them but a write
+        // through reflection.
+        Laid now{0, scene().text_changes()};
+        std::memcpy(&now.closed, &closed, sizeof closed);
+        if (laid_ == now) return;
+        laid_ = now;
         float away = (1 - closed) * 0.5f;  // a half's width
         for (size_t i = 0; i < halves.size(); ++i) {
             if (!halves[i]) continue;
@@ -32,6 +42,16 @@ public:
         SKY_FIELD(cloud_cover, halves),
         SKY_FIELD(cloud_cover, closed));
     // clang-format on
+
+private:
+    // What the halves were last laid out for: `closed`, by its bits, and the scene's count of
+    // reflected writes.
+    struct Laid {
+        uint32_t closed = 0;
+        uint64_t writes = 0;
+        bool operator==(const Laid&) const = default;
+    };
+    std::optional<Laid> laid_;
 };
 
 }  // namespace sky

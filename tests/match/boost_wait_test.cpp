@@ -1,5 +1,8 @@
 // What the match shows while a boost holds the turn: the ice strike's prompt, pulsing targets and
 // keyboard aim, the tornado's hint, and the waiting look of the roll and continue buttons.
+#include <functional>
+#include <string>
+
 #include "content/boost_wait.h"
 #include "match_fixture.h"
 
@@ -110,6 +113,50 @@ TEST_F(BoostWait, TheTornadoShowsItsHintWhileItRuns) {
     step();
     EXPECT_FALSE(wait->tornado_hint->active_self());
     EXPECT_FALSE(looks_waiting());
+}
+
+// With no boost waiting the looks stay off: one switched on by anything else, or a look written
+// through reflection, is off again by the next frame, however long nothing has changed.
+TEST_F(BoostWait, WithNoBoostWaitingEveryLookIsOffAgainByTheNextFrame) {
+    load_qa();
+    Object& spare = rt->scene()->create("spare");
+    step(3);
+    struct Case {
+        const char* what;
+        std::function<Object*()> switch_on;
+    } cases[] = {
+        {"the tornado's hint",
+         [&] {
+             wait->tornado_hint->set_active(true);
+             return wait->tornado_hint;
+         }},
+        {"a waiting look",
+         [&] {
+             wait->waiting_looks[1]->set_active(true);
+             return wait->waiting_looks[1];
+         }},
+        {"the keyboard's cursor",
+         [&] {
+             wait->aim->set_active(true);
+             return wait->aim;
+         }},
+        {"an active prompt written",
+         [&] {
+             std::string why;
+             EXPECT_TRUE(class_info<boost_wait>().field("ice_prompt")->set(*wait, &spare, why))
+                 << why;
+             return &spare;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object* look = c.switch_on();
+        ASSERT_TRUE(look->active_self());
+        step();
+        EXPECT_FALSE(look->active_self());
+        step(3);
+        EXPECT_FALSE(look->active_self());
+    }
 }
 
 }  // namespace

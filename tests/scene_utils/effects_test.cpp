@@ -10,6 +10,7 @@
 
 #include "platform/core/runtime.h"
 #include "scene_utils/burst.h"
+#include "scene_utils/cloud_cover.h"
 #include "scene_utils/coin_flight.h"
 #include "scene_utils/ghost_bar.h"
 #include "scene_utils/scene_parts.h"
@@ -228,6 +229,43 @@ TEST_F(Effects, ABarAtRestFollowsEveryChangeItOwes) {
         EXPECT_FALSE(bar->lost->active_self());
         EXPECT_EQ(bar->ghost, bar->slider->value);
     }
+}
+
+// The clouds wait outside the screen, close over a second once asked and stay closed; a share
+// written through reflection is laid out by the next frame.
+TEST_F(Effects, CloudsCloseOverASecondAndFollowAWrittenShare) {
+    cloud_cover* cover = nullptr;
+    Animator* animator = nullptr;
+    load([&](Scene& s) {
+        Object& clouds = ui_layer(s, nullptr, "clouds");
+        animator = &clouds.add<Animator>();
+        cover = &clouds.add<cloud_cover>();
+        cover->clouds = animator;
+        for (int side = 0; side < 2; ++side)
+            cover->halves[size_t(side)] = &add_fill(s.create("half", &clouds));
+    });
+    auto away_by = [&](float x) {
+        EXPECT_EQ(cover->halves[0]->anchor_min.x, -x);
+        EXPECT_EQ(cover->halves[0]->anchor_max.x, 0.5f - x);
+        EXPECT_EQ(cover->halves[1]->anchor_min.x, 0.5f + x);
+        EXPECT_EQ(cover->halves[1]->anchor_max.x, 1.0f + x);
+    };
+    for (int i = 0; i < 3; ++i) runtime->frame(0.25);
+    away_by(0.5f);
+    animator->set_bool("close", true);
+    runtime->frame(0.25);
+    away_by(0.375f);
+    for (int i = 0; i < 5; ++i) runtime->frame(0.25);
+    EXPECT_EQ(cover->closed, 1.0f);
+    away_by(0.0f);
+
+    animator->set_bool("close", false);
+    std::string why;
+    ASSERT_TRUE(class_info<cloud_cover>().field("closed")->set(*cover, 0.5f, why)) << why;
+    runtime->frame(0.25);
+    away_by(0.25f);
+    runtime->frame(0.25);
+    away_by(0.25f);
 }
 
 // A piece's height on the funnel wraps as std::fmod wraps it, to the bit: whole and halfway

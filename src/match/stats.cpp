@@ -153,7 +153,10 @@ void stats::refresh_human_statistics() {
 void stats::write_statistics_texts() {
     const hud_texts::statistics_key key{figure_bits(time_min), figure_bits(time_sec),
                                         figure_bits(steps_all), figure_bits(damage_have)};
-    if (!hud_texts_.statistics.needed(scene(), key)) return;
+    if (hud_texts_.statistics.needed(scene(), key)) write_statistics(key);
+}
+
+void stats::write_statistics(const hud_texts::statistics_key& key) {
     const std::string& clock = hud_texts_.clock(
         [](int m, int s) { return "GAME TIME: " + std::to_string(m) + ":" + std::to_string(s); },
         time_min, time_sec);
@@ -307,7 +310,10 @@ void stats::clamp_and_write_hit_points() {
         }
     hud_texts::hit_points_key key;
     copy_bits(key.hit_points, players_hp, 4);
-    if (!hud_texts_.hit_points_pass.needed(scene(), key)) return;
+    if (hud_texts_.hit_points_pass.needed(scene(), key)) write_hit_points(key);
+}
+
+void stats::write_hit_points(const hud_texts::hit_points_key& key) {
     for (size_t i = 0; i < 4; ++i)
         set_text(at(player_HP_UI, i), hud_texts_.hit_points[i](general, players_hp[i]));
     hud_texts_.hit_points_pass.done(scene(), key);
@@ -386,7 +392,13 @@ void stats::write_figure_texts(const std::pair<Object*, int> (&boosts)[3]) {
     key.players = uint32_t(players);
     const uint64_t hierarchy = scene().hierarchy_changes();
     const bool needed = hud_texts_.figures.needed(scene(), key);
-    if (!needed && hierarchy == hud_texts_.figures_hierarchy) return;
+    if (needed || hierarchy != hud_texts_.figures_hierarchy) write_figures(key, needed, boosts);
+}
+
+void stats::write_figures(const hud_texts::figures_key& key, bool needed,
+                          const std::pair<Object*, int> (&boosts)[3]) {
+    const size_t players = key.players;
+    const uint64_t hierarchy = scene().hierarchy_changes();
     const std::array<Text*, 22>& texts = figure_texts(players, boosts);
     hud_texts_.figures_hierarchy = hierarchy;
     if (!needed && texts == hud_texts_.figures_found) return;

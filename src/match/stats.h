@@ -201,6 +201,12 @@ private:
     void win_lessons();
     // The texts of UI_update: coins, attack, armour and the boosts' counts.
     void write_figure_texts(const std::pair<Object*, int> (&boosts)[3]);
+    // The writes of the text passes, apart: most frames leave them out, and a frame that does
+    // then saves no registers for them.
+    [[gnu::noinline]] void write_statistics(const hud_texts::statistics_key& key);
+    [[gnu::noinline]] void write_hit_points(const hud_texts::hit_points_key& key);
+    [[gnu::noinline]] void write_figures(const hud_texts::figures_key& key, bool needed,
+                                         const std::pair<Object*, int> (&boosts)[3]);
     const std::array<Text*, 22>& figure_texts(size_t players,
                                               const std::pair<Object*, int> (&boosts)[3]);
 

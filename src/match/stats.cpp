@@ -151,15 +151,12 @@ void stats::refresh_human_statistics() {
 }
 
 void stats::write_statistics_texts() {
-    hud_texts::statistics_key key{{},
-                                  {},
-                                  figure_bits(time_min),
-                                  figure_bits(time_sec),
-                                  figure_bits(steps_all),
-                                  figure_bits(damage_have)};
-    copy_bits(key.info, info, 3);
-    copy_bits(key.info2, info2, 3);
-    if (!hud_texts_.statistics.needed(scene(), key)) return;
+    const hud_texts::statistics_key key{figure_bits(time_min), figure_bits(time_sec),
+                                        figure_bits(steps_all), figure_bits(damage_have)};
+    if (hud_texts_.statistics.needed(scene(), key)) write_statistics(key);
+}
+
+void stats::write_statistics(const hud_texts::statistics_key& key) {
     const std::string& clock = hud_texts_.clock(
         [](int m, int s) { return "GAME TIME: " + std::to_string(m) + ":" + std::to_string(s); },
         time_min, time_sec);
@@ -311,10 +308,12 @@ void stats::clamp_and_write_hit_points() {
             players_hp[i] = 0;
             note_lists_change();
         }
-    hud_texts::hit_points_key key{};
-    copy_bits(key.texts, player_HP_UI, 4);
+    hud_texts::hit_points_key key;
     copy_bits(key.hit_points, players_hp, 4);
-    if (!hud_texts_.hit_points_pass.needed(scene(), key)) return;
+    if (hud_texts_.hit_points_pass.needed(scene(), key)) write_hit_points(key);
+}
+
+void stats::write_hit_points(const hud_texts::hit_points_key& key) {
     for (size_t i = 0; i < 4; ++i)
         set_text(at(player_HP_UI, i), hud_texts_.hit_points[i](general, players_hp[i]));
     hud_texts_.hit_points_pass.done(scene(), key);
@@ -386,33 +385,24 @@ void stats::UI_update() {
 void stats::write_figure_texts(const std::pair<Object*, int> (&boosts)[3]) {
     const size_t players = std::min<size_t>(UI_hp.size(), 4);
     hud_texts::figures_key key;  // every field written below
-    copy_bits(key.money, UI_money, 4);
-    copy_bits(key.money2, UI_money2, 4);
-    copy_bits(key.attack, UI_damage, players);
-    copy_bits(key.armour, UI_armour, players);
     copy_bits(key.coin_figures, players_money, players);
     copy_bits(key.attack_figures, players_damage, players);
     copy_bits(key.armour_figures, players_armour, players);
-    for (size_t b = 0; b < 3; ++b) {
-        key.boosts[b] = boosts[b].first;
-        key.boost_figures[b] = figure_bits(boosts[b].second);
-    }
-    const uint64_t hierarchy = scene().hierarchy_changes();
-    std::memcpy(key.hierarchy_changes, &hierarchy, sizeof key.hierarchy_changes);
+    for (size_t b = 0; b < 3; ++b) key.boost_figures[b] = figure_bits(boosts[b].second);
     key.players = uint32_t(players);
-    if (!hud_texts_.figures.needed(scene(), key)) return;
+    const uint64_t hierarchy = scene().hierarchy_changes();
+    const bool needed = hud_texts_.figures.needed(scene(), key);
+    if (needed || hierarchy != hud_texts_.figures_hierarchy) write_figures(key, needed, boosts);
+}
+
+void stats::write_figures(const hud_texts::figures_key& key, bool needed,
+                          const std::pair<Object*, int> (&boosts)[3]) {
+    const size_t players = key.players;
+    const uint64_t hierarchy = scene().hierarchy_changes();
     const std::array<Text*, 22>& texts = figure_texts(players, boosts);
-    hud_texts::figures_writes_key writes;
-    std::memcpy(writes.money, key.money, sizeof writes.money);
-    std::memcpy(writes.money2, key.money2, sizeof writes.money2);
-    std::memcpy(writes.found, texts.data(), sizeof writes.found);
-    std::memcpy(writes.coin_figures, key.coin_figures, sizeof writes.coin_figures);
-    std::memcpy(writes.attack_figures, key.attack_figures, sizeof writes.attack_figures);
-    std::memcpy(writes.armour_figures, key.armour_figures, sizeof writes.armour_figures);
-    std::memcpy(writes.boost_figures, key.boost_figures, sizeof writes.boost_figures);
-    writes.players = key.players;
-    hud_texts_.figures.done(scene(), key);
-    if (!hud_texts_.figures_writes.needed(scene(), writes)) return;
+    hud_texts_.figures_hierarchy = hierarchy;
+    if (!needed && texts == hud_texts_.figures_found) return;
+    hud_texts_.figures_found = texts;
     const char* missing = "stats: a HUD figure lacks a text";
     for (size_t i = 0; i < players; ++i) {
         const std::string& money = hud_texts_.money[i](plain, players_money[i]);
@@ -431,7 +421,6 @@ void stats::write_figure_texts(const std::pair<Object*, int> (&boosts)[3]) {
             set_found_text(texts[16 + b * 2 + k], text, "stats: a boost widget has no count text");
     }
     hud_texts_.figures.done(scene(), key);
-    hud_texts_.figures_writes.done(scene(), writes);
 }
 
 const std::array<Text*, 22>& stats::figure_texts(size_t players,

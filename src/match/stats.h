@@ -23,39 +23,26 @@ struct hud_texts {
     std::array<figure_text<int>, 4> attack;
     std::array<figure_text<float>, 4> armour;
     std::array<figure_text<int>, 3> boosts;  // tornado, ice, coin bonus
-    // What each step that writes texts wrote them from last.
+    // What each step that writes texts wrote them from last: the figures alone. The lists of
+    // Texts and widgets are the scene's, set when it is built or through reflection, and
+    // either moves the scene's count of text changes (a Text coming to life, a reflected
+    // write), which the passes hold as well.
     struct statistics_key {
-        Text* info[3];
-        Text* info2[3];
         uint32_t time_min, time_sec, steps_all, damage_have;
     };
     struct hit_points_key {
-        Text* texts[4];
         uint32_t hit_points[4];
     };
     struct figures_key {
-        Text* money[4];
-        Text* money2[4];
-        // The widgets the other texts are found down, and the hierarchy they were found in.
-        const Object* attack[4];
-        const Object* armour[4];
-        const Object* boosts[3];
-        uint32_t hierarchy_changes[2];  // the scene's count, in halves: no padding on any target
-        uint32_t coin_figures[4], attack_figures[4], armour_figures[4], boost_figures[3], players;
-    };
-    // What the figures' writes were made from: the lists' own texts, the texts found down the
-    // widgets and the figures. A key of the widgets moves with every hierarchy change, most of
-    // which leave every text found where it was.
-    struct figures_writes_key {
-        Text* money[4];
-        Text* money2[4];
-        Text* found[4 * 4 + 3 * 2];
         uint32_t coin_figures[4], attack_figures[4], armour_figures[4], boost_figures[3], players;
     };
     text_pass<statistics_key> statistics;
     text_pass<hit_points_key> hit_points_pass;
     text_pass<figures_key> figures;
-    text_pass<figures_writes_key> figures_writes;
+    // The texts down the widgets the figures were written to, and the hierarchy they were found
+    // in: most hierarchy changes leave every one where it was.
+    std::array<Text*, 4 * 4 + 3 * 2> figures_found{};
+    uint64_t figures_hierarchy = 0;
 };
 
 // The texts down the HUD's figures that the match controller writes, each found again only
@@ -214,6 +201,12 @@ private:
     void win_lessons();
     // The texts of UI_update: coins, attack, armour and the boosts' counts.
     void write_figure_texts(const std::pair<Object*, int> (&boosts)[3]);
+    // The writes of the text passes, apart: most frames leave them out, and a frame that does
+    // then saves no registers for them.
+    [[gnu::noinline]] void write_statistics(const hud_texts::statistics_key& key);
+    [[gnu::noinline]] void write_hit_points(const hud_texts::hit_points_key& key);
+    [[gnu::noinline]] void write_figures(const hud_texts::figures_key& key, bool needed,
+                                         const std::pair<Object*, int> (&boosts)[3]);
     const std::array<Text*, 22>& figure_texts(size_t players,
                                               const std::pair<Object*, int> (&boosts)[3]);
 

@@ -150,6 +150,19 @@ TEST_F(Hud, ATextChangedByAnyMeansIsPutRightInTheNextFrame) {
              return &other;
          },
          "42"},
+        // No Text comes to life: only the reflected write tells.
+        {"a Text made earlier, put in the controller's list through reflection",
+         [](MatchTest& t) {
+             Text* kept = t.rt->scene()->find_path("/kept coins")->get<Text>();
+             std::string why;
+             EXPECT_TRUE(class_info<stats>()
+                             .field("UI_money")
+                             ->set_at(*t.st, 3, Value(static_cast<Component*>(kept)), why))
+                 << why;
+             return kept;
+         },
+         "42",
+         [](MatchTest& t) { t.rt->scene()->create("kept coins").add<Text>().set_text("stale"); }},
         {"another Text down a HUD figure",
          [](MatchTest& t) {
              Object& figure = *t.st->UI_damage[1];

@@ -48,10 +48,12 @@ private:
 };
 
 // What a pass that writes texts from figures was last made from: a Key of every figure (as
-// its bits) and every Text the pass reads, and the scene's count of text changes after the
-// writing; the Texts are watched (Text::watch). While all of it stands, every text holds what
-// the pass wrote last, so the pass can be left out whole. A Key is a plain struct without
-// padding, compared as one block.
+// its bits) and of whatever else it reads that the count below does not cover, and the scene's
+// count of text changes after the writing; the Texts are watched (Text::watch). The count also
+// moves when a Text comes to life and with every write through reflection, so a list of Texts
+// set only by the scene's building or through reflection needs no place in the Key. While all
+// of it stands, every text holds what the pass wrote last, so the pass can be left out whole.
+// A Key is a plain struct without padding, compared as one block.
 template <class Key>
 class text_pass {
     static_assert(std::has_unique_object_representations_v<Key>, "a Key without padding");

@@ -14,8 +14,7 @@ void AI::start() {
     dd = main_pl->get<main>();
 }
 
-void AI::fixed_update() {
-    if (!jj || !dd) return;
+void AI::take_steps() {
     wrap_laps();
     spin();
     GetNumber();

@@ -44,7 +44,11 @@ private:
 
 public:
     void start() override;
-    void fixed_update() override;
+    // Most steps the opponent waits for its turn, standing: they are told apart in line and
+    // leave out the steps below, which would find nothing to do.
+    void fixed_update() override {
+        if (jj && dd && !waiting()) take_steps();
+    }
 
     // Fixed steps, in their order.
     void wrap_laps();
@@ -55,6 +59,19 @@ public:
     // The buying rule, run once per landing.
     void AI_buy();
 
+private:
+    // Exactly when the steps above would change nothing: no lap to wrap, no spin, no roll due,
+    // standing at the destination as last said, and no landing being resolved.
+    bool waiting() const {
+        const int L = int(dd->obj.size());
+        return number < L - 1 && number_moment < L - 1 && _speed_rotate == 0 &&
+               !(jj->who_go == id_player && have_step && jj->hodit_mojet) &&
+               !(krug_moment < krug && !jj->dice_change) && number_moment >= number &&
+               !raschet_go && walk_.standing(object());
+    }
+    [[gnu::noinline]] void take_steps();
+
+public:
     // clang-format off
     static constexpr auto fields = reflect(
         SKY_FIELD(AI, cam),

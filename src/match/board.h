@@ -121,6 +121,11 @@ public:
             running_ != int(running))
             change_running(pawn, running);
     }
+    // Whether the last set_running(pawn, false) still holds: the one check a standing pawn's
+    // step makes before saying so again.
+    bool standing(const Object& pawn) const {
+        return pawn_ == &pawn && changes_ == pawn.scene().hierarchy_changes() && running_ == 0;
+    }
     // The world position of the stand `spot`.
     glm::vec3 target(const Object& spot);
     // The pawn's world position: the one the last step left it at while it stands there.

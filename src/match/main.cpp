@@ -24,18 +24,6 @@ void main::start() {
     if (track < int(music.size()) && music[size_t(track)]) music[size_t(track)]->set_active(true);
 }
 
-void main::fixed_update() {
-    if (!jj) return;
-    lessons_void();
-    count_boost_cooldowns();
-    ice_sprice();
-    create_tornado_void();
-    wrap_laps();
-    spin();
-    show_buy_buttons();
-    MovePers();
-}
-
 namespace {
 
 template <class T>
@@ -47,6 +35,41 @@ T* at(const std::vector<T*>& list, size_t i) {
 constexpr int cooldown_limit[3] = {5, 2, 4};
 
 }  // namespace
+
+main::Quiet main::quiet_now() const {
+    const Scene& s = scene();
+    return {s.switches_on(), s.hierarchy_changes(), s.text_changes(), number_moment};
+}
+
+inline bool main::idle() const {
+    const int L = int(obj.size());
+    return !lossons && boost[0] <= cooldown_limit[0] && boost[1] <= cooldown_limit[1] &&
+           boost[2] <= cooldown_limit[2] && !vibor_ice && !create_tornado && number < L - 1 &&
+           number_moment < L - 1 && _speed_rotate == 0 &&
+           !(continue_but && continue_but->active_self()) &&
+           !(krug_moment < krug && !jj->dice_change) && number_moment >= number && !raschet_go;
+}
+
+void main::fixed_update() {
+    if (!jj) return;
+    const bool idle_before = idle();
+    const Quiet before = idle_before ? quiet_now() : Quiet{};
+    if (idle_before && quiet_known_ && before == quiet_) return;
+    take_steps();
+    quiet_ = before;
+    quiet_known_ = idle_before && idle() && quiet_now() == before;
+}
+
+void main::take_steps() {
+    lessons_void();
+    count_boost_cooldowns();
+    ice_sprice();
+    create_tornado_void();
+    wrap_laps();
+    spin();
+    show_buy_buttons();
+    MovePers();
+}
 
 void main::lessons_void() {
     if (!lossons) return;

@@ -172,6 +172,25 @@ private:
     std::vector<Object*> ice_targets_;  // the board's ice targets, as the last pass found them
     bool ice_targets_whole_ = false;    // and every tile had one
     pawn_walk walk_;                    // the walk's lookups, kept between steps
+
+    // Off the human's turn his pawn stands, and step after step finds nothing to do: the scene's
+    // counts and the pawn's tile as a step found them that began and ended so, with none of them
+    // moving meanwhile. While they stand (every target and button seen hidden stays hidden, the
+    // board and the pawn's parent stand) and the fields still say so, a step would do nothing.
+    struct Quiet {
+        uint64_t switches = 0;
+        uint64_t hierarchy = 0;
+        uint64_t texts = 0;
+        int number_moment = 0;
+        bool operator==(const Quiet&) const = default;
+    };
+    Quiet quiet_;
+    bool quiet_known_ = false;
+    Quiet quiet_now() const;
+    [[gnu::noinline]] void take_steps();  // the fixed steps above, in their order
+    // The fields' part: no lesson, no cooldown to end, no ice or tornado pending, no lap to wrap,
+    // no spin, nobody landed, standing at the destination and no landing being resolved.
+    bool idle() const;
 };
 
 }  // namespace sky

@@ -1,4 +1,5 @@
 // Walking, the lap wrap and the closing element, occupancy, slots and destination markers.
+#include <functional>
 #include <glm/geometric.hpp>
 
 #include "match_fixture.h"
@@ -186,6 +187,51 @@ TEST_F(Walk, AWalkingPawnFacesItsWayAtEveryStepEvenAfterBeingTurnedAway) {
     }
     EXPECT_GT(turned, 1);
     EXPECT_EQ(m->number_moment, 5);
+}
+
+// A pawn waiting for its turn has nothing to do step after step, and its steps say so cheaply;
+// whatever changes what it stands on or shows is still put right, or acted on, at the next step.
+TEST_F(Walk, AWaitingPawnsStepStillPutsRightWhatChangedMeanwhile) {
+    struct Case {
+        const char* what;
+        std::function<void(MatchTest&)> change;
+        std::function<bool(MatchTest&)> put_right;
+    };
+    const Case cases[] = {
+        {"the buy button shown", [](MatchTest& t) { t.m->butt_buy->set_active(true); },
+         [](MatchTest& t) { return !t.m->butt_buy->active_self(); }},
+        {"an upgrade button shown", [](MatchTest& t) { t.m->butt_upgrade[1]->set_active(true); },
+         [](MatchTest& t) { return !t.m->butt_upgrade[1]->active_self(); }},
+        {"the human's pawn taken off its tile",
+         [](MatchTest& t) { t.pawn(0).set_parent(nullptr, true); },
+         [](MatchTest& t) { return t.pawn(0).parent() == &t.occupants(0); }},
+        {"the human's tile set by hand, nothing else moving",
+         [](MatchTest& t) { t.m->number = t.m->number_moment = 4; },
+         [](MatchTest& t) { return t.pawn(0).parent() == &t.occupants(4); }},
+        {"a boost's hand-overs past its cooldown",
+         [](MatchTest& t) {
+             std::string why;
+             ASSERT_TRUE(class_info<main>().field("boost")->set(*t.m, Value::List{0, 9, 0}, why))
+                 << why;
+             t.st->UI_ice->child(boost_part::cooldown)->set_active(true);
+         },
+         [](MatchTest& t) {
+             return !t.st->UI_ice->child(boost_part::cooldown)->active_self() &&
+                    equal(field(*t.m, "boost"), Value::List{0, 0, 0});
+         }},
+        {"an opponent's destination raised by hand", [](MatchTest& t) { t.ai[2]->number = 3; },
+         [](MatchTest& t) { return t.anim(2).get_bool("run"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load();
+        st->who_go = 1;  // the opponents' turn: nobody rolls, every pawn waits
+        st->hodit_mojet = false;
+        step(5);
+        c.change(*this);
+        step();
+        EXPECT_TRUE(c.put_right(*this));
+    }
 }
 
 }  // namespace

@@ -151,6 +151,12 @@ TEST_F(SceneUtils, ASettledLabelFollowsEveryChangeItsTextOwes) {
         {"the language", [&] { services.prefs.set_string("lunguage", "rus"); }, "Играть"},
         {"an unrelated setting", [&] { services.prefs.set_int("music", 0); }, "Играть"},
         {"its own texts", [&] { l.set_texts("Go", "Вперёд"); }, "Вперёд"},
+        {"its text written through reflection",
+         [&] {
+             std::string why;
+             ASSERT_TRUE(class_info<Text>().field("text")->set(text, "reflected", why)) << why;
+         },
+         "Вперёд"},
         {"switched off and on",
          [&] {
              label->set_active(false);

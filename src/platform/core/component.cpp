@@ -16,7 +16,7 @@ void Component::sleep() { scene().set_asleep(*this, true); }
 void Component::wake() { scene().set_asleep(*this, false); }
 
 void detail::note_reflected_write(Component& c) {
-    if (c.attached()) c.scene().note_text_change();
+    if (c.attached()) c.scene().note_text_change(c.object());
 }
 
 }  // namespace sky

@@ -453,10 +453,15 @@ void Scene::sleep_until_text_changes(Component& c) {
     set_asleep(c, true);
 }
 
-void Scene::wake_text_sleepers() {
-    // Through a second list, so that both keep what they have grown to.
+void Scene::wake_text_sleepers(const Object* on) {
+    // Through a second list, so that both keep what they have grown to. The sleepers are few
+    // (a label or two on a screen's texts): the list is read whole.
     waking_.swap(text_sleepers_);
     for (Component* c : waking_) {
+        if (on && &c->object() != on) {
+            text_sleepers_.push_back(c);
+            continue;
+        }
         c->awaits_text_ = false;
         set_asleep(*c, false);
     }
@@ -480,14 +485,16 @@ void Scene::place_runner(std::vector<Runner>& list, Component& c, bool there) {
 
 void Scene::set_live(Component& c, bool live) {
     c.live_ = live;
-    if (c.has_update()) place_runner(updaters_, c, live);
+    if (c.has_update()) place_runner(updaters_, c, live && !c.held(Component::held_asleep));
     if (c.has_fixed_update()) place_runner(fixed_updaters_, c, live);
 }
 
 void Scene::set_asleep(Component& c, bool asleep) {
-    // A sleeper keeps its place in the running list, which the frame pass steps over: it sleeps
-    // and wakes often, and moving it would cost more than the step.
+    if (c.held(Component::held_asleep) == asleep) return;
     c.hold(Component::held_asleep, asleep);
+    // A sleeper leaves the frame list, which the frame pass then need not step over: most sleep
+    // long, and the list keeps its order for when they wake.
+    if (c.live_ && c.has_update()) place_runner(updaters_, c, !asleep);
 }
 
 // As one walk of every component with the step, in running order, that calls those live when

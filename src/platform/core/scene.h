@@ -87,11 +87,13 @@ public:
     // holding a text holds it still while the count stands, and a Text seen at an address is
     // the same one.
     uint64_t text_changes() const { return text_changes_; }
-    void note_text_change() {
+    // A change counted above, on `where`'s components: it wakes the sleepers there alone.
+    void note_text_change(const Object& where) {
         ++text_changes_;
-        if (!text_sleepers_.empty()) wake_text_sleepers();
+        if (!text_sleepers_.empty()) wake_text_sleepers(&where);
     }
-    // Sleeps c (Component::sleep) until a text counted above changes or the profile does.
+    // Sleeps c (Component::sleep) until a change counted above is noted on its own object, or
+    // the profile changes.
     void sleep_until_text_changes(Component& c);
 
     // Physics: the nearest box collider on an active object hit within max_distance.
@@ -145,8 +147,8 @@ private:
     [[gnu::noinline]] static bool start_in_pass(Component& c);
     void set_live(Component& c, bool live);
     void set_asleep(Component& c, bool asleep);
-    void wake_text_sleepers();
-    void profile_changed() override { wake_text_sleepers(); }
+    void wake_text_sleepers(const Object* on);  // all of them with none
+    void profile_changed() override { wake_text_sleepers(nullptr); }
     void place_runner(std::vector<Runner>& list, Component& c, bool there);
     std::unique_ptr<Object> copy_tree(const Object& src, detail::CopyMapper& map);
     Object& spawn(const Object& original, Object* parent, const glm::vec3* position,

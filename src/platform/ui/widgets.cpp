@@ -11,11 +11,11 @@ namespace sky {
 
 // A new Text may stand where a watched one stood, even at its address: a writer that skips
 // its texts must look again.
-void Text::awake() { scene().note_text_change(); }
+void Text::awake() { scene().note_text_change(object()); }
 
 void Text::change_text(std::string_view text) {
     text_.assign(text);
-    if (watched_ && attached()) scene().note_text_change();
+    if (watched_ && attached()) scene().note_text_change(object());
 }
 
 // Only a change counts: the dead and the running are told their flag again every frame.

@@ -156,20 +156,25 @@ bool board_view::settle(glm::vec2 screen) {
 // an animator changed or a reflected write. A model's animator is looked up again only when
 // another pawn took its place in the list or the hierarchy changed.
 const Object* board_view::walker() {
-    const Scene& s = scene();
-    const Walker::Seen now{s.hierarchy_changes(), s.activity_changes(), s.switches_on(),
-                           s.animator_changes(), s.text_changes()};
-    if (walker_ && walker_->seen == now &&
-        std::equal(pawns.begin(), pawns.end(), walker_->pawns.begin(), walker_->pawns.end()))
-        return walker_->found;
-    return walker_again(now);
+    if (walker_) {
+        const Scene& s = scene();
+        const Walker::Seen& seen = walker_->seen;
+        if (seen.hierarchy == s.hierarchy_changes() && seen.activity == s.activity_changes() &&
+            seen.made == s.switches_on() && seen.animators == s.animator_changes() &&
+            seen.reflected == s.text_changes() &&
+            std::equal(pawns.begin(), pawns.end(), walker_->pawns.begin(), walker_->pawns.end()))
+            return walker_->found;
+    }
+    return walker_again();
 }
 
 // Apart from the test above, which most frames pass.
-const Object* board_view::walker_again(const Walker::Seen& now) {
+const Object* board_view::walker_again() {
+    const Scene& s = scene();
     Walker& w = walker_ ? *walker_ : walker_.emplace();
     w.pawns.assign(pawns.begin(), pawns.end());
-    w.seen = now;
+    w.seen = {s.hierarchy_changes(), s.activity_changes(), s.switches_on(), s.animator_changes(),
+              s.text_changes()};
     w.found = find_walker();
     return w.found;
 }

@@ -107,14 +107,13 @@ private:
     struct Walker {
         struct Seen {
             uint64_t hierarchy, activity, made, animators, reflected;
-            bool operator==(const Seen&) const = default;
         };
         std::vector<const Object*> pawns;
         Seen seen{};
         const Object* found = nullptr;
     };
     std::optional<Walker> walker_;
-    [[gnu::noinline]] const Object* walker_again(const Walker::Seen& now);
+    [[gnu::noinline]] const Object* walker_again();
     // The stand a walker was last seen under, the hierarchy changes then, and its world matrix.
     struct Stand {
         const Object* parent = nullptr;

@@ -156,14 +156,14 @@ bool board_view::settle(glm::vec2 screen) {
 // an animator changed or a reflected write. A model's animator is looked up again only when
 // another pawn took its place in the list or the hierarchy changed.
 const Object* board_view::walker() {
-    if (walker_) {
+    const Walker& w = walker_;
+    if (w.known) {
         const Scene& s = scene();
-        const Walker::Seen& seen = walker_->seen;
-        if (seen.hierarchy == s.hierarchy_changes() && seen.activity == s.activity_changes() &&
-            seen.made == s.switches_on() && seen.animators == s.animator_changes() &&
-            seen.reflected == s.text_changes() &&
-            std::equal(pawns.begin(), pawns.end(), walker_->pawns.begin(), walker_->pawns.end()))
-            return walker_->found;
+        if (w.hierarchy == s.hierarchy_changes() && w.activity == s.activity_changes() &&
+            w.made == s.switches_on() && w.animators == s.animator_changes() &&
+            w.reflected == s.text_changes() &&
+            std::equal(pawns.begin(), pawns.end(), w.pawns.begin(), w.pawns.end()))
+            return w.found;
     }
     return walker_again();
 }
@@ -171,10 +171,11 @@ const Object* board_view::walker() {
 // Apart from the test above, which most frames pass.
 const Object* board_view::walker_again() {
     const Scene& s = scene();
-    Walker& w = walker_ ? *walker_ : walker_.emplace();
+    Walker& w = walker_;
+    w.known = true;
     w.pawns.assign(pawns.begin(), pawns.end());
-    w.seen = {s.hierarchy_changes(), s.activity_changes(), s.switches_on(), s.animator_changes(),
-              s.text_changes()};
+    w.hierarchy = s.hierarchy_changes(), w.activity = s.activity_changes(),
+    w.made = s.switches_on(), w.animators = s.animator_changes(), w.reflected = s.text_changes();
     w.found = find_walker();
     return w.found;
 }

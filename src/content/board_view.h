@@ -105,14 +105,12 @@ private:
     // What walker() last answered, and what it was worked out from: while the pawns and the
     // scene's counts stand, every pawn's activity and run flag are as they were.
     struct Walker {
-        struct Seen {
-            uint64_t hierarchy, activity, made, animators, reflected;
-        };
+        bool known = false;  // none looked for yet
         std::vector<const Object*> pawns;
-        Seen seen{};
+        uint64_t hierarchy = 0, activity = 0, made = 0, animators = 0, reflected = 0;
         const Object* found = nullptr;
     };
-    std::optional<Walker> walker_;
+    Walker walker_;
     [[gnu::noinline]] const Object* walker_again();
     // The stand a walker was last seen under, the hierarchy changes then, and its world matrix.
     struct Stand {

@@ -502,7 +502,7 @@ void Scene::set_asleep(Component& c, bool asleep) {
 // step may bring others to life or end them. Components added during the pass wait for the
 // next one. While the list stands the walk reads it through a pointer; each change to it
 // counts in runner_changes_, and after one the place and the end are found again.
-template <bool frame_steps, class Fn>
+template <class Fn>
 void Scene::each_live(const std::vector<Runner>& list, Fn fn) {
     const uint64_t added = next_order_;  // every order on the list now is below it
     const Runner* at = list.data();
@@ -511,11 +511,9 @@ void Scene::each_live(const std::vector<Runner>& list, Fn fn) {
     while (at != end) {
         Component* c = (at++)->component;
         // Most are held by nothing: one test of the byte, and the call. One left out calls
-        // nothing, so the list stands.
-        constexpr uint8_t skip = frame_steps ? Component::held_leaving | Component::held_asleep
-                                             : Component::held_leaving;
+        // nothing, so the list stands. A sleeper is on no frame list, and keeps its fixed steps.
         if (const uint8_t held = c->held_) {
-            if (held & skip) continue;
+            if (held & Component::held_leaving) continue;
             if (!(held & Component::held_unstarted) || start_in_pass(*c)) fn(*c);
         } else {
             fn(*c);
@@ -566,11 +564,11 @@ void Scene::run_starts() {
 }
 
 void Scene::run_fixed_step() {
-    each_live<false>(fixed_updaters_, [](Component& c) { c.fixed_update(); });
+    each_live(fixed_updaters_, [](Component& c) { c.fixed_update(); });
 }
 
 void Scene::run_updates() {
-    each_live<true>(updaters_, [](Component& c) { c.update(); });
+    each_live(updaters_, [](Component& c) { c.update(); });
 }
 
 RaycastHit Scene::raycast(const Ray& ray, float max_distance) const {

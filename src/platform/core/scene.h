@@ -142,7 +142,7 @@ private:
     [[gnu::noinline]] void flush_pending_destroys();  // flush_destroys' work
     void mark_dying(Object& o);
     void end_life(Object& o);
-    template <bool frame_steps, class Fn>
+    template <class Fn>
     void each_live(const std::vector<Runner>& list, Fn fn);
     [[gnu::noinline]] static bool start_in_pass(Component& c);
     void set_live(Component& c, bool live);
@@ -172,8 +172,8 @@ private:
         std::vector<Component*> components;
     };
     mutable std::deque<OfClass> of_class_;  // a deque: asking for one keeps the others in place
-    // Those with a frame step and those with a fixed step that are live now, asleep or not, in
-    // running order (each beside its order_, so that finding a place reads one list).
+    // Those with a frame step that are live and awake now, and those with a fixed step that are
+    // live, in running order (each beside its order_, so that finding a place reads one list).
     std::vector<Runner> updaters_;
     std::vector<Runner> fixed_updaters_;
     uint64_t runner_changes_ = 0;  // counts changes to those two lists
